@@ -1,0 +1,3 @@
+#include "ic/core/string_impl.ipp"
+
+template class ICString<char, TUniqueStorage>;
