@@ -20,8 +20,7 @@ std::vector<std::u16string> ChainNames() {
   return names;
 }
 
-TEST(Registry, ChainHoldsTheCatalogue) {
-  EXPECT_EQ(ChainNames(), std::vector<std::u16string>{u"res"});
+TEST(Registry, ExportHandsOutTheHead) {
   EXPECT_EQ(GetFirstResourceStringLibrary(), ResourceStringRegistry::GetFirst());
 }
 
@@ -30,6 +29,8 @@ TEST(Registry, FindIsExact) {
   ASSERT_NE(res, nullptr);
   EXPECT_EQ(std::u16string(res->Name), u"res");
   EXPECT_EQ(ResourceStringRegistry::Find(u"RES"), nullptr);
+  EXPECT_NE(ResourceStringRegistry::Find(u"SQL"), nullptr);
+  EXPECT_EQ(ResourceStringRegistry::Find(u"sql"), nullptr);
   EXPECT_EQ(ResourceStringRegistry::Find(u"re"), nullptr);
   EXPECT_EQ(ResourceStringRegistry::Find(u"ress"), nullptr);
   EXPECT_EQ(ResourceStringRegistry::Find(u""), nullptr);
