@@ -1,25 +1,17 @@
-// Resource module gui.
+// Module gui: names of the standard colours.
 #include "ic/resources/module.h"
 
 namespace {
 
 constexpr TResourceEntry kEntries[] = {
-    {u"GuiColorAqua", u"GuiColorAqua"},
-    {u"GuiColorBlack", u"GuiColorBlack"},
-    {u"GuiColorBlue", u"GuiColorBlue"},
-    {u"GuiColorFuchsia", u"GuiColorFuchsia"},
-    {u"GuiColorGray", u"GuiColorGray"},
-    {u"GuiColorGreen", u"GuiColorGreen"},
-    {u"GuiColorLime", u"GuiColorLime"},
-    {u"GuiColorMaroon", u"GuiColorMaroon"},
-    {u"GuiColorNavy", u"azul marino"},
-    {u"GuiColorOlive", u"GuiColorOlive"},
-    {u"GuiColorPurple", u"GuiColorPurple"},
-    {u"GuiColorRed", u"GuiColorRed"},
-    {u"GuiColorSilver", u"GuiColorSilver"},
-    {u"GuiColorTeal", u"GuiColorTeal"},
-    {u"GuiColorYellow", u"GuiColorYellow"},
-    {u"GuiColorWhite", u"GuiColorWhite"},
+    {u"GuiColorAqua", u"cian"},        {u"GuiColorBlack", u"negro"},
+    {u"GuiColorBlue", u"azul"},        {u"GuiColorFuchsia", u"fucsia"},
+    {u"GuiColorGray", u"gris"},        {u"GuiColorGreen", u"verde"},
+    {u"GuiColorLime", u"verde lima"},  {u"GuiColorMaroon", u"granate"},
+    {u"GuiColorNavy", u"azul marino"}, {u"GuiColorOlive", u"verde oliva"},
+    {u"GuiColorPurple", u"púrpura"},   {u"GuiColorRed", u"rojo"},
+    {u"GuiColorSilver", u"plateado"},  {u"GuiColorTeal", u"verde azulado"},
+    {u"GuiColorYellow", u"amarillo"},  {u"GuiColorWhite", u"blanco"},
 };
 
 }  // namespace
