@@ -1,15 +1,15 @@
-// Resource module diff.
+// Module diff: results of comparing documents.
 #include "ic/resources/module.h"
 
 namespace {
 
 constexpr TResourceEntry kEntries[] = {
     {u"unknown_error", u"se produjo un error desconocido"},
-    {u"Title", u"Title"},
-    {u"Different", u"Different"},
-    {u"Missing", u"Missing"},
-    {u"Conflict", u"Conflict"},
-    {u"Incomparable", u"Incomparable"},
+    {u"Title", u"Comparación"},
+    {u"Different", u"Distinto"},
+    {u"Missing", u"Ausente"},
+    {u"Conflict", u"Conflicto"},
+    {u"Incomparable", u"No comparable"},
     {u"Equal", u"No hay diferencias."},
     {u"Error", u"Error de comparación"},
 };

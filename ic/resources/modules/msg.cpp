@@ -1,4 +1,4 @@
-// Resource module msg.
+// Module msg: severity and part labels of reported messages.
 #include "ic/resources/module.h"
 
 namespace {
@@ -6,13 +6,13 @@ namespace {
 constexpr TResourceEntry kEntries[] = {
     {u"FatalError", u"ErrorGrave"},
     {u"Error", u"Error"},
-    {u"Inconsistency", u"Inconsistency"},
-    {u"Warning", u"Warning"},
-    {u"Info", u"Info"},
-    {u"Details", u"Details"},
-    {u"Reason", u"Reason"},
-    {u"CustomMessage", u"CustomMessage"},
-    {u"Hint", u"Hint"},
+    {u"Inconsistency", u"Incoherencia"},
+    {u"Warning", u"Advertencia"},
+    {u"Info", u"Información"},
+    {u"Details", u"Detalles"},
+    {u"Reason", u"Motivo"},
+    {u"CustomMessage", u"Mensaje personalizado"},
+    {u"Hint", u"Sugerencia"},
     {u"Line", u"línea "},
 };
 

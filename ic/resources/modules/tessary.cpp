@@ -1,26 +1,26 @@
-// Resource module tessary.
+// Module tessary: comparing folders and finding duplicate files.
 #include "ic/resources/module.h"
 
 namespace {
 
 constexpr TResourceEntry kEntries[] = {
-    {u"StatusNotComparedNoFile", u"StatusNotComparedNoFile"},
-    {u"StatusNotComparedNoDir", u"StatusNotComparedNoDir"},
-    {u"StatusNotSearchedNoDir", u"StatusNotSearchedNoDir"},
-    {u"StatusNotSearchedDir", u"StatusNotSearchedDir"},
-    {u"StatusLoadDirCanceled", u"StatusLoadDirCanceled"},
-    {u"StatusSearchDupCanceled", u"StatusSearchDupCanceled"},
-    {u"StatusSearchDupFinished", u"StatusSearchDupFinished"},
-    {u"StatusNoDuplicateFiles", u"StatusNoDuplicateFiles"},
-    {u"StatusOneDuplicateFile", u"StatusOneDuplicateFile"},
+    {u"StatusNotComparedNoFile", u"No se comparó: el archivo no existe"},
+    {u"StatusNotComparedNoDir", u"No se comparó: el directorio no existe"},
+    {u"StatusNotSearchedNoDir", u"No se buscó: el directorio no existe"},
+    {u"StatusNotSearchedDir", u"No se buscó en el directorio"},
+    {u"StatusLoadDirCanceled", u"Se canceló la carga del directorio"},
+    {u"StatusSearchDupCanceled", u"Se canceló la búsqueda de duplicados"},
+    {u"StatusSearchDupFinished", u"Terminó la búsqueda de duplicados"},
+    {u"StatusNoDuplicateFiles", u"Ningún archivo tiene duplicados"},
+    {u"StatusOneDuplicateFile", u"Un archivo tiene duplicados"},
     {u"StatusMoreDuplicateFiles", u"{count} archivos tienen duplicados"},
-    {u"MsgNoDuplicateFiles", u"MsgNoDuplicateFiles"},
-    {u"ProgressSearchingDuplicates", u"ProgressSearchingDuplicates"},
-    {u"PathsOfDuplicates", u"PathsOfDuplicates"},
-    {u"ErrorDeletingDuplicate", u"ErrorDeletingDuplicate"},
-    {u"DlgTitleError", u"DlgTitleError"},
-    {u"DlgTitleFiles", u"DlgTitleFiles"},
-    {u"FileOpDelete", u"FileOpDelete"},
+    {u"MsgNoDuplicateFiles", u"No se encontraron archivos duplicados."},
+    {u"ProgressSearchingDuplicates", u"Buscando archivos duplicados..."},
+    {u"PathsOfDuplicates", u"Rutas de los duplicados"},
+    {u"ErrorDeletingDuplicate", u"Error al eliminar el duplicado {path}: {error}"},
+    {u"DlgTitleError", u"Error"},
+    {u"DlgTitleFiles", u"Archivos"},
+    {u"FileOpDelete", u"Eliminar"},
 };
 
 }  // namespace
