@@ -1,11 +1,11 @@
-// Resource module dbschema.
+// Module dbschema: names of the attributes of database schema objects.
 #include "ic/resources/module.h"
 
 namespace {
 
 constexpr TResourceEntry kEntries[] = {
-    {u"AttributeObjectName", u"AttributeObjectName"},
-    {u"AttributeViewDefinition", u"AttributeViewDefinition"},
+    {u"AttributeObjectName", u"Nombre del objeto"},
+    {u"AttributeViewDefinition", u"Definición de la vista"},
     {u"AttributeColumnOrdinal", u"Posición ordinal"},
 };
 
