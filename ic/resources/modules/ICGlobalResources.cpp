@@ -1,11 +1,11 @@
-// Resource module ICGlobalResources.
+// Module ICGlobalResources: messages about global resources and running applications.
 #include "ic/resources/module.h"
 
 namespace {
 
 constexpr TResourceEntry kEntries[] = {
-    {u"GlobalResourceNotFound", u"GlobalResourceNotFound"},
-    {u"AppExecutionProhibited", u"AppExecutionProhibited"},
+    {u"GlobalResourceNotFound", u"No se encuentra el recurso global '{name}'."},
+    {u"AppExecutionProhibited", u"No está permitido ejecutar aplicaciones."},
 };
 
 }  // namespace
