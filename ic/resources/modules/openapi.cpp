@@ -1,13 +1,14 @@
-// Resource module openapi.
+// Module openapi: messages of the checks of OpenAPI descriptions.
 #include "ic/resources/module.h"
 
 namespace {
 
 constexpr TResourceEntry kEntries[] = {
-    {u"MissingProperty", u"MissingProperty"},
+    {u"MissingProperty", u"Falta la propiedad obligatoria '{jpointer}'."},
     {u"TypeMismatch", u"La propiedad '{jpointer}' debe tener el tipo '{type}'."},
-    {u"InvalidPropertyValue", u"InvalidPropertyValue"},
-    {u"FailedToResolveReference", u"FailedToResolveReference"},
+    {u"InvalidPropertyValue", u"El valor de la propiedad '{jpointer}' no es válido."},
+    {u"FailedToResolveReference",
+     u"No se puede resolver la referencia '{ref}' de la propiedad '{jpointer}'."},
 };
 
 }  // namespace
