@@ -1,24 +1,26 @@
-// Resource module xsdt.
+// Module xsdt: errors when a value does not match its format pattern.
 #include "ic/resources/module.h"
 
 namespace {
 
 constexpr TResourceEntry kEntries[] = {
     {u"PrefixDoesNotMatch", u"El prefijo '{prefix}' no coincide."},
-    {u"SuffixDoesNotMatch", u"SuffixDoesNotMatch"},
-    {u"ValueIsNotANumber", u"ValueIsNotANumber"},
-    {u"IncorrectFormatPattern", u"IncorrectFormatPattern"},
-    {u"UnknownFormatModifier", u"UnknownFormatModifier"},
-    {u"PatternDoesNotMatch", u"PatternDoesNotMatch"},
-    {u"PatternComponentDoesNotMatch", u"PatternComponentDoesNotMatch"},
-    {u"PatternNotMatchingField", u"PatternNotMatchingField"},
-    {u"PatternMinLengthDoesNotMatch", u"PatternMinLengthDoesNotMatch"},
-    {u"UnknownComponent", u"UnknownComponent"},
-    {u"DayOutOfRange", u"DayOutOfRange"},
-    {u"MonthOutOfRange", u"MonthOutOfRange"},
-    {u"HourOutOfRange", u"HourOutOfRange"},
-    {u"MinuteOutOfRange", u"MinuteOutOfRange"},
-    {u"SecondOutOfRange", u"SecondOutOfRange"},
+    {u"SuffixDoesNotMatch", u"El sufijo '{suffix}' no coincide."},
+    {u"ValueIsNotANumber", u"El valor '{value}' no es un número."},
+    {u"IncorrectFormatPattern", u"El patrón de formato '{pattern}' no es correcto."},
+    {u"UnknownFormatModifier", u"El modificador de formato '{modifier}' es desconocido."},
+    {u"PatternDoesNotMatch", u"El valor '{value}' no coincide con el patrón '{pattern}'."},
+    {u"PatternComponentDoesNotMatch",
+     u"El valor no coincide con el componente '{component}' del patrón."},
+    {u"PatternNotMatchingField", u"El patrón no coincide con el campo '{field}'."},
+    {u"PatternMinLengthDoesNotMatch",
+     u"El valor es más corto que la longitud mínima de {length} caracteres que exige el patrón."},
+    {u"UnknownComponent", u"El componente '{component}' es desconocido."},
+    {u"DayOutOfRange", u"El día {day} está fuera del intervalo permitido."},
+    {u"MonthOutOfRange", u"El mes {month} está fuera del intervalo permitido."},
+    {u"HourOutOfRange", u"La hora {hour} está fuera del intervalo permitido."},
+    {u"MinuteOutOfRange", u"El minuto {minute} está fuera del intervalo permitido."},
+    {u"SecondOutOfRange", u"El segundo {second} está fuera del intervalo permitido."},
 };
 
 }  // namespace
