@@ -1,0 +1,185 @@
+// UTF-8 codepoint primitives over plain NUL-terminated `char` text.
+//
+// Every walk over 8-bit text takes the length of a sequence from its first byte
+// alone (the lead-byte rule) and validates nothing:
+//
+//   first byte   0x00-0x7F  0x80-0x9F  0xA0-0xAF  0xB0-0xBF  0xC0-0xDF  0xE0-0xEF  0xF0-0xFF
+//   length       1          4          3          4          2          3          4
+//
+// Stray continuation bytes and invalid leads therefore open sequences too, and
+// the results of counting, stepping and position conversion follow from the
+// table for any byte sequence. Decoding is as unchecked: the lead's bits under
+// 0x3F >> (length - 1), then six bits of each following byte, whatever they are.
+//
+// Bounds. Forward walks stop at the first zero byte: a sequence that the
+// terminator cuts short is one codepoint made of the bytes before the
+// terminator, decoded from those bytes (C3 followed by the terminator decodes
+// to 3). Backward walks never step before the start they are given: a run of
+// continuation bytes that reaches it takes the byte at the start as its lead.
+//
+// ReadUTF8Sequence and ReadUTF8SequenceBefore are the one place where a
+// sequence is measured and decoded; every walk of the library steps with them.
+// They are inline because every codepoint of every walk goes through them.
+//
+// Codepoints are char32_t values; counts are int64_t and count sequences, byte
+// lengths count bytes. No function here allocates. Texts must not be null.
+#pragma once
+
+#include <cstdint>
+
+// One decoded sequence: its value and its length in bytes (0 at the end).
+struct TUTF8Sequence {
+  char32_t codepoint;
+  std::int64_t length;
+};
+
+// The sequence length that the lead byte `lead` announces, 1 to 4 (table above).
+constexpr int UTF8LeadLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  return 1 + (((lead | ((0xFF - lead) >> 1)) >> 4) & 3);
+}
+
+// True for 0x80-0xBF, the bytes that continue a sequence.
+constexpr bool IsUTF8Continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// Reads the sequence that starts at `text`: its length by the lead-byte rule,
+// cut at the first zero byte and, when `limit` is not null, at `limit`, and its
+// value from the bytes it holds. At the terminator or at `limit` the result is
+// {0, 0}.
+inline TUTF8Sequence ReadUTF8Sequence(const char* text, const char* limit = nullptr) {
+  if (text == limit) return {0, 0};
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return {lead, lead == 0 ? 0 : 1};
+  const int announced = UTF8LeadLength(lead);
+  char32_t value = lead & (0x3Fu >> (announced - 1));
+  std::int64_t length = 1;
+  for (; length < announced; ++length) {
+    if (text + length == limit) break;
+    const auto byte = static_cast<unsigned char>(text[length]);
+    if (byte == 0) break;
+    value = (value << 6) | (byte & 0x3Fu);
+  }
+  return {value, length};
+}
+
+// Reads the sequence whose last byte is end[-1], walking back over continuation
+// bytes to its lead but never before `start` (null: no bound; the caller then
+// guarantees a lead byte before `end`). A byte below 0x80 is a sequence of its
+// own. With n continuation bytes the value is the lead's bits under 0x3F >> n
+// followed by six bits of each continuation byte; bits pushed beyond 32 are
+// dropped. Returns {0, 0} when end is start.
+inline TUTF8Sequence ReadUTF8SequenceBefore(const char* start, const char* end) {
+  if (end == start) return {0, 0};
+  const char* p = end - 1;
+  auto byte = static_cast<unsigned char>(*p);
+  if (byte < 0x80) return {byte, 1};
+  char32_t value = 0;
+  std::int64_t shift = 0;
+  while (IsUTF8Continuation(byte) && p != start) {
+    if (shift < 32) value |= static_cast<char32_t>(byte & 0x3Fu) << shift;
+    shift += 6;
+    byte = static_cast<unsigned char>(*--p);
+  }
+  if (shift < 32) value |= static_cast<char32_t>(byte & (0x3Fu >> (shift / 6))) << shift;
+  return {value, end - p};
+}
+
+// The start of the sequence after the one at `text`; `text` itself at the
+// terminator.
+inline const char* StepUTF8(const char* text) {
+  return text + ReadUTF8Sequence(text).length;
+}
+
+// Bytes of the shortest UTF-8 form of `codepoint`: 1 to 4, or 0 for a value
+// without one (0xD800-0xDFFF, above 0x10FFFF).
+constexpr int UTF8EncodedLength(char32_t codepoint) {
+  if (codepoint < 0x80) return 1;
+  if (codepoint < 0x800) return 2;
+  if (codepoint >= 0xD800 && codepoint <= 0xDFFF) return 0;
+  if (codepoint < 0x10000) return 3;
+  return codepoint <= 0x10FFFF ? 4 : 0;
+}
+
+// Writes the UTF-8 form of `codepoint` at `cursor` and advances the cursor past
+// it; writes no terminator. Codepoint 0 writes one zero byte. A surrogate or a
+// value above 0x10FFFF writes nothing, leaves the cursor and returns false.
+bool EncodeUTF8Codepoint(char*& cursor, char32_t codepoint);
+
+// The codepoint whose last byte lies just before `end`, decoded backwards with
+// no start bound: the caller guarantees at least one byte before `end` and a
+// lead byte before its continuation bytes. Walks that know their start use
+// ReadUTF8SequenceBefore.
+char32_t DecodeUTF8CodepointBefore(const char* end);
+
+// The number of sequences from the start to the terminator (0 for "").
+std::int64_t CountUTF8Codepoints(const char* text);
+
+// The byte length of the first n sequences, stopping at the terminator: an n
+// beyond the text gives the text's byte length; n of 0 or less gives 0. This is
+// how a count in codepoints becomes a count in bytes.
+std::int64_t UTF8CodepointsToBytes(const char* text, std::int64_t n);
+
+// The first sequence that decodes to `codepoint`, or null. A codepoint below
+// 0x80 is searched as that byte, so 0 finds the terminator.
+const char* FindUTF8Codepoint(const char* text, char32_t codepoint);
+
+// The lead byte of the last sequence that decodes to `codepoint`, walking
+// backwards from the terminator to the start, or null. A codepoint below 0x80 is
+// searched as that byte, so 0 finds the terminator.
+const char* FindLastUTF8Codepoint(const char* text, char32_t codepoint);
+
+// When every byte of `set` is below 0x80: the length in bytes of the longest
+// prefix of `text` without a byte of the set (the whole text for an empty set).
+// A set holding any byte of 0x80 or above gives 0.
+std::int64_t SpanNotInASCIISet(const char* text, const char* set);
+
+// The same gate; the length in bytes of the longest prefix made of set bytes.
+std::int64_t SpanInASCIISet(const char* text, const char* set);
+
+// Counts codepoints from the start of `text` while each one's membership in the
+// codepoints of `set` differs from `stopOnMember`. The count is in codepoints.
+// Codepoint 0 (an overlong form) is never a member.
+std::int64_t SpanUTF8Set(const char* text, const char* set, bool stopOnMember);
+
+// The number of leading codepoints of `text` that are members of `set`.
+inline std::int64_t SpanUTF8InSet(const char* text, const char* set) {
+  return SpanUTF8Set(text, set, false);
+}
+
+// The number of leading codepoints of `text` that are not members of `set`.
+inline std::int64_t SpanUTF8NotInSet(const char* text, const char* set) {
+  return SpanUTF8Set(text, set, true);
+}
+
+// Copies whole sequences from `src` to `dst` until n sequences are copied or
+// the terminator of `src` is reached; when k < n were copied, writes n - k zero
+// bytes after them. Writes no terminator when n sequences were copied. The
+// destination must hold the bytes copied plus n - k. Returns dst.
+char* CopyUTF8Codepoints(char* dst, const char* src, std::int64_t n);
+
+// Compares at most n codepoints of `a` and `b`, decoded forwards, after passing
+// each value through `map` (a function from char32_t to char32_t). Returns 0
+// for n <= 0 or when n pairs are equal; at the first unequal pair -1 when a's
+// value is smaller, else 1; when one text ends first, -1 if it is `a`, 1 if it is
+// `b`, and 0 when both end together.
+template <class TMap>
+std::int32_t CompareUTF8CodepointsBy(const char* a, const char* b, std::int64_t n, TMap map) {
+  for (std::int64_t i = 0; i < n; ++i) {
+    const TUTF8Sequence left = ReadUTF8Sequence(a);
+    const TUTF8Sequence right = ReadUTF8Sequence(b);
+    if (left.length == 0) return right.length == 0 ? 0 : -1;
+    if (right.length == 0) return 1;
+    const char32_t x = map(left.codepoint);
+    const char32_t y = map(right.codepoint);
+    if (x != y) return x < y ? -1 : 1;
+    a += left.length;
+    b += right.length;
+  }
+  return 0;
+}
+
+// CompareUTF8CodepointsBy without any mapping: exact comparison of at most n
+// codepoints.
+std::int32_t CompareUTF8N(const char* a, const char* b, std::int64_t n);

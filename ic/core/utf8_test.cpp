@@ -1,0 +1,343 @@
+#include "ic/core/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A text of exactly these bytes plus its terminator, in a heap buffer of that
+// size, so that AddressSanitizer reports any read past the terminator or
+// before the start.
+class TText {
+ public:
+  TText(std::initializer_list<int> bytes) {
+    for (int b : bytes) m_Bytes.push_back(static_cast<char>(b));
+    m_Bytes.push_back(0);
+    m_Bytes.shrink_to_fit();
+  }
+  explicit TText(const char* text) : m_Bytes(text, text + std::strlen(text) + 1) {}
+  const char* begin() const { return m_Bytes.data(); }
+  const char* end() const { return m_Bytes.data() + m_Bytes.size() - 1; }  // the terminator
+  std::int64_t size() const { return static_cast<std::int64_t>(m_Bytes.size()) - 1; }
+
+ private:
+  std::vector<char> m_Bytes;
+};
+
+std::string Hex(const char* p, std::int64_t n) {
+  std::string out;
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(p[i]);
+    if (i != 0) out += ' ';
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+// The lead-byte rule as its table states it.
+int TableLength(int b) {
+  if (b < 0x80) return 1;
+  if (b < 0xA0) return 4;
+  if (b < 0xB0) return 3;
+  if (b < 0xC0) return 4;
+  if (b < 0xE0) return 2;
+  if (b < 0xF0) return 3;
+  return 4;
+}
+
+TEST(UTF8, LeadLengthFollowsTheTableForEveryByte) {
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(UTF8LeadLength(static_cast<unsigned char>(b)), TableLength(b)) << "byte " << b;
+    EXPECT_EQ(IsUTF8Continuation(static_cast<unsigned char>(b)), b >= 0x80 && b < 0xC0);
+  }
+}
+
+TEST(UTF8, EncodeWritesTheShortestFormOrRefuses) {
+  struct TCase {
+    char32_t codepoint;
+    const char* bytes;  // null: refused
+  };
+  const TCase cases[] = {
+      {0x0, "00"},
+      {0x41, "41"},
+      {0x7F, "7F"},
+      {0x80, "C2 80"},
+      {0xE9, "C3 A9"},
+      {0x7FF, "DF BF"},
+      {0x800, "E0 A0 80"},
+      {0x20AC, "E2 82 AC"},
+      {0xD7FF, "ED 9F BF"},
+      {0xD800, nullptr},
+      {0xDFFF, nullptr},
+      {0xE000, "EE 80 80"},
+      {0xFFFF, "EF BF BF"},
+      {0x10000, "F0 90 80 80"},
+      {0x1F600, "F0 9F 98 80"},
+      {0x10FFFF, "F4 8F BF BF"},
+      {0x110000, nullptr},
+      {0xFFFFFFFF, nullptr},
+  };
+  for (const TCase& c : cases) {
+    char buffer[8];
+    std::memset(buffer, 0x55, sizeof buffer);
+    char* cursor = buffer;
+    const bool written = EncodeUTF8Codepoint(cursor, c.codepoint);
+    if (c.bytes == nullptr) {
+      EXPECT_FALSE(written) << std::hex << static_cast<std::uint32_t>(c.codepoint);
+      EXPECT_EQ(cursor, buffer);
+      EXPECT_EQ(buffer[0], 0x55);
+      EXPECT_EQ(UTF8EncodedLength(c.codepoint), 0);
+    } else {
+      EXPECT_TRUE(written) << std::hex << static_cast<std::uint32_t>(c.codepoint);
+      EXPECT_EQ(Hex(buffer, cursor - buffer), c.bytes) << std::hex << static_cast<std::uint32_t>(c.codepoint);
+      EXPECT_EQ(UTF8EncodedLength(c.codepoint), cursor - buffer);
+      EXPECT_EQ(*cursor, 0x55) << "no terminator is written";
+    }
+  }
+}
+
+// Every codepoint that has a UTF-8 form decodes back forwards and backwards.
+TEST(UTF8, EveryEncodedCodepointDecodesBackBothWays) {
+  for (char32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+    if (cp == 0xD800) cp = 0xE000;
+    char buffer[5] = {};
+    char* cursor = buffer;
+    ASSERT_TRUE(EncodeUTF8Codepoint(cursor, cp));
+    const std::int64_t length = cursor - buffer;
+    const TUTF8Sequence forward = ReadUTF8Sequence(buffer);
+    const TUTF8Sequence backward = ReadUTF8SequenceBefore(buffer, cursor);
+    if (forward.codepoint != cp || forward.length != length || backward.codepoint != cp ||
+        backward.length != length) {
+      FAIL() << "codepoint " << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
+}
+
+TEST(UTF8, ForwardReadOfEveryLeadClassStopsAtTheTerminator) {
+  struct TCase {
+    TText text;
+    char32_t codepoint;
+    std::int64_t length;
+  };
+  const TCase cases[] = {
+      {{}, 0, 0},         // the terminator itself
+      {{0x61}, 0x61, 1},  // ASCII
+      {{0x7F, 0x41}, 0x7F, 1},
+      {{0xC3, 0xA9}, 0xE9, 2},                  // 2-byte lead
+      {{0xE2, 0x82, 0xAC}, 0x20AC, 3},          // 3-byte lead
+      {{0xF0, 0x9F, 0x98, 0x80}, 0x1F600, 4},   // 4-byte lead
+      {{0xC0, 0x80}, 0, 2},                     // overlong forms decode as they come
+      {{0xED, 0xA0, 0x80}, 0xD800, 3},          // so do surrogates
+      {{0xF7, 0xBF, 0xBF, 0xBF}, 0x1FFFFF, 4},  // and values above 0x10FFFF
+      {{0x80, 0x61, 0x62, 0x63}, 0x218A3, 4},   // stray 0x80-0x9F: four bytes
+      {{0xA0, 0x61, 0x62}, 0x862, 3},           // stray 0xA0-0xAF: three
+      {{0xB5, 0x61, 0x62, 0x63}, 0x1618A3, 4},  // stray 0xB0-0xBF: four
+      {{0xFF, 0x41, 0x42, 0x43}, 0x1C1083, 4},  // invalid lead 0xF8-0xFF: four
+      {{0xC3, 0x41}, 0xC1, 2},                  // continuation bytes are not checked
+      // Sequences cut short by the terminator: the bytes before it.
+      {{0xC3}, 0x3, 1},
+      {{0xE2, 0x82}, 0x82, 2},
+      {{0xF0, 0x9F, 0x98}, 0x7D8, 3},
+      {{0x80}, 0x0, 1},
+      {{0xA0, 0x61}, 0x21, 2},
+  };
+  for (const TCase& c : cases) {
+    const TUTF8Sequence s = ReadUTF8Sequence(c.text.begin());
+    EXPECT_EQ(s.codepoint, c.codepoint) << Hex(c.text.begin(), c.text.size());
+    EXPECT_EQ(s.length, c.length) << Hex(c.text.begin(), c.text.size());
+    EXPECT_EQ(StepUTF8(c.text.begin()), c.text.begin() + c.length);
+  }
+}
+
+TEST(UTF8, ForwardReadStopsAtTheLimit) {
+  const TText text{0xE2, 0x82, 0xAC};
+  EXPECT_EQ(ReadUTF8Sequence(text.begin(), text.begin()).length, 0);
+  const TUTF8Sequence one = ReadUTF8Sequence(text.begin(), text.begin() + 1);
+  EXPECT_EQ(one.length, 1);
+  EXPECT_EQ(one.codepoint, 0x2u);
+  const TUTF8Sequence two = ReadUTF8Sequence(text.begin(), text.begin() + 2);
+  EXPECT_EQ(two.length, 2);
+  EXPECT_EQ(two.codepoint, 0x82u);
+  EXPECT_EQ(ReadUTF8Sequence(text.begin(), text.end()).codepoint, 0x20ACu);
+}
+
+TEST(UTF8, BackwardReadNeverStepsBeforeTheStart) {
+  struct TCase {
+    TText text;
+    char32_t codepoint;
+    std::int64_t length;
+  };
+  const TCase cases[] = {
+      {{0x61}, 0x61, 1},
+      {{0x61, 0xC3, 0xA9}, 0xE9, 2},
+      {{0xE2, 0x82, 0xAC}, 0x20AC, 3},
+      {{0x61, 0xF0, 0x9F, 0x98, 0x80}, 0x1F600, 4},
+      {{0xC3}, 0x3, 1},  // a lone lead: its low six bits
+      {{0x61, 0xE2}, 0x22, 1},
+      {{0xA9}, 0x29, 1},  // a continuation byte at the start is the lead
+      {{0x80, 0x80}, 0x0, 2},
+      {{0x62, 0xA9}, 0xA9, 2},  // an ASCII byte ends the walk as its lead
+      // A long run of continuation bytes reaching the start: bits beyond 32 drop.
+      {{0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, 0xFFFFFFFF, 8},
+      {{0x61, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81}, 0x41041041, 8},
+  };
+  for (const TCase& c : cases) {
+    const TUTF8Sequence s = ReadUTF8SequenceBefore(c.text.begin(), c.text.end());
+    EXPECT_EQ(s.codepoint, c.codepoint) << Hex(c.text.begin(), c.text.size());
+    EXPECT_EQ(s.length, c.length) << Hex(c.text.begin(), c.text.size());
+  }
+  const TText empty{};
+  EXPECT_EQ(ReadUTF8SequenceBefore(empty.begin(), empty.end()).length, 0);
+}
+
+TEST(UTF8, DecodeBeforeAnEnd) {
+  const TText e{0xC3, 0xA9};
+  EXPECT_EQ(DecodeUTF8CodepointBefore(e.end()), 0xE9u);
+  const TText lone{0xC3};
+  EXPECT_EQ(DecodeUTF8CodepointBefore(lone.end()), 3u);
+  const TText mixed{0x61, 0xE2, 0x82, 0xAC, 0x62};
+  EXPECT_EQ(DecodeUTF8CodepointBefore(mixed.end()), 0x62u);
+  EXPECT_EQ(DecodeUTF8CodepointBefore(mixed.end() - 1), 0x20ACu);
+}
+
+TEST(UTF8, CountAndConvertCodepoints) {
+  struct TCase {
+    TText text;
+    std::int64_t codepoints;
+  };
+  const TCase counts[] = {
+      {{}, 0},
+      {{0x61, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}, 4},
+      {{0x80, 0x61, 0x62, 0x63}, 1},  // a stray 0x80 takes the three letters
+      {{0xA0, 0x61, 0x62}, 1},
+      {{0x80, 0x61, 0x62, 0x63, 0x64}, 2},
+      {{0xC3}, 1},  // cut short: still one codepoint
+      {{0x61, 0xF0, 0x62}, 2},
+  };
+  for (const TCase& c : counts) {
+    EXPECT_EQ(CountUTF8Codepoints(c.text.begin()), c.codepoints)
+        << Hex(c.text.begin(), c.text.size());
+    // All of them take the whole text.
+    EXPECT_EQ(UTF8CodepointsToBytes(c.text.begin(), c.codepoints), c.text.size());
+  }
+
+  struct TBytesCase {
+    std::int64_t n;
+    std::int64_t bytes;
+  };
+  const TText aeEuro{0x61, 0xC3, 0xA9, 0xE2, 0x82, 0xAC};
+  const TBytesCase bytes[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 6}, {10, 6}, {INT64_MAX, 6}};
+  for (const TBytesCase& c : bytes) {
+    EXPECT_EQ(UTF8CodepointsToBytes(aeEuro.begin(), c.n), c.bytes) << c.n;
+  }
+  const TText cut{0x61, 0xE2, 0x82};
+  EXPECT_EQ(UTF8CodepointsToBytes(cut.begin(), 5), 3);
+}
+
+TEST(UTF8, FindFirstAndLast) {
+  const TText cafe{0x63, 0x61, 0xC3, 0xA9};
+  EXPECT_EQ(FindUTF8Codepoint(cafe.begin(), 0xE9), cafe.begin() + 2);
+  EXPECT_EQ(FindUTF8Codepoint(cafe.begin(), 'a'), cafe.begin() + 1);
+  EXPECT_EQ(FindUTF8Codepoint(cafe.begin(), 0), cafe.end());
+  EXPECT_EQ(FindUTF8Codepoint(cafe.begin(), 0x20AC), nullptr);
+  EXPECT_EQ(FindUTF8Codepoint(cafe.begin(), 'z'), nullptr);
+
+  const TText twice{0xC3, 0xA9, 0x61, 0xC3, 0xA9};
+  EXPECT_EQ(FindLastUTF8Codepoint(twice.begin(), 0xE9), twice.begin() + 3);
+  EXPECT_EQ(FindUTF8Codepoint(twice.begin(), 0xE9), twice.begin());
+  EXPECT_EQ(FindLastUTF8Codepoint(twice.begin(), 'a'), twice.begin() + 2);
+  EXPECT_EQ(FindLastUTF8Codepoint(twice.begin(), 0), twice.end());
+  EXPECT_EQ(FindLastUTF8Codepoint(twice.begin(), 0x20AC), nullptr);
+
+  // Malformed text: the reverse walk stops at the start.
+  const TText stray{0xA9, 0xA9, 0xA9};
+  EXPECT_EQ(FindLastUTF8Codepoint(stray.begin(), 0x20AC), nullptr);
+  // A sequence cut by the terminator is found by its partial value.
+  const TText cut{0x61, 0xE2, 0x82};
+  EXPECT_EQ(FindUTF8Codepoint(cut.begin(), 0x82), cut.begin() + 1);
+}
+
+TEST(UTF8, Spans) {
+  const TText e{0xC3, 0xA9};
+  const TText eeA{0xC3, 0xA9, 0xC3, 0xA9, 0x61};
+  const TText abE{0x61, 0x62, 0xC3, 0xA9};
+  EXPECT_EQ(SpanNotInASCIISet("abc", e.begin()), 0);
+  EXPECT_EQ(SpanInASCIISet("abc", e.begin()), 0);
+  EXPECT_EQ(SpanNotInASCIISet("abc", ""), 3);
+  EXPECT_EQ(SpanNotInASCIISet("abc,d", ",;"), 3);
+  EXPECT_EQ(SpanInASCIISet("  \tx ", " \t"), 3);
+
+  EXPECT_EQ(SpanUTF8InSet(eeA.begin(), e.begin()), 2);
+  EXPECT_EQ(SpanUTF8NotInSet(abE.begin(), e.begin()), 2);
+  EXPECT_EQ(SpanUTF8InSet(abE.begin(), "ab"), 2);
+  EXPECT_EQ(SpanUTF8NotInSet(eeA.begin(), "a"), 2);
+  EXPECT_EQ(SpanUTF8InSet("", "a"), 0);
+  // An overlong NUL is not a member of any set.
+  const TText overlongNul{0xC0, 0x80, 0x61};
+  EXPECT_EQ(SpanUTF8InSet(overlongNul.begin(), "a"), 0);
+  EXPECT_EQ(SpanUTF8NotInSet(overlongNul.begin(), "a"), 1);
+}
+
+TEST(UTF8, CopyWholeSequences) {
+  struct TCase {
+    TText source;
+    std::int64_t n;
+    const char* written;  // the bytes written into the destination
+  };
+  const TCase cases[] = {
+      {{0x61, 0xC3, 0xA9}, 5, "61 C3 A9 00 00 00"},
+      {{0x61, 0xC3, 0xA9}, 2, "61 C3 A9"},
+      {{0x61, 0xC3, 0xA9}, 1, "61"},
+      {{0x61, 0xC3, 0xA9}, 0, ""},
+      {{0x61, 0xE2, 0x82}, 3, "61 E2 82 00"},  // a cut sequence is copied as it stands
+  };
+  for (const TCase& c : cases) {
+    char buffer[16];
+    std::memset(buffer, 0x55, sizeof buffer);
+    EXPECT_EQ(CopyUTF8Codepoints(buffer, c.source.begin(), c.n), buffer);
+    const std::int64_t written = static_cast<std::int64_t>((std::strlen(c.written) + 1) / 3);
+    EXPECT_EQ(Hex(buffer, written), c.written);
+    EXPECT_EQ(static_cast<unsigned char>(buffer[written]), 0x55) << c.written;
+  }
+}
+
+TEST(UTF8, CompareCodepoints) {
+  struct TCase {
+    TText a;
+    TText b;
+    std::int64_t n;
+    std::int32_t result;
+  };
+  const TCase cases[] = {
+      {TText("abc"), TText("abd"), 2, 0},
+      {TText("abc"), TText("abd"), 3, -1},
+      {TText("abd"), TText("abc"), 3, 1},
+      {TText("ab"), TText("abc"), 5, -1},
+      {TText("abc"), TText("ab"), 5, 1},
+      {TText("abc"), TText("abc"), 5, 0},
+      {TText("abc"), TText("xyz"), 0, 0},
+      {TText("abc"), TText("xyz"), -1, 0},
+      {TText(""), TText(""), 1, 0},
+      // Compared by value, unsigned: U+00E9 is above 'z', U+20AC above U+00E9.
+      {{0xC3, 0xA9}, TText("z"), 1, 1},
+      {{0xC3, 0xA9}, {0xE2, 0x82, 0xAC}, 1, -1},
+      {{0x61, 0xC3, 0xA9}, {0x61, 0xC3, 0xA9}, 2, 0},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(CompareUTF8N(c.a.begin(), c.b.begin(), c.n), c.result)
+        << Hex(c.a.begin(), c.a.size()) << " / " << Hex(c.b.begin(), c.b.size()) << " n=" << c.n;
+  }
+  // A mapping is applied to both sides before the comparison.
+  const auto lowerASCII = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  EXPECT_EQ(CompareUTF8CodepointsBy("ABC", "abd", 2, lowerASCII), 0);
+  EXPECT_EQ(CompareUTF8CodepointsBy("ABC", "abd", 3, lowerASCII), -1);
+  EXPECT_EQ(CompareUTF8N("ABC", "abc", 3), -1);
+}
+
+}  // namespace
