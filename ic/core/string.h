@@ -22,10 +22,13 @@
 // them again.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
+#include "ic/core/char_traits.h"
+#include "ic/core/position.h"
 #include "ic/core/string_block.h"
 
 // Storage policy tags.
@@ -33,7 +36,38 @@ struct TUniqueStorage {};
 struct TSharedStorage {};
 struct TLightStorage {};
 
+// Mode bits of ICString::_ReallocateStorage. The library uses the combinations
+// None, KeepContents, ExactSize | KeepContents, WriteTerminator | KeepContents
+// and all three.
+enum class TReallocateMode : std::uint8_t {
+  None = 0,
+  // Reallocate whenever the capacity differs from the size asked, so also
+  // shrink; a size of 0 drops the storage.
+  ExactSize = 1,
+  // Write a terminator at index n after a reallocation (n = 0, or a string that
+  // was on TNullData: leave the string empty).
+  WriteTerminator = 2,
+  // Copy the text into the new storage.
+  KeepContents = 4,
+};
+
+constexpr TReallocateMode operator|(TReallocateMode a, TReallocateMode b) {
+  return static_cast<TReallocateMode>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+// True when `mode` holds every bit of `bits`.
+constexpr bool HasModeBits(TReallocateMode mode, TReallocateMode bits) {
+  return (static_cast<std::uint8_t>(mode) & static_cast<std::uint8_t>(bits)) ==
+         static_cast<std::uint8_t>(bits);
+}
+
 namespace ic::detail {
+
+// An integer argument other than int64_t (and bool): members that take either
+// an end pointer or an int64_t length forward these to the length form, so that
+// a literal such as 0 is a length and never an ambiguous null pointer.
+template <class T>
+concept TOtherInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, std::int64_t>;
 
 // The fields a TLightStorage string keeps besides its data pointer; empty for
 // the other policies, so their objects are one pointer.
@@ -97,6 +131,10 @@ class ICString {
   // terminator. Not for TNullData.
   void _SetLength(const TChar* end);
   void _SetLength(std::int64_t length);
+  template <ic::detail::TOtherInteger TInt>
+  void _SetLength(TInt length) {
+    _SetLength(static_cast<std::int64_t>(length));
+  }
 
   // Sets the policy word of the string's block to 0.
   void _ClearPolicyWord();
@@ -128,6 +166,242 @@ class ICString {
   // The character area of TNullData for this character type.
   static constexpr TChar* NullChars() { return const_cast<TChar*>(TNullData<TChar>::Block.Chars); }
 
+  // ---- Construction and assignment (ic/core/string_construct.ipp) ----
+
+  // Points the string at a fresh block of exactly `length` code units holding a
+  // copy of `text`, its terminator and its length, without releasing what the
+  // string pointed at; a length below 1 points it at TNullData instead. A light
+  // string stores the length where its heap flag says: the caller sets the flag
+  // before (length in the header) or after (length in the cached length, the
+  // header stays uncounted). `text` may be the string's own current text.
+  void _InitStorage(const TChar* text, std::int64_t length);
+
+  // ---- Storage policies, growth and unsharing (ic/core/string_storage.ipp) ----
+  //
+  // Where the characters live and how they move. Sizes are code units and
+  // never include the terminator. None of these members looks at what the text
+  // means; they keep the rule that the data pointer always reaches a zero unit.
+
+  // The capacity in code units that a size given as a TPosition asks for:
+  // negative gives 0; in a char string a size in codepoints is multiplied by 4
+  // (the most bytes of one codepoint), saturating at INT64_MAX so that an
+  // overflowing size reaches the allocator as a size it refuses.
+  static std::int64_t _UnitsForSize(TPosition size);
+
+  // True for a TSharedStorage string whose block has other owners (policy word
+  // not 0); false for every other string.
+  bool _IsShared() const;
+
+  // Changes the capacity to n code units under `mode` (TUniqueStorage, and
+  // TLightStorage, which first takes a block of its own). Steps:
+  //   n <= 0: with ExactSize drop the storage (TNullData, or an ICStringInline
+  //     object back on its emptied buffer); with WriteTerminator empty the text.
+  //   on TNullData: a fresh block of n, empty (length 0 with WriteTerminator or
+  //     KeepContents, uncounted otherwise).
+  //   the capacity already fits (ExactSize: equals n; otherwise at least n):
+  //     nothing at all, not even a terminator.
+  //   otherwise new storage: an ICStringInline object uses its own buffer when
+  //     n fits it (also when it is already on it: then only the cut, the length
+  //     and the terminator below happen), else a heap block that inherits policy
+  //     bit 0; with KeepContents min(old capacity, n) + 1 units are copied and a
+  //     stored length of at most n is kept (else uncounted); without it the new
+  //     text is empty with an uncounted length; the old block is freed unless it
+  //     is the inline buffer; with WriteTerminator a terminator goes to index n.
+  // Shrinking below the length with KeepContents needs WriteTerminator too. An
+  // allocation failure leaves the string on its old storage.
+  void _ReallocateStorage(std::int64_t n, TReallocateMode mode) requires(!kShared);
+
+  // TSharedStorage: moves to a fresh private block of capacity n (meant to be
+  // larger than the capacity), copying the whole old character area; the new
+  // length is uncounted; the old block is released by the shared rule.
+  void _GrowStorage(std::int64_t n) requires kShared;
+
+  // TSharedStorage: gives the string a private block of capacity n (negative:
+  // the current capacity; meant to be at most the current capacity) holding the
+  // first n + 1 units of the old area and the old length when it was stored and
+  // is at most n (else uncounted); n = 0 gives TNullData. Below the length the
+  // copy is cut without a terminator: the caller sets the end next. The old
+  // block is released by the shared rule.
+  void _Unshare(std::int64_t n) requires kShared;
+
+  // TSharedStorage: makes the string a copy of `source` by sharing its block
+  // (one more owner), without releasing what the string pointed at. A block that
+  // already has 0xFFFF further owners is not shared again: the string gets a
+  // block of its own holding the source's text (TNullData when it is empty).
+  // `source` must be another string.
+  void _ShareFrom(const ICString& source) requires kShared;
+
+  // TLightStorage: a string that borrows its text or keeps it inline takes a
+  // block of its own of exactly its length holding a copy (TNullData when the
+  // text is empty) and sets its heap flag; the block's length stays uncounted.
+  // The borrowed text is only read. An owned string is left alone.
+  void _Materialize() requires kLight;
+
+  // Makes the string writable in place without growing it: TUniqueStorage
+  // nothing; a shared TSharedStorage string _Unshare(-1) (keeping the capacity),
+  // or _Unshare(n) in the capacity form; TLightStorage _Materialize (the
+  // capacity is not used).
+  void _MakeWritable();
+  void _MakeWritable(std::int64_t n);
+  // As _MakeWritable(), then moves `pointer`, a pointer into the text, by as
+  // many code units as it lay past the old data pointer onto the new one (a
+  // wide pointer at an odd byte distance loses the odd byte). A null pointer
+  // stays null.
+  void _MakeWritable(TChar*& pointer);
+  void _MakeWritable(const TChar*& pointer);
+
+  // Writes the terminator at index `length` (or at the end pointer, measured in
+  // whole code units from the data pointer) and stores the length; does not
+  // unshare. On TNullData a length of 0 or less does nothing and a positive one
+  // throws std::logic_error("ICString::_SetStringEnd attempt to write to a NULL
+  // string!"). A light string that borrows or keeps its text inline takes a
+  // block of its own first, since borrowed text is never written. The length
+  // must lie within 0..capacity.
+  void _SetStringEnd(const TChar* end);
+  void _SetStringEnd(std::int64_t length);
+  template <ic::detail::TOtherInteger TInt>
+  void _SetStringEnd(TInt length) {
+    _SetStringEnd(static_cast<std::int64_t>(length));
+  }
+
+  // Makes the string writable for the new end (a shared TSharedStorage string
+  // unshares to a block of `length` units; a light string takes a block of its
+  // own; the end pointer is measured before the move), then as _SetStringEnd. A
+  // length outside 0..capacity (for a light string that borrows: its length)
+  // throws std::logic_error("ICString::SetStringEnd length outside the string's
+  // capacity!") and leaves the string unchanged; TNullData keeps the rules of
+  // _SetStringEnd.
+  void SetStringEnd(const TChar* end);
+  void SetStringEnd(std::int64_t length);
+  template <ic::detail::TOtherInteger TInt>
+  void SetStringEnd(TInt length) {
+    SetStringEnd(static_cast<std::int64_t>(length));
+  }
+
+  // Terminator at index 0 and length 0, without unsharing; TNullData is left
+  // alone. A light string that borrows or keeps its text inline points at
+  // TNullData instead (heap flag set), so borrowed text is never written.
+  void _SetEmpty();
+
+  // Leaves the string empty: TUniqueStorage keeps its block; a shared
+  // TSharedStorage string drops its share and points at TNullData (the other
+  // owners keep their text), an unshared one keeps its block; TLightStorage
+  // takes a block of its own first, then empties it.
+  void Empty();
+
+  // Capacity at least n code units, text kept: TUniqueStorage and TLightStorage
+  // reallocate (KeepContents) when the capacity is below n; TSharedStorage grows
+  // when it is below n, else unshares a shared block to the larger of n and the
+  // length. A light string takes a block of its own first.
+  void _Reserve(std::int64_t n);
+
+  // Capacity at least n code units; when new storage is needed the text is not
+  // kept and the string reads as empty (length uncounted) until the caller
+  // writes it and sets the end. TSharedStorage takes new storage also when the
+  // block is shared: it releases its share and allocates exactly n (TNullData
+  // for n <= 0).
+  void _ReserveDiscard(std::int64_t n);
+
+  // TUniqueStorage: capacity exactly the size, text cut at the size with a
+  // terminator there (a size of 0 drops the storage). Mode ExactSize |
+  // WriteTerminator | KeepContents.
+  void SetCapacity(TPosition size) requires kUnique;
+  // TUniqueStorage: capacity exactly the length, text kept.
+  void Compact() requires kUnique;
+  // TUniqueStorage: capacity at least the size, text kept, a terminator at the
+  // size when the block grows; a size of 0 or less changes nothing.
+  void Reserve(TPosition size) requires kUnique;
+  // TUniqueStorage: capacity at least the size; when a new block is needed the
+  // text is not kept and the string is empty.
+  void ReserveDiscard(TPosition size) requires kUnique;
+
+  // ---- Preparing a write (ic/core/string_storage.ipp) ----
+  //
+  // Every operation that writes characters into a string calls one of these
+  // three first, then writes, then sets the end (_SetStringEnd, or marks the
+  // length uncounted). They bring the string into a writable state with room
+  // for the result by its policy; nothing else may unshare or materialise
+  // before a write. An operation that only reads calls none of them. Text that
+  // lies in the string's own storage may move or be freed by them: callers take
+  // offsets (or a copy) of such text before the call. An allocation failure
+  // passes out as std::bad_alloc; the text is then unchanged, except that a
+  // TSharedStorage assign-prepare may have released its share (TNullData).
+
+  // Assign-prepare: room for n code units where the whole text is rewritten
+  // (the old text is not kept). TUniqueStorage: capacity below n ->
+  // _ReallocateStorage(n, None). TSharedStorage: capacity below n or shared ->
+  // release the block and allocate exactly n (TNullData for n <= 0).
+  // TLightStorage: _Materialize, then as TUniqueStorage. Afterwards the
+  // capacity is at least n, or the string is TNullData when n <= 0: write
+  // nothing then.
+  void _PrepareAssign(std::int64_t n);
+
+  // Append-prepare: room for m code units keeping the text (m at least the
+  // length). TUniqueStorage: capacity below m -> _ReallocateStorage(m,
+  // KeepContents). TSharedStorage: capacity below m -> _GrowStorage(m), else
+  // when shared _Unshare(m) (a private block of exactly m). TLightStorage:
+  // _Materialize, then as TUniqueStorage. Grown storage is exactly m.
+  void _PrepareAppend(std::int64_t m);
+
+  // Writer-prepare: room for writes that end at offset `needed`, keeping the
+  // text; when the capacity is below `needed` the storage grows to `size` (the
+  // writer's growth rule, at least `needed`) by _ReallocateStorage(size,
+  // KeepContents) or, for TSharedStorage, _GrowStorage(size); otherwise a shared
+  // TSharedStorage string takes a private copy of the same capacity
+  // (_Unshare(-1)). TLightStorage: _Materialize first.
+  void _PrepareWriter(std::int64_t needed, std::int64_t size);
+
+  // ---- Positions and extents (ic/core/string_position.ipp) ----
+  //
+  // Turning TPosition values into offsets, pointers and clamped ranges. In char
+  // strings a position whose `inCodeUnits` is 0 counts codepoints (turned into
+  // bytes by the lead-byte rule, stopped at the terminator); TPosition::kEnd is
+  // never converted. Wide strings always count code units.
+
+  // A cursor record that starts at the end of a string.
+  struct TStringCursor {
+    ICString* string;       // the string it was made on
+    std::int64_t end;       // the string's length when it was made
+    std::int64_t position;  // the current position; starts at `end`
+    std::int64_t value;     // the caller's value, stored unchanged
+    std::uint16_t mark;     // 1 when made
+
+    std::int64_t GetPosition() const { return position; }
+  };
+
+  // Normalises `position` in place to code units: negative -> 0 and returns
+  // `resultIfNegative`; 0 -> true; codepoints become bytes; at most the length
+  // (`knownLength`, or GetLength when negative) -> true; past the end -> with
+  // `clamp` the length and true, otherwise false (value left converted). The
+  // flag `inCodeUnits` is left as given, so the caller knows the original unit.
+  bool _ResolvePosition(TPosition& position, bool resultIfNegative, bool clamp,
+                        std::int64_t knownLength = -1) const;
+
+  // The start of the range [start, start + requested) in the text and, in
+  // `count`, its length in code units clamped to the text. `requested` counts in
+  // the start's unit; negative counts as 0, TPosition::kEnd reaches the end. A
+  // negative start uses up part of the count. Returns null (count unwritten) when
+  // the start is at or past the end of the text.
+  const TChar* _ResolveRange(std::int64_t& count, TPosition start, std::int64_t requested) const;
+
+  // The address of the code unit at `position`: the data pointer for 0 or less,
+  // the terminator for the length, null past the end (so always for kEnd).
+  const TChar* GetPointerAt(TPosition position) const;
+
+  // The length in the unit the flag selects: code units (GetLength) when
+  // `inCodeUnits` is non-zero or the string is wide; in a char string with the
+  // flag 0 the codepoints up to the first zero unit.
+  std::int64_t GetCharCount(std::int32_t inCodeUnits) const;
+
+  // TUniqueStorage char strings: whether the size (codepoints turned into bytes
+  // over the text, kEnd excepted) is at most the capacity; false when negative.
+  bool _IsWithinCapacity(TPosition size) const requires(kUnique && sizeof(TChar) == 1);
+  bool _IsWithinCapacity(std::int64_t n) const requires(kUnique && sizeof(TChar) == 1);
+
+  // A cursor on this string with end and position at its length, `value` stored
+  // unchanged and mark 1.
+  TStringCursor GetEndCursor(std::int64_t value);
+
  protected:
   // True when the data pointer is a block header's character area (always for
   // TUniqueStorage and TSharedStorage; for TLightStorage while Heap is set).
@@ -135,6 +409,22 @@ class ICString {
 
   // Releases the storage by the policy's rule, without resetting the pointer.
   void _Release();
+
+  // Frees the block whose character area is `chars`.
+  static void _FreeBlock(TChar* chars);
+  // TSharedStorage rule for the block at `chars`: TNullData nothing, other
+  // owners one fewer, else freed.
+  static void _ReleaseShared(TChar* chars);
+  // TSharedStorage and TLightStorage: releases the storage and points the
+  // string at TNullData (a light string then has its heap flag set).
+  void _DropBlock() requires(!kUnique);
+  // Code units from `from` to `to`, from their byte distance (an odd byte of a
+  // wide distance dropped).
+  static std::int64_t _UnitDistance(const TChar* from, const TChar* to);
+  // True when the position counts codepoints here (char strings, flag 0).
+  static constexpr bool _CountsCodepoints(const TPosition& position) {
+    return TCharTraits<TChar>::kCountsCodepoints && position.inCodeUnits == 0;
+  }
 
   TChar* m_pData;
   [[no_unique_address]] ic::detail::TLightFields<TChar, TStorage> m_Light;

@@ -3,3 +3,6 @@
 #pragma once
 
 #include "ic/core/string_block.ipp"
+#include "ic/core/string_construct.ipp"
+#include "ic/core/string_position.ipp"
+#include "ic/core/string_storage.ipp"

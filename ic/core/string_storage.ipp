@@ -1,0 +1,404 @@
+// ICString members of the storage policies: reallocation, growth, unsharing,
+// sharing, light materialisation, making a string writable, setting its end,
+// emptying, reserving, the public capacity controls and the preparation steps
+// that every write goes through.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+#include "ic/core/string.h"
+
+// ---- Small helpers ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_FreeBlock(TChar* chars) {
+  delete[] reinterpret_cast<TChar*>(reinterpret_cast<unsigned char*>(chars) -
+                                    TStringHeader::HeaderBytes(chars));
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_ReleaseShared(TChar* chars) {
+  if (chars == NullChars()) return;
+  const std::uint16_t owners = TStringHeader::PolicyWord(chars);
+  if (owners != 0) {
+    TStringHeader::SetPolicyWord(chars, static_cast<std::uint16_t>(owners - 1));
+    return;
+  }
+  _FreeBlock(chars);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_DropBlock() requires(!kUnique) {
+  _Release();
+  m_pData = NullChars();
+  if constexpr (kLight) {
+    m_Light.Heap = true;
+    m_Light.Length = 0;
+  }
+}
+
+template <class TChar, class TStorage>
+std::int64_t ICString<TChar, TStorage>::_UnitDistance(const TChar* from, const TChar* to) {
+  const auto bytes = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(to) -
+                                               reinterpret_cast<std::uintptr_t>(from));
+  return bytes / static_cast<std::int64_t>(sizeof(TChar));
+}
+
+template <class TChar, class TStorage>
+std::int64_t ICString<TChar, TStorage>::_UnitsForSize(TPosition size) {
+  if (size.value <= 0) return 0;
+  if (size.inCodeUnits != 0) return size.value;
+  constexpr std::int64_t kFactor = TCharTraits<TChar>::kMaxUnitsPerCodepoint;
+  return size.value > INT64_MAX / kFactor ? INT64_MAX : size.value * kFactor;
+}
+
+template <class TChar, class TStorage>
+bool ICString<TChar, TStorage>::_IsShared() const {
+  if constexpr (kShared) {
+    return TStringHeader::PolicyWord(m_pData) != 0;
+  } else {
+    return false;
+  }
+}
+
+// ---- Reallocation (TUniqueStorage, owned TLightStorage) ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_ReallocateStorage(std::int64_t n,
+                                                   TReallocateMode mode) requires(!kShared) {
+  if constexpr (kLight) _Materialize();
+  const bool exact = HasModeBits(mode, TReallocateMode::ExactSize);
+  const bool terminate = HasModeBits(mode, TReallocateMode::WriteTerminator);
+  const bool keep = HasModeBits(mode, TReallocateMode::KeepContents);
+
+  // 1. Size 0: drop the storage (ExactSize) and/or empty the text.
+  if (n <= 0) {
+    if (exact) {
+      if constexpr (kUnique) {
+        _FreeStorage();
+      } else {
+        _DropBlock();
+      }
+    }
+    if (terminate && !_IsNullData()) {
+      m_pData[0] = 0;
+      _SetLength(std::int64_t{0});
+    }
+    return;
+  }
+
+  // 2. From TNullData: a fresh block, holding the empty text.
+  if (_IsNullData()) {
+    _AllocateStorage(n);
+    m_pData[0] = 0;
+    if (terminate || keep) _SetLength(std::int64_t{0});
+    return;
+  }
+
+  // 3. The capacity already fits: nothing at all.
+  TChar* const old = m_pData;
+  const std::int64_t capacity = TStringHeader::Capacity(old);
+  if (exact ? capacity == n : capacity >= n) return;
+  const std::int64_t stored = TStringHeader::StoredLength(old);
+
+  // 4. Choose the new storage.
+  std::uint16_t flags = 0;
+  if constexpr (kUnique) flags = TStringHeader::PolicyWord(old);
+  const bool mayFree = (flags & kNotOwned) == 0;
+  TChar* target = nullptr;
+  if constexpr (kUnique) {
+    if (flags & kInlineCapable) {
+      TChar* const buffer = ICStringInlineLayout::Buffer<TChar>(this);
+      if (n <= TStringHeader::Capacity(buffer)) target = buffer;
+    }
+  }
+  if (target == nullptr) {
+    _AllocateStorage(n);  // m_pData = the new block; unchanged when it throws
+    target = m_pData;
+    if (flags & kInlineCapable) TStringHeader::SetPolicyWord(target, kInlineCapable);
+  }
+  m_pData = target;
+
+  // 5. Contents and length. On the inline buffer the object may already be
+  //    there: nothing to copy, but the length and the cut below still apply.
+  if (keep) {
+    if (target != old) {
+      const std::int64_t units = std::min(capacity, n) + 1;
+      std::memcpy(target, old, static_cast<std::size_t>(units) * sizeof(TChar));
+    }
+    if (stored >= 0 && stored <= n) {
+      TStringHeader::StoreLength(target, stored);
+    } else {
+      TStringHeader::MarkUncounted(target);
+    }
+  } else {
+    target[0] = 0;
+    TStringHeader::MarkUncounted(target);
+  }
+
+  // 6. Free the old block unless it is the inline buffer.
+  if (target != old && mayFree) _FreeBlock(old);
+
+  // 7. Terminator at the size.
+  if (terminate) target[n] = 0;
+}
+
+// ---- TSharedStorage: growth, unsharing, sharing ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_GrowStorage(std::int64_t n) requires kShared {
+  TChar* const old = m_pData;
+  const std::int64_t capacity = TStringHeader::Capacity(old);
+  _AllocateStorage(n);
+  const std::int64_t units = std::min(capacity, n) + 1;
+  std::memcpy(m_pData, old, static_cast<std::size_t>(units) * sizeof(TChar));
+  if (n < capacity) m_pData[n] = 0;  // only when called against its contract
+  _ReleaseShared(old);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_Unshare(std::int64_t n) requires kShared {
+  TChar* const old = m_pData;
+  const std::int64_t capacity = TStringHeader::Capacity(old);
+  const std::int64_t stored = TStringHeader::StoredLength(old);
+  if (n < 0) n = capacity;
+  if (n <= 0) {
+    m_pData = NullChars();
+  } else {
+    _AllocateStorage(n);
+    const std::int64_t units = std::min(capacity, n) + 1;
+    std::memcpy(m_pData, old, static_cast<std::size_t>(units) * sizeof(TChar));
+    if (stored >= 0 && stored <= n) TStringHeader::StoreLength(m_pData, stored);
+  }
+  _ReleaseShared(old);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_ShareFrom(const ICString& source) requires kShared {
+  if (source._IsNullData()) {
+    m_pData = NullChars();
+    return;
+  }
+  const std::uint16_t owners = TStringHeader::PolicyWord(source.m_pData);
+  if (owners == 0xFFFF) {
+    _InitStorage(source.m_pData, source.GetLength());
+    return;
+  }
+  TStringHeader::SetPolicyWord(source.m_pData, static_cast<std::uint16_t>(owners + 1));
+  m_pData = source.m_pData;
+}
+
+// ---- TLightStorage: materialisation ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_Materialize() requires kLight {
+  if (m_Light.Heap) return;
+  // The heap flag is still clear, so _InitStorage stores the length in the
+  // cached length and the new block's header stays uncounted.
+  _InitStorage(m_pData, GetLength());
+  m_Light.Heap = true;
+}
+
+// ---- Making writable ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_MakeWritable() {
+  if constexpr (kShared) {
+    if (_IsShared()) _Unshare(-1);
+  } else if constexpr (kLight) {
+    _Materialize();
+  }
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_MakeWritable(std::int64_t n) {
+  if constexpr (kShared) {
+    if (_IsShared()) _Unshare(n);
+  } else if constexpr (kLight) {
+    _Materialize();
+  }
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_MakeWritable(TChar*& pointer) {
+  const TChar* p = pointer;
+  _MakeWritable(p);
+  pointer = const_cast<TChar*>(p);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_MakeWritable(const TChar*& pointer) {
+  const TChar* const before = m_pData;
+  _MakeWritable();
+  if (pointer != nullptr && m_pData != before) {
+    pointer = m_pData + _UnitDistance(before, pointer);
+  }
+}
+
+// ---- Setting the end and emptying ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_SetStringEnd(const TChar* end) {
+  _SetStringEnd(_UnitDistance(m_pData, end));
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_SetStringEnd(std::int64_t length) {
+  if constexpr (kLight) _Materialize();
+  if (_IsNullData()) {
+    if (length <= 0) return;
+    throw std::logic_error("ICString::_SetStringEnd attempt to write to a NULL string!");
+  }
+  m_pData[length] = 0;
+  _SetLength(length);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::SetStringEnd(const TChar* end) {
+  SetStringEnd(_UnitDistance(m_pData, end));
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::SetStringEnd(std::int64_t length) {
+  if (!_IsNullData()) {
+    // The capacity the string has once it is writable: a light string that
+    // borrows takes a block of exactly its length.
+    const std::int64_t capacity = _HasBlock() ? _GetCapacity() : GetLength();
+    if (length < 0 || length > capacity) {
+      throw std::logic_error("ICString::SetStringEnd length outside the string's capacity!");
+    }
+  }
+  if constexpr (kShared) {
+    if (_IsShared()) _Unshare(length);
+  } else if constexpr (kLight) {
+    _Materialize();
+  }
+  _SetStringEnd(length);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_SetEmpty() {
+  if constexpr (kLight) {
+    if (!m_Light.Heap) {
+      m_pData = NullChars();
+      m_Light.Heap = true;
+      m_Light.Length = 0;
+      return;
+    }
+  }
+  if (_IsNullData()) return;
+  m_pData[0] = 0;
+  _SetLength(std::int64_t{0});
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::Empty() {
+  if constexpr (kShared) {
+    if (_IsShared()) {
+      _ReleaseShared(m_pData);
+      m_pData = NullChars();
+      return;
+    }
+  } else if constexpr (kLight) {
+    _Materialize();
+  }
+  _SetEmpty();
+}
+
+// ---- Reserving ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_Reserve(std::int64_t n) {
+  if constexpr (kShared) {
+    if (_GetCapacity() < n) {
+      _GrowStorage(n);
+    } else if (_IsShared()) {
+      _Unshare(std::max(n, GetLength()));
+    }
+  } else {
+    if constexpr (kLight) _Materialize();
+    if (_GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::KeepContents);
+  }
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_ReserveDiscard(std::int64_t n) {
+  if constexpr (kShared) {
+    if (_GetCapacity() >= n && !_IsShared()) return;
+    _ReleaseShared(m_pData);
+    m_pData = NullChars();
+    if (n > 0) {
+      _AllocateStorage(n);
+      m_pData[0] = 0;
+    }
+  } else {
+    if constexpr (kLight) _Materialize();
+    if (_GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::None);
+  }
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::SetCapacity(TPosition size) requires kUnique {
+  _ReallocateStorage(_UnitsForSize(size), TReallocateMode::ExactSize |
+                                              TReallocateMode::WriteTerminator |
+                                              TReallocateMode::KeepContents);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::Compact() requires kUnique {
+  _ReallocateStorage(GetLength(), TReallocateMode::ExactSize | TReallocateMode::KeepContents);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::Reserve(TPosition size) requires kUnique {
+  const std::int64_t n = _UnitsForSize(size);
+  // Every capacity is at least 0; without this a size of 0 would reach the
+  // reallocation's size-0 step, which empties the text under WriteTerminator.
+  if (n == 0) return;
+  _ReallocateStorage(n, TReallocateMode::WriteTerminator | TReallocateMode::KeepContents);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::ReserveDiscard(TPosition size) requires kUnique {
+  _ReallocateStorage(_UnitsForSize(size), TReallocateMode::None);
+}
+
+// ---- Preparing a write ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_PrepareAssign(std::int64_t n) {
+  // Room without the old text is exactly what a discarding reserve gives.
+  _ReserveDiscard(n);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_PrepareAppend(std::int64_t m) {
+  if constexpr (kShared) {
+    if (_GetCapacity() < m) {
+      _GrowStorage(m);
+    } else if (_IsShared()) {
+      _Unshare(m);
+    }
+  } else {
+    if constexpr (kLight) _Materialize();
+    if (_GetCapacity() < m) _ReallocateStorage(m, TReallocateMode::KeepContents);
+  }
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_PrepareWriter(std::int64_t needed, std::int64_t size) {
+  size = std::max(size, needed);
+  if constexpr (kShared) {
+    if (_GetCapacity() < needed) {
+      _GrowStorage(size);
+    } else if (_IsShared()) {
+      _Unshare(-1);
+    }
+  } else {
+    if constexpr (kLight) _Materialize();
+    if (_GetCapacity() < needed) _ReallocateStorage(size, TReallocateMode::KeepContents);
+  }
+}
