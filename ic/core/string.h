@@ -203,12 +203,12 @@ class ICString {
   //   otherwise new storage: an ICStringInline object uses its own buffer when
   //     n fits it (also when it is already on it: then only the cut, the length
   //     and the terminator below happen), else a heap block that inherits policy
-  //     bit 0; with KeepContents min(old capacity, n) + 1 units are copied and a
+  //     bit 0; with KeepContents min(old capacity, n) + 1 units are copied (a
+  //     copy cut below the old capacity ends with a terminator at n) and a
   //     stored length of at most n is kept (else uncounted); without it the new
   //     text is empty with an uncounted length; the old block is freed unless it
   //     is the inline buffer; with WriteTerminator a terminator goes to index n.
-  // Shrinking below the length with KeepContents needs WriteTerminator too. An
-  // allocation failure leaves the string on its old storage.
+  // An allocation failure leaves the string on its old storage.
   void _ReallocateStorage(std::int64_t n, TReallocateMode mode) requires(!kShared);
 
   // TSharedStorage: moves to a fresh private block of capacity n (meant to be
@@ -220,8 +220,8 @@ class ICString {
   // the current capacity; meant to be at most the current capacity) holding the
   // first n + 1 units of the old area and the old length when it was stored and
   // is at most n (else uncounted); n = 0 gives TNullData. Below the length the
-  // copy is cut without a terminator: the caller sets the end next. The old
-  // block is released by the shared rule.
+  // copy is cut with a terminator at n and an uncounted length: the caller sets
+  // the end next. The old block is released by the shared rule.
   void _Unshare(std::int64_t n) requires kShared;
 
   // TSharedStorage: makes the string a copy of `source` by sharing its block

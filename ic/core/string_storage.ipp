@@ -134,6 +134,9 @@ void ICString<TChar, TStorage>::_ReallocateStorage(std::int64_t n,
     } else {
       TStringHeader::MarkUncounted(target);
     }
+    // A copy cut at n ends there even without WriteTerminator, so the text
+    // never runs past the new capacity.
+    if (n < capacity) target[n] = 0;
   } else {
     target[0] = 0;
     TStringHeader::MarkUncounted(target);
@@ -155,7 +158,7 @@ void ICString<TChar, TStorage>::_GrowStorage(std::int64_t n) requires kShared {
   _AllocateStorage(n);
   const std::int64_t units = std::min(capacity, n) + 1;
   std::memcpy(m_pData, old, static_cast<std::size_t>(units) * sizeof(TChar));
-  if (n < capacity) m_pData[n] = 0;  // only when called against its contract
+  if (n < capacity) m_pData[n] = 0;  // a cut copy still ends within the block
   _ReleaseShared(old);
 }
 
@@ -172,6 +175,8 @@ void ICString<TChar, TStorage>::_Unshare(std::int64_t n) requires kShared {
     const std::int64_t units = std::min(capacity, n) + 1;
     std::memcpy(m_pData, old, static_cast<std::size_t>(units) * sizeof(TChar));
     if (stored >= 0 && stored <= n) TStringHeader::StoreLength(m_pData, stored);
+    // A copy cut below the old capacity ends at n until the caller sets the end.
+    if (n < capacity) m_pData[n] = 0;
   }
   _ReleaseShared(old);
 }

@@ -95,7 +95,8 @@ TEST(UTF8, EncodeWritesTheShortestFormOrRefuses) {
       EXPECT_EQ(UTF8EncodedLength(c.codepoint), 0);
     } else {
       EXPECT_TRUE(written) << std::hex << static_cast<std::uint32_t>(c.codepoint);
-      EXPECT_EQ(Hex(buffer, cursor - buffer), c.bytes) << std::hex << static_cast<std::uint32_t>(c.codepoint);
+      EXPECT_EQ(Hex(buffer, cursor - buffer), c.bytes)
+          << std::hex << static_cast<std::uint32_t>(c.codepoint);
       EXPECT_EQ(UTF8EncodedLength(c.codepoint), cursor - buffer);
       EXPECT_EQ(*cursor, 0x55) << "no terminator is written";
     }
