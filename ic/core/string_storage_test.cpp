@@ -483,7 +483,11 @@ TYPED_TEST(StoragePolicyTest, PreparationOfAnUnsharedString) {
     TAllocationScope allocations;
     c.prepare(s);
     EXPECT_EQ(s._GetCapacity(), c.capacity) << c.name;
-    EXPECT_EQ(s.c_str() != before, c.moved) << c.name;
+    // New storage shows in the counts: a shared string frees its block before
+    // it allocates, so the new block may have the old address.
+    if (!c.moved) {
+      EXPECT_EQ(s.c_str(), before) << c.name;
+    }
     EXPECT_EQ(Text(s), c.kept ? this->T("abcdef") : this->T("")) << c.name;
     EXPECT_EQ(allocations.NewArrays(), c.moved ? 1 : 0) << c.name;
     EXPECT_EQ(allocations.DeleteArrays(), c.moved ? 1 : 0) << c.name;
