@@ -494,6 +494,15 @@ class ICStringInline : public ICString<TChar, TUniqueStorage> {
   TChar m_aInlineBuffer[N + 1];
 };
 
+// Code that does not know N finds the header and buffer of every ICStringInline
+// at the same offsets; a few sizes are pinned here, and the constructor checks
+// the size it is instantiated with.
+static_assert(ICStringInlineLayout::Check<char, 1>());
+static_assert(ICStringInlineLayout::Check<char, 7>());
+static_assert(ICStringInlineLayout::Check<char, 260>());
+static_assert(ICStringInlineLayout::Check<char16_t, 1>());
+static_assert(ICStringInlineLayout::Check<char16_t, 64>());
+
 static_assert(sizeof(ICString<char, TUniqueStorage>) == sizeof(void*));
 static_assert(sizeof(ICString<char16_t, TSharedStorage>) == sizeof(void*));
 static_assert(sizeof(ICString<char, TLightStorage>) == 32);
