@@ -402,6 +402,37 @@ class ICString {
   // unchanged and mark 1.
   TStringCursor GetEndCursor(std::int64_t value);
 
+  // ---- In-place reversal (ic/core/string_reverse.ipp) ----
+  //
+  // Reverses a range of the text in place and returns the string. The length
+  // never changes. In char strings the unit of reversal is the UTF-8 sequence
+  // (its bytes stay in their order, so valid UTF-8 stays valid); in wide
+  // strings it is the UTF-16 code unit, so a surrogate pair comes out low unit
+  // first. A range that cannot be resolved leaves the string unchanged; no form
+  // reports an error. A shared TSharedStorage string unshares and a light
+  // string takes a block of its own before the first unit moves (std::bad_alloc
+  // may pass out then, the text unchanged).
+
+  // Reverses [start, end). Both positions are in/out:
+  //   - positions whose code-unit flags disagree change nothing (and are not
+  //     written);
+  //   - a negative start is stored back as 0; a start past the length changes
+  //     nothing;
+  //   - a negative end changes nothing; an end past the length is clamped to it;
+  //   - in char strings a position that counts codepoints is turned into a byte
+  //     offset and stored back as that value, its flag left as it was: trap,
+  //     the caller's {3, codepoints} may come back as {4, codepoints}, a value
+  //     that now counts bytes; a clamped end is stored back too. Wide strings
+  //     store back only the start's 0 and never the clamped end.
+  // A code-unit range that cuts a UTF-8 sequence keeps every byte inside
+  // [start, end): the cut continuation bytes stay where the reversal put them.
+  ICString& Reverse(TPosition& start, TPosition& end);
+
+  // Reverses [0, end) in end's unit. Works on a copy of end, so nothing is
+  // stored back. An end of 0 or less changes nothing; TPosition::kEnd (or any
+  // end past the length) reverses the whole text.
+  ICString& Reverse(TPosition end);
+
  protected:
   // True when the data pointer is a block header's character area (always for
   // TUniqueStorage and TSharedStorage; for TLightStorage while Heap is set).
