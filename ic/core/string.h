@@ -25,6 +25,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <type_traits>
 
 #include "ic/core/char_traits.h"
@@ -432,6 +433,40 @@ class ICString {
   // stored back. An end of 0 or less changes nothing; TPosition::kEnd (or any
   // end past the length) reverses the whole text.
   ICString& Reverse(TPosition end);
+
+  // ---- Stream insertion and extraction (ic/core/string_stream.ipp) ----
+  //
+  // Extraction into a string is operator>> (ic/core/string_stream.h), which
+  // calls _ReadWord. The standard streams carry no char16_t: wide strings go
+  // through std::wistream and std::wostream, whose wchar_t is 16 bits on
+  // Windows and 32 bits on Linux.
+
+  // Writes the text up to its first zero unit to `out`, one formatted
+  // single-character insertion per code unit, so a field width pads the first
+  // unit only and a failed stream writes nothing. A wide string writes the
+  // byte of each unit up to 0xFF and '?' for larger units (no conversion to
+  // UTF-8). Returns `out`; errors show in its state bits only.
+  std::ostream& WriteTo(std::ostream& out) const;
+  // Wide strings to a wide stream, one unit per insertion. Where wchar_t is 32
+  // bits a surrogate pair is written as the one wchar_t of its codepoint; a
+  // lone surrogate is written as its unit value.
+  std::wostream& WriteTo(std::wostream& out) const requires(sizeof(TChar) == 2);
+
+  // Reads one whitespace-delimited word from `in` into this string, as the
+  // standard bounded extraction of a character array does: leading white space
+  // skipped unless skipws is clear; at most 1023 stream characters (width - 1
+  // when the stream's width is set and smaller), stopping before white space,
+  // a NUL character or the end of input; the width reset to 0; failbit when no
+  // character was taken, eofbit when input ended. The old text is dropped
+  // first; the result has a capacity of exactly its length (an empty result
+  // holds no block). A narrow stream into a wide string widens each byte to
+  // U+0000-U+00FF (no UTF-8 decoding). Where wchar_t is 32 bits a wide
+  // character above 0xFFFF becomes its surrogate pair and one above 0x10FFFF
+  // becomes U+FFFD. An exception from the stream buffer sets badbit and is
+  // rethrown when the stream's exception mask holds badbit; the string is
+  // then empty. Returns `in`.
+  std::istream& _ReadWord(std::istream& in) requires kUnique;
+  std::wistream& _ReadWord(std::wistream& in) requires(kUnique && sizeof(TChar) == 2);
 
  protected:
   // True when the data pointer is a block header's character area (always for

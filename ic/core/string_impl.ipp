@@ -6,4 +6,5 @@
 #include "ic/core/string_construct.ipp"
 #include "ic/core/string_position.ipp"
 #include "ic/core/string_reverse.ipp"
+#include "ic/core/string_stream.ipp"
 #include "ic/core/string_storage.ipp"
