@@ -1,0 +1,228 @@
+#include "ic/core/utf8_case.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ic/core/case_mapping.h"
+#include "ic/testing/allocation_counter.h"
+
+namespace {
+
+using ic::testing::TAllocationScope;
+
+// `text` and its terminator at the start of a heap buffer of exactly `size`
+// bytes (at least the text's), so that AddressSanitizer sees any access past
+// it. The bytes after the terminator are 0x55.
+std::vector<char> Buffer(const std::string& text, std::size_t size) {
+  std::vector<char> buffer(std::max(size, text.size() + 1), '\x55');
+  std::memcpy(buffer.data(), text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+std::string InPlace(const std::string& text, TCodepointMapping mapping) {
+  std::vector<char> buffer = Buffer(text, 0);
+  MapUTF8InPlace(buffer.data(), mapping);
+  return std::string(buffer.data(), text.size());  // the byte length never changes
+}
+
+const TCodepointMapping kLower = CodepointToLower;
+const TCodepointMapping kUpper = CodepointToUpper;
+
+// The codepoints whose mappings are not each other's inverse or change the
+// UTF-8 length, through both rewrites. The in-place form keeps the byte length,
+// so a codepoint whose mapped form is longer or shorter keeps its bytes; the
+// buffer form rewrites it and grows or shrinks the text. A buffer that has room
+// only for the source text is refused with the size the mapped text needs.
+TEST(MapUTF8, CasePairsInPlaceAndInABuffer) {
+  struct TCase {
+    const char* Text;
+    TCodepointMapping Mapping;
+    const char* InPlace;
+    const char* Full;
+    bool Temporary;  // the full form needs a temporary array (some codepoint grows)
+  };
+  const TCase cases[] = {
+      {"\u017F", kLower, "\u017F", "\u017F", false},  // long s has no lower mapping
+      {"\u017F", kUpper, "\u017F", "S", false},       // ... and uppers to S (2 bytes to 1)
+      {"\u0130", kLower, "\u0130", "i", false},       // dotted capital I lowers to i
+      {"\u0130", kUpper, "\u0130", "\u0130", false},
+      {"\u0131", kUpper, "\u0131", "I", false},  // dotless i uppers to I
+      {"\u0131", kLower, "\u0131", "\u0131", false},
+      {"\u212A", kLower, "\u212A", "k", false},  // Kelvin sign: 3 bytes to 1
+      {"\u212A", kUpper, "\u212A", "\u212A", false},
+      {"\u00DF", kLower, "\u00DF", "\u00DF", false},  // sharp s keeps itself both ways
+      {"\u00DF", kUpper, "\u00DF", "\u00DF", false},
+      {"\u1E9E", kLower, "\u1E9E", "\u00DF", false},  // capital sharp s: 3 bytes to 2
+      {"\u1E9E", kUpper, "\u1E9E", "\u1E9E", false},
+      {"\u023A", kLower, "\u023A", "\u2C65", true},   // grows: 2 bytes to 3
+      {"\u2C65", kUpper, "\u2C65", "\u023A", false},  // shrinks in place: 3 bytes to 2
+      {"\u00E9", kUpper, "\u00C9", "\u00C9", false},  // same length: both forms rewrite
+      {"Ab\u00E9\u023Az", kLower, "ab\u00E9\u023Az", "ab\u00E9\u2C65z", true},
+      {"Ab\u00E9\u023Az", kUpper, "AB\u00C9\u023AZ", "AB\u00C9\u023AZ", false},
+      // One codepoint shrinks and one grows: same total, still a temporary.
+      {"\u0130\u023A", kLower, "\u0130\u023A", "i\u2C65", true},
+      {"\u2C65\u2C65x", kUpper, "\u2C65\u2C65X", "\u023A\u023AX", false},
+      {"", kUpper, "", "", false},
+  };
+  for (const TCase& c : cases) {
+    const std::string text = c.Text;
+    const std::string full = c.Full;
+    SCOPED_TRACE(Hex(text) + (c.Mapping == kLower ? " lower" : " upper"));
+
+    EXPECT_EQ(Hex(InPlace(text, c.Mapping)), Hex(c.InPlace));
+
+    const std::size_t size = std::max(text.size(), full.size()) + 1;
+    std::vector<char> buffer = Buffer(text, size);
+    TAllocationScope scope;
+    EXPECT_EQ(MapUTF8Buffer(buffer.data(), static_cast<std::int64_t>(size), c.Mapping), 0);
+    EXPECT_EQ(scope.NewArrays(), c.Temporary ? 1 : 0);
+    EXPECT_EQ(scope.DeleteArrays(), scope.NewArrays());
+    EXPECT_EQ(Hex(buffer.data()), Hex(full));
+
+    if (full.size() > text.size()) {
+      std::vector<char> tight = Buffer(text, text.size() + 1);
+      const std::int64_t needed = static_cast<std::int64_t>(full.size()) + 1;
+      EXPECT_EQ(MapUTF8Buffer(tight.data(), static_cast<std::int64_t>(tight.size()), c.Mapping),
+                needed);
+      EXPECT_EQ(Hex(tight.data()), Hex(text)) << "a refused rewrite leaves the text";
+    }
+  }
+}
+
+// The size query as a caller uses it: ask, then rewrite in a buffer of the
+// size given.
+TEST(MapUTF8, SizeQueryOfAGrowingCodepoint) {
+  std::vector<char> three = Buffer("\u023A", 3);
+  EXPECT_EQ(ToLowerUTF8Buffer(three.data(), 3), 4);
+  EXPECT_EQ(Hex(std::string(three.data(), 3)), "C8 BA 00");
+
+  std::vector<char> four = Buffer("\u023A", 4);
+  EXPECT_EQ(ToLowerUTF8Buffer(four.data(), 4), 0);
+  EXPECT_EQ(Hex(std::string(four.data(), 4)), "E2 B1 A5 00");
+}
+
+// A sequence keeps its source bytes unless it is the well-formed form of a
+// value the mapping changes. So the rewrite never replaces bytes by the form of
+// a value they merely decode to, and never drops a byte that a malformed
+// sequence swallowed; both forms, both directions.
+TEST(MapUTF8, MalformedBytesSurvive) {
+  struct TCase {
+    const char* Text;
+    TCodepointMapping Mapping;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      // E9 opens a 3-byte sequence holding the blank and the 'a' (U+9821,
+      // no case): kept as it is, so both survive.
+      {"caf\xE9 au", kUpper, "CAF\xE9 aU"},
+      {"caf\xE9 au", kLower, "caf\xE9 au"},
+      {"\x80"
+       "abcD",
+       kLower,
+       "\x80"
+       "abcd"},  // stray continuation: one 4-byte sequence
+      {"\xC0\x80"
+       "A",
+       kLower,
+       "\xC0\x80"
+       "a"},  // overlong zero: not a terminator
+      {"\xED\xA0\x80"
+       "A",
+       kLower,
+       "\xED\xA0\x80"
+       "a"},  // a surrogate's form: not dropped
+      {"\xF4\x90\x80\x80"
+       "A",
+       kLower,
+       "\xF4\x90\x80\x80"
+       "a"},                               // above U+10FFFF: not dropped
+      {"\xC1\x81", kLower, "\xC1\x81"},    // overlong 'A': not rewritten to 'a'
+      {"\xC3i", kUpper, "\xC3i"},          // decodes to U+00E9: the 'i' stays
+      {"A\xE1\x81", kLower, "a\xE1\x81"},  // cut at the end, decodes to 'A'
+      {"A\xC3", kLower, "a\xC3"},          // cut at the end
+  };
+  for (const TCase& c : cases) {
+    const std::string text = c.Text;
+    SCOPED_TRACE(Hex(text) + (c.Mapping == kLower ? " lower" : " upper"));
+    EXPECT_EQ(Hex(InPlace(text, c.Mapping)), Hex(c.Expected));
+    std::vector<char> buffer = Buffer(text, text.size() + 1);
+    EXPECT_EQ(MapUTF8Buffer(buffer.data(), static_cast<std::int64_t>(buffer.size()), c.Mapping), 0);
+    EXPECT_EQ(Hex(buffer.data()), Hex(c.Expected));
+    EXPECT_EQ(buffer.back(), '\0') << "the byte length is kept";
+  }
+}
+
+TEST(MapUTF8, RefusesANullBufferAndSizesBelowOne) {
+  EXPECT_EQ(ToLowerUTF8Buffer(nullptr, 8), 22);
+  for (std::int64_t size : {std::int64_t{0}, std::int64_t{-1}, INT64_MIN}) {
+    std::vector<char> buffer = Buffer("AB", 3);
+    EXPECT_EQ(ToLowerUTF8Buffer(buffer.data(), size), 22) << size;
+    EXPECT_STREQ(buffer.data(), "AB") << size;
+  }
+  ToLowerUTF8InPlace(nullptr);  // does nothing
+  ToUpperUTF8InPlace(nullptr);
+}
+
+TEST(CompareUTF8NoCase, FoldsBothSidesDown) {
+  struct TCase {
+    const char* A;
+    const char* B;
+    std::int32_t Expected;
+  };
+  const TCase cases[] = {
+      {"Abc", "aBC", 0},
+      {"a", "B", -1},
+      {"B", "a", 1},
+      {"Z", "a", 1},  // 'z' > 'a', although 'Z' < 'a' byte for byte
+      {"", "a", -1},
+      {"a", "", 1},
+      {"", "", 0},
+      {"ab", "ABC", -1},
+      {"ABC", "ab", 1},
+      {"\u00C9t\u00C9", "\u00E9T\u00E9", 0},
+      {"\u00E9", "z", 1},               // compared as unsigned values, 0xE9 > 0x7A
+      {"\U0001E921", "\U0001E943", 0},  // 4-byte pair of the table
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(CompareUTF8NoCase(c.A, c.B), c.Expected) << Hex(c.A) << " / " << Hex(c.B);
+  }
+}
+
+TEST(CompareUTF8NoCase, CountedFormsStopAfterNCodepoints) {
+  struct TCase {
+    const char* A;
+    const char* B;
+    std::int64_t N;
+    std::int32_t Folded;  // CompareUTF8NoCaseN, and CompareUTF8Codepoints with fold
+    std::int32_t Exact;   // CompareUTF8Codepoints without fold
+  };
+  const TCase cases[] = {
+      {"abX", "ABy", 2, 0, 1}, {"abX", "ABy", 3, -1, 1},        {"ab", "AB", 0, 0, 0},
+      {"ab", "AB", -5, 0, 0},  {"ab", "abc", 5, -1, -1},        {"abc", "AB", 5, 1, 1},
+      {"abc", "AB", 2, 0, 1},  {"\u00E9x", "\u00C9y", 1, 0, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.A << " / " << c.B << " n=" << c.N);
+    EXPECT_EQ(CompareUTF8NoCaseN(c.A, c.B, c.N), c.Folded);
+    EXPECT_EQ(CompareUTF8Codepoints(c.A, c.B, c.N, true), c.Folded);
+    EXPECT_EQ(CompareUTF8Codepoints(c.A, c.B, c.N, false), c.Exact);
+  }
+}
+
+}  // namespace
