@@ -1,0 +1,26 @@
+// Case of single UTF-16 units through the C runtime's wide case functions.
+#include "ic/core/utf16_case.h"
+
+#include <cwctype>
+
+namespace {
+
+// The mapped value as a unit, or `unit` when it needs more than 16 bits (only
+// possible where wint_t is wider than 16 bits).
+template <class TWide>
+char16_t KeepSixteenBits(char16_t unit, TWide mapped) {
+  if constexpr (sizeof(TWide) > sizeof(char16_t)) {
+    if (mapped > 0xFFFF) return unit;
+  }
+  return static_cast<char16_t>(mapped);
+}
+
+}  // namespace
+
+char16_t UTF16UnitToUpper(char16_t unit) {
+  return KeepSixteenBits(unit, std::towupper(static_cast<std::wint_t>(unit)));
+}
+
+char16_t UTF16UnitToLower(char16_t unit) {
+  return KeepSixteenBits(unit, std::towlower(static_cast<std::wint_t>(unit)));
+}

@@ -1,0 +1,61 @@
+#include "ic/core/utf16_case.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+// The test binaries never set a locale, so they run in the "C" locale, where
+// the C runtime folds ASCII letters only; the same on Linux and on Windows.
+TEST(UTF16UnitCase, CLocaleChangesOnlyASCIILetters) {
+  ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+  for (std::uint32_t u = 0; u <= 0xFFFF; ++u) {
+    const auto unit = static_cast<char16_t>(u);
+    const bool lower = u >= 'a' && u <= 'z';
+    const bool upper = u >= 'A' && u <= 'Z';
+    EXPECT_EQ(std::uint32_t{UTF16UnitToUpper(unit)}, lower ? u - 0x20 : u) << std::hex << u;
+    EXPECT_EQ(std::uint32_t{UTF16UnitToLower(unit)}, upper ? u + 0x20 : u) << std::hex << u;
+  }
+}
+
+// Sets LC_CTYPE to the first locale of the list that the C runtime accepts and
+// puts back "C" when it ends.
+class TCTypeLocale {
+ public:
+  TCTypeLocale(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      if (std::setlocale(LC_CTYPE, name) != nullptr) {
+        m_Name = name;
+        return;
+      }
+    }
+  }
+  ~TCTypeLocale() { std::setlocale(LC_CTYPE, "C"); }
+  const std::string& Name() const { return m_Name; }
+
+ private:
+  std::string m_Name;
+};
+
+// This test expects more than ASCII, so it sets a locale that knows Latin
+// letters (UTF-8 on Linux, code page 1252 on Windows) and skips where none is
+// installed.
+TEST(UTF16UnitCase, FollowsTheLocaleTheHostSets) {
+  TCTypeLocale locale({"C.UTF-8", "C.utf8", "en_US.UTF-8", ".1252", "English_United States.1252"});
+  if (locale.Name().empty()) GTEST_SKIP() << "no locale with Latin letters is installed";
+  SCOPED_TRACE(locale.Name());
+  EXPECT_EQ(UTF16UnitToUpper(u'\u00E9'), u'\u00C9');
+  EXPECT_EQ(UTF16UnitToLower(u'\u00C9'), u'\u00E9');
+  EXPECT_EQ(UTF16UnitToUpper(u'\u00F1'), u'\u00D1');
+  EXPECT_EQ(UTF16UnitToUpper(u'a'), u'A');
+  EXPECT_EQ(UTF16UnitToUpper(u'1'), u'1');
+  // Units, not codepoints: the halves of a pair never change.
+  EXPECT_EQ(UTF16UnitToUpper(char16_t{0xD801}), char16_t{0xD801});
+  EXPECT_EQ(UTF16UnitToLower(char16_t{0xDC00}), char16_t{0xDC00});
+}
+
+}  // namespace
