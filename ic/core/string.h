@@ -403,6 +403,23 @@ class ICString {
   // unchanged and mark 1.
   TStringCursor GetEndCursor(std::int64_t value);
 
+  // ---- Whole-string case conversion (ic/core/string_case.ipp) ----
+
+  // Lower-cases the whole text and returns the string. Narrow strings map by
+  // the Unicode 9.0 table: with `quick` set every codepoint whose lower-case
+  // form has another UTF-8 length keeps its bytes, so the byte length never
+  // changes and nothing is allocated; with `quick` clear the text is rewritten
+  // in full and the block grows (at most once) when the text does. Wide strings
+  // change only 'A'-'Z' with `quick` set, and otherwise every unit by the C
+  // runtime's towlower in the current C locale (ASCII only in the "C" locale).
+  // A shared block is unshared and a light string takes its own block first;
+  // an empty string on TNullData is left as it is.
+  ICString& ConvertToLower(bool quick);
+  // As ConvertToLower, with the upper-case mappings.
+  ICString& ConvertToUpper(bool quick);
+  // The body of both: lower-cases when `lower`, else upper-cases.
+  ICString& _ConvertCase(bool quick, bool lower);
+
   // ---- In-place reversal (ic/core/string_reverse.ipp) ----
   //
   // Reverses a range of the text in place and returns the string. The length

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ic/core/string_block.ipp"
+#include "ic/core/string_case.ipp"
 #include "ic/core/string_construct.ipp"
 #include "ic/core/string_position.ipp"
 #include "ic/core/string_reverse.ipp"
