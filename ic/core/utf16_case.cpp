@@ -24,3 +24,13 @@ char16_t UTF16UnitToUpper(char16_t unit) {
 char16_t UTF16UnitToLower(char16_t unit) {
   return KeepSixteenBits(unit, std::towlower(static_cast<std::wint_t>(unit)));
 }
+
+int CompareUTF16NoCase(const char16_t* a, const char16_t* b) {
+  if (a == nullptr || b == nullptr) return (a != nullptr) - (b != nullptr);
+  for (;; ++a, ++b) {
+    const char16_t x = UTF16UnitToLower(*a);
+    const char16_t y = UTF16UnitToLower(*b);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+}

@@ -19,3 +19,8 @@ char16_t UTF16UnitToUpper(char16_t unit);
 // The C runtime's towlower of `unit`; the unit itself when the result would not
 // fit in 16 bits (never truncated).
 char16_t UTF16UnitToLower(char16_t unit);
+
+// Compares two NUL-terminated UTF-16 texts unit by unit after UTF16UnitToLower,
+// as unsigned values: negative when `a` sorts first, 0 when equal, positive
+// when `b` sorts first (a proper prefix sorts first). Null sorts before any text.
+int CompareUTF16NoCase(const char16_t* a, const char16_t* b);

@@ -58,4 +58,25 @@ TEST(UTF16UnitCase, FollowsTheLocaleTheHostSets) {
   EXPECT_EQ(UTF16UnitToLower(char16_t{0xDC00}), char16_t{0xDC00});
 }
 
+TEST(UTF16NoCase, ComparesLowerFoldedUnits) {
+  struct TCase {
+    const char16_t* A;
+    const char16_t* B;
+    int Sign;
+  };
+  const TCase cases[] = {
+      {u"en", u"EN", 0},  {u"Es", u"eS", 0},  {u"en", u"english", -1}, {u"fr", u"de", 1},
+      {u"", u"", 0},      {u"", u"a", -1},    {u"[", u"a", -1},  // '[' < 'a' only after folding 'A'
+      {nullptr, u"", -1}, {u"a", nullptr, 1}, {nullptr, nullptr, 0},
+  };
+  for (const TCase& c : cases) {
+    const int result = CompareUTF16NoCase(c.A, c.B);
+    EXPECT_EQ((result > 0) - (result < 0), c.Sign);
+    const int reverse = CompareUTF16NoCase(c.B, c.A);
+    EXPECT_EQ((reverse > 0) - (reverse < 0), -c.Sign);
+  }
+  // In the "C" locale only ASCII letters fold.
+  EXPECT_NE(CompareUTF16NoCase(u"\u00E9", u"\u00C9"), 0);
+}
+
 }  // namespace
