@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <type_traits>
 
 #include "ic/core/char_traits.h"
@@ -115,9 +116,8 @@ class ICString {
   // borrowed text and blocks still shared with other owners are not freed.
   ~ICString();
 
-  // Copies are specified with construction and assignment.
-  ICString(const ICString&) = delete;
-  ICString& operator=(const ICString&) = delete;
+  // Copies and moves: see "Construction and assignment" and "Moves, swap,
+  // equality and accessors" below.
 
   // The length in code units. An uncounted length is counted up to the first
   // zero unit and stored, so even this query writes the header.
@@ -176,6 +176,211 @@ class ICString {
   // before (length in the header) or after (length in the cached length, the
   // header stays uncounted). `text` may be the string's own current text.
   void _InitStorage(const TChar* text, std::int64_t length);
+
+  // Whether `text` points into the storage this string owns: its block, from
+  // the data pointer through the capacity and the terminator. False for null,
+  // TNullData, borrowed text and a light string's inline buffer (which no write
+  // frees). This is the one test of aliasing: every operation that rewrites the
+  // string while it reads `text` asks it, and treats such text as if it had
+  // been copied before the string changed.
+  bool _IsOwnText(const TChar* text) const;
+
+  // Copy: TUniqueStorage a block of its own; TSharedStorage shares the source's
+  // block (a deep copy once it has 0xFFFF further owners); TLightStorage copies
+  // an owned block into a block of its own, inline text into its own inline
+  // buffer, and borrows what the source borrows (same pointer, cached length
+  // copied: valid only while that text lives unchanged). Copying from an
+  // ICStringInline gives a plain string.
+  ICString(const ICString& source);
+
+  // A NUL-terminated text. TUniqueStorage and TSharedStorage copy it (null or
+  // "" gives TNullData). TLightStorage borrows it without copying (length
+  // uncounted): the string is valid only while `text` lives unchanged; null
+  // gives TNullData.
+  ICString(const TChar* text);
+
+  // `length` code units of `text`, copied into a block of exactly that
+  // capacity; a length below 1 or a null text gives TNullData. The units are
+  // copied as they are, zero units included.
+  ICString(const TChar* text, std::int64_t length);
+  template <ic::detail::TOtherInteger TInt>
+  ICString(const TChar* text, TInt length) : ICString(text, static_cast<std::int64_t>(length)) {}
+
+  // The code units from `begin` up to `end` (exclusive); empty when either is
+  // null or `end` is not after `begin`.
+  ICString(const TChar* begin, const TChar* end);
+
+  // The first `count` characters of `text`: in char strings a count whose
+  // `inCodeUnits` is 0 counts codepoints (stopping at the terminator);
+  // otherwise code units, not bounded by the terminator. TPosition::kEnd takes
+  // the whole NUL-terminated text. A null text or a count of 0 or less gives
+  // TNullData.
+  ICString(const TChar* text, TPosition count);
+
+  // One 8-bit character: in char strings 0x80-0xFF becomes its two-byte UTF-8
+  // form (U+0080-U+00FF), in wide strings the unit of the same value. A zero
+  // char gives the empty text (in a block of capacity 1). TLightStorage keeps
+  // the character in its inline buffer and allocates nothing.
+  explicit ICString(char c);
+  // Wide strings: one UTF-16 unit, stored as it is (surrogates too); zero
+  // gives the empty text. TLightStorage keeps it inline.
+  explicit ICString(char16_t unit) requires(sizeof(TChar) == 2);
+
+  // One codepoint, in a block of exactly the room it needs: 1 to 4 bytes in
+  // char strings, 1 unit or a surrogate pair above 0xFFFF in wide strings. A
+  // value without a UTF form (above 0x10FFFF; in char strings also
+  // 0xD800-0xDFFF) and 0 give the empty text; wide strings store a surrogate
+  // value as one unit. Every policy takes a block.
+  explicit ICString(char32_t codepoint);
+
+  // Other integer types would pick a character overload by accident (and 0
+  // would be ambiguous with a null text): pass char, char16_t or char32_t.
+  template <ic::detail::TOtherInteger TInt>
+  explicit ICString(TInt) = delete;
+
+  // TUniqueStorage: an empty string with a block for `size` (a size in
+  // codepoints reserves 4 bytes each in char strings), length 0; with
+  // `zeroFill` every unit of the block is zero. A size of 0 or less gives
+  // TNullData.
+  explicit ICString(TPosition size, bool zeroFill) requires(kUnique);
+
+  // Copy assignment; assigning a string to itself changes nothing.
+  // TUniqueStorage copies into its block (reused when large enough);
+  // TSharedStorage releases its block and shares the source's; TLightStorage
+  // frees a block it owns and copies as the copy constructor does. A light
+  // source that borrows text inside the target's own block makes the target
+  // take a copy first (it then owns a block).
+  ICString& operator=(const ICString& source);
+
+  // TLightStorage: borrows `text` (length uncounted; valid only while the text
+  // lives unchanged), freeing a block the string owns; null gives TNullData.
+  // Text that lies in the string's own block is copied into a new block first
+  // (the string then owns it). TUniqueStorage and TSharedStorage assign texts
+  // through the text constructor and a move.
+  ICString& operator=(const TChar* text) requires kLight;
+
+  // Gives the string the `length` code units at `text` (a length below 0
+  // counts as 0; a null text empties the string). The text may lie in the
+  // string's own block, its own data pointer included: the first `length`
+  // units are kept. TUniqueStorage keeps a block that is large enough;
+  // TSharedStorage takes a fresh block of exactly `length` when its block is
+  // shared or too small (TNullData for 0); TLightStorage first takes a block of
+  // its own. Returns the string.
+  ICString& Assign(const TChar* text, std::int64_t length);
+  template <ic::detail::TOtherInteger TInt>
+  ICString& Assign(const TChar* text, TInt length) {
+    return Assign(text, static_cast<std::int64_t>(length));
+  }
+
+  // Gives the string the first `count` characters of `text`, counted as in the
+  // constructor from a text and a count (TPosition::kEnd: the whole text). A
+  // null text or a count of 0 or less empties the string as Empty does.
+  ICString& Assign(const TChar* text, TPosition count);
+
+  // The string holds one 8-bit character, converted as in the constructor
+  // (0 gives the empty text, still in a block of capacity 1). Returns the
+  // string.
+  ICString& Assign(char c);
+  // Wide strings: the string holds one UTF-16 unit as it is (surrogates too);
+  // 0 gives the empty text.
+  ICString& Assign(char16_t unit) requires(sizeof(TChar) == 2);
+
+  // The string holds one codepoint, converted as in the constructor (no UTF
+  // form or 0: the empty text, in a block). Returns the string.
+  ICString& AssignCodepoint(char32_t codepoint);
+
+  // Writes one character as the whole content into storage that already has
+  // room for it (never TNullData; a light string's inline buffer too), then the
+  // terminator and the length. The conversions are those of the constructors.
+  void _SetSingleChar(char c);
+  void _SetSingleCodepoint(char32_t codepoint);
+
+  // The room in code units that one character takes (at least 1, for the
+  // empty text): char 1 or 2; codepoint 1 to 4 in char strings (by value
+  // range, also for values without a UTF-8 form), 1 or 2 in wide strings.
+  static constexpr std::int64_t _RoomForChar(char c) {
+    return sizeof(TChar) == 1 && static_cast<unsigned char>(c) >= 0x80 ? 2 : 1;
+  }
+  static constexpr std::int64_t _RoomForCodepoint(char32_t codepoint) {
+    if constexpr (sizeof(TChar) == 1) {
+      return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
+    } else {
+      return codepoint >= 0x10000 && codepoint <= 0x10FFFF ? 2 : 1;
+    }
+  }
+
+  // char strings: takes UTF-8 text unchanged. `length` in bytes; negative:
+  // the text is NUL-terminated (TLightStorage then borrows it, as operator=
+  // from a text does); 0 or a null text empties the string as Empty does.
+  // Returns the string.
+  ICString& ConvertFromUTF8String(const char* text,
+                                  std::int32_t length) requires(sizeof(TChar) == 1);
+  // char strings: the text of another narrow string, all its length.
+  ICString& ConvertFromUTF8String(const ICString<char, TUniqueStorage>& source) requires(
+      sizeof(TChar) == 1);
+
+  // ---- Moves, swap, equality and accessors (ic/core/string_move.ipp) ----
+  //
+  // A move takes the source's block over where the policies allow it and leaves
+  // the source empty on TNullData; otherwise it copies and leaves the source
+  // unchanged. Never moved: a block of an ICStringInline object (policy bit 0),
+  // a TSharedStorage block with other owners, a light string's inline buffer.
+
+  // Move construction: as move assignment into an empty string.
+  ICString(ICString&& source) noexcept(kShared);
+
+  // Move assignment within the policy. TUniqueStorage: copies when either
+  // block has policy bit 0, else frees its block and takes the source's.
+  // TSharedStorage: releases its block and takes the source's. TLightStorage:
+  // frees a block it owns; takes an owned source block, copies inline text into
+  // its own inline buffer, borrows borrowed text (a copy first when that text
+  // lies in the target's own block). A string moved onto itself ends empty
+  // (an ICStringInline object is unchanged).
+  ICString& operator=(ICString&& source) noexcept(kShared);
+
+  // TUniqueStorage from TSharedStorage: frees its storage; an empty source is
+  // left alone (the target empty); a source whose block is shared, or a target
+  // that is an ICStringInline object, copies; otherwise the block is taken.
+  ICString& operator=(ICString<TChar, TSharedStorage>&& source) requires kUnique;
+  // TSharedStorage from TUniqueStorage: copies from a block with policy bit 0
+  // (an ICStringInline object), otherwise releases its block and takes the
+  // source's with one owner.
+  ICString& operator=(ICString<TChar, TUniqueStorage>&& source) requires kShared;
+  // TLightStorage from TUniqueStorage: frees a block it owns and takes the
+  // source's (heap flag set); a block of an ICStringInline object is copied.
+  ICString& operator=(ICString<TChar, TUniqueStorage>&& source) requires kLight;
+
+  // Exchanges the texts of two strings of one policy. Pointers are exchanged
+  // (nothing allocated) except for ICStringInline objects, whose texts are
+  // copied so each keeps its own buffer; light strings exchange all their
+  // fields, each inline buffer staying in its object.
+  void Swap(ICString& other);
+
+  // TUniqueStorage: equal lengths, then equal code units up to the first
+  // difference or the first zero unit (so two texts of equal length that agree
+  // up to a zero unit inside them are equal).
+  bool operator==(const ICString& other) const requires kUnique;
+
+  // Pointer to the terminator: data pointer + GetLength code units.
+  const TChar* GetEnd() const;
+
+  // char strings: a view of {data pointer, GetLength}. It borrows the text: it
+  // is valid only while the string lives unchanged.
+  TTextView<TChar> GetView() const requires(sizeof(TChar) == 1);
+
+  // TUniqueStorage: a new string object holding a copy of the text; a text
+  // whose first unit is zero gives an object on TNullData.
+  std::unique_ptr<ICString> Clone() const requires kUnique;
+
+  // A new array of GetLength + 1 code units holding the text and its
+  // terminator (from operator new[]; the unique_ptr frees it with delete[]).
+  std::unique_ptr<TChar[]> CopyToNewBuffer() const;
+
+  // Returns `pointer` unchanged.
+  template <class T>
+  static T* _PassThrough(T* pointer) {
+    return pointer;
+  }
 
   // ---- Storage policies, growth and unsharing (ic/core/string_storage.ipp) ----
   //
@@ -486,6 +691,20 @@ class ICString {
   std::wistream& _ReadWord(std::wistream& in) requires(kUnique && sizeof(TChar) == 2);
 
  protected:
+  template <class, class>
+  friend class ICString;
+
+  // TLightStorage: frees a block the string owns (TNullData and borrowed or
+  // inline text are left alone) without changing the data pointer.
+  void _FreeOwnedBlock() requires kLight;
+  // TLightStorage: becomes a copy of another light string's storage state
+  // (`source` not this): its inline text into the own inline buffer, borrowed
+  // text borrowed; an owned source block is not handled here.
+  void _CopyLightUnowned(const ICString& source) requires kLight;
+  // TLightStorage: takes over `chars`, a block no other string owns, with the
+  // heap flag set; the caller has freed what the string owned.
+  void _AdoptBlock(TChar* chars) requires kLight;
+
   // True when the data pointer is a block header's character area (always for
   // TUniqueStorage and TSharedStorage; for TLightStorage while Heap is set).
   bool _HasBlock() const;
@@ -562,8 +781,19 @@ class ICStringInline : public ICString<TChar, TUniqueStorage> {
     this->m_pData = m_aInlineBuffer;
   }
 
-  ICStringInline(const ICStringInline&) = delete;
-  ICStringInline& operator=(const ICStringInline&) = delete;
+  // Copies the text into this object (its buffer when it fits); moves copy
+  // too, since a buffer never changes owner.
+  ICStringInline(const ICStringInline& source) : ICStringInline() {
+    this->Assign(source.c_str(), source.GetLength());
+  }
+  explicit ICStringInline(const TBase& source) : ICStringInline() {
+    this->Assign(source.c_str(), source.GetLength());
+  }
+  using TBase::operator=;
+  ICStringInline& operator=(const ICStringInline& source) {
+    TBase::operator=(source);
+    return *this;
+  }
 
   // The object's own buffer.
   TChar* _GetInlineBuffer() { return m_aInlineBuffer; }
@@ -606,6 +836,14 @@ extern template class ICString<char, TLightStorage>;
 extern template class ICString<char16_t, TUniqueStorage>;
 extern template class ICString<char16_t, TSharedStorage>;
 extern template class ICString<char16_t, TLightStorage>;
+
+// ---- Pass-through helpers (ic/core/string_move.cpp) ----
+//
+// Adds `amount` to `word` in place, with wrap-around; the 32-bit forms return
+// the amount (the signed one sign-extended before the addition).
+std::int32_t AdvanceBy(std::uint64_t& word, std::int32_t amount);
+std::uint32_t AdvanceBy(std::uint64_t& word, std::uint32_t amount);
+void AdvanceBy(std::uint64_t& word, std::uint64_t amount);
 
 using ICStringA = ICString<char, TUniqueStorage>;
 using ICStringW = ICString<char16_t, TUniqueStorage>;

@@ -5,6 +5,7 @@
 #include "ic/core/string_block.ipp"
 #include "ic/core/string_case.ipp"
 #include "ic/core/string_construct.ipp"
+#include "ic/core/string_move.ipp"
 #include "ic/core/string_position.ipp"
 #include "ic/core/string_reverse.ipp"
 #include "ic/core/string_stream.ipp"

@@ -1,0 +1,204 @@
+// ICString members of moves, swap, equality and the accessors.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "ic/core/string.h"
+
+// ---- Light helpers ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_FreeOwnedBlock() requires kLight {
+  if (m_Light.Heap && !_IsNullData()) _FreeBlock(m_pData);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_CopyLightUnowned(const ICString& source) requires kLight {
+  if (source.m_pData == source.m_Light.Inline) {
+    std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
+    m_pData = m_Light.Inline;
+  } else {
+    m_pData = source.m_pData;
+  }
+  m_Light.Heap = false;
+  m_Light.Length = source.m_Light.Length;
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_AdoptBlock(TChar* chars) requires kLight {
+  m_pData = chars;
+  m_Light.Heap = true;
+  m_Light.Length = 0;
+}
+
+// ---- Moves ----
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>::ICString(ICString&& source) noexcept(kShared) : m_pData(NullChars()) {
+  *this = std::move(source);
+}
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(ICString&& source) noexcept(
+    kShared) {
+  if constexpr (kUnique) {
+    if (((TStringHeader::PolicyWord(m_pData) | TStringHeader::PolicyWord(source.m_pData)) &
+         kInlineCapable) != 0) {
+      if (this != &source) Assign(source.m_pData, source.GetLength());
+      return *this;
+    }
+    // A plain string moved onto itself frees its block and ends on TNullData.
+    _FreeStorage();
+    m_pData = source.m_pData;
+    source.m_pData = NullChars();
+  } else if constexpr (kShared) {
+    if (this == &source) {
+      _DropBlock();
+      return *this;
+    }
+    _ReleaseShared(m_pData);
+    m_pData = source.m_pData;
+    source.m_pData = NullChars();
+  } else {
+    if (this == &source) {
+      _DropBlock();
+      return *this;
+    }
+    if (source.m_Light.Heap) {
+      _FreeOwnedBlock();
+      _AdoptBlock(source.m_pData);
+      source.m_pData = NullChars();
+      source.m_Light.Heap = true;
+      source.m_Light.Length = 0;
+    } else if (_IsOwnText(source.m_pData)) {
+      // Borrowed from inside the block this string is about to free.
+      ICString<TChar, TUniqueStorage> copy(source.m_pData, source.GetLength());
+      *this = std::move(copy);
+    } else {
+      _FreeOwnedBlock();
+      _CopyLightUnowned(source);
+    }
+  }
+  return *this;
+}
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(
+    ICString<TChar, TSharedStorage>&& source) requires kUnique {
+  _FreeStorage();
+  // An empty source keeps its block; the target is already empty (TNullData,
+  // or an ICStringInline object on its emptied buffer).
+  if (source.m_pData[0] == 0) return *this;
+  if ((TStringHeader::PolicyWord(m_pData) & kInlineCapable) != 0 || source._IsShared()) {
+    Assign(source.m_pData, source.GetLength());
+    return *this;
+  }
+  // Share count 0 reads as TUniqueStorage flags 0.
+  m_pData = source.m_pData;
+  source.m_pData = ICString<TChar, TSharedStorage>::NullChars();
+  return *this;
+}
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(
+    ICString<TChar, TUniqueStorage>&& source) requires kShared {
+  if ((TStringHeader::PolicyWord(source.m_pData) & kInlineCapable) != 0) {
+    Assign(source.m_pData, source.GetLength());
+    return *this;
+  }
+  // Flags 0 read as share count 0: one owner.
+  _ReleaseShared(m_pData);
+  m_pData = source.m_pData;
+  source.m_pData = NullChars();
+  return *this;
+}
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(
+    ICString<TChar, TUniqueStorage>&& source) requires kLight {
+  if ((TStringHeader::PolicyWord(source.m_pData) & kInlineCapable) != 0) {
+    // The block of an ICStringInline object never changes owner.
+    ICString<TChar, TUniqueStorage> copy(source.m_pData, source.GetLength());
+    return *this = std::move(copy);
+  }
+  _FreeOwnedBlock();
+  _AdoptBlock(source.m_pData);
+  source.m_pData = NullChars();
+  return *this;
+}
+
+// ---- Swap ----
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::Swap(ICString& other) {
+  if constexpr (kLight) {
+    const bool mineInline = m_pData == m_Light.Inline;
+    const bool otherInline = other.m_pData == other.m_Light.Inline;
+    TChar* const mine = m_pData;
+    TChar* const theirs = other.m_pData;
+    std::swap(m_Light, other.m_Light);
+    m_pData = otherInline ? m_Light.Inline : theirs;
+    other.m_pData = mineInline ? other.m_Light.Inline : mine;
+  } else {
+    if constexpr (kUnique) {
+      if (((TStringHeader::PolicyWord(m_pData) | TStringHeader::PolicyWord(other.m_pData)) &
+           kInlineCapable) != 0) {
+        const ICString first(m_pData, GetLength());
+        Assign(other.m_pData, other.GetLength());
+        other.Assign(first.m_pData, first.GetLength());
+        return;
+      }
+    }
+    std::swap(m_pData, other.m_pData);
+  }
+}
+
+// ---- Equality and accessors ----
+
+template <class TChar, class TStorage>
+bool ICString<TChar, TStorage>::operator==(const ICString& other) const requires kUnique {
+  const std::int64_t length = GetLength();
+  if (length != other.GetLength()) return false;
+  for (std::int64_t i = 0; i < length; ++i) {
+    if (m_pData[i] != other.m_pData[i]) return false;
+    if (m_pData[i] == 0) return true;
+  }
+  return true;
+}
+
+template <class TChar, class TStorage>
+const TChar* ICString<TChar, TStorage>::GetEnd() const {
+  return m_pData + GetLength();
+}
+
+template <class TChar, class TStorage>
+TTextView<TChar> ICString<TChar, TStorage>::GetView() const requires(sizeof(TChar) == 1) {
+  return {m_pData, GetLength()};
+}
+
+template <class TChar, class TStorage>
+std::unique_ptr<ICString<TChar, TStorage>> ICString<TChar, TStorage>::Clone()
+    const requires kUnique {
+  auto clone = std::make_unique<ICString>();
+  if (m_pData[0] != 0) clone->_InitStorage(m_pData, GetLength());
+  return clone;
+}
+
+template <class TChar, class TStorage>
+std::unique_ptr<TChar[]> ICString<TChar, TStorage>::CopyToNewBuffer() const {
+  const std::int64_t length = GetLength();
+  // length + 1 units; a count whose byte size overflows becomes the largest
+  // count, which the allocator refuses.
+  constexpr auto kMaxUnits = std::numeric_limits<std::size_t>::max() / sizeof(TChar);
+  const auto wanted = static_cast<std::uint64_t>(length);
+  const std::size_t units = wanted >= kMaxUnits - 1 ? std::numeric_limits<std::size_t>::max()
+                                                    : static_cast<std::size_t>(wanted + 1);
+  std::unique_ptr<TChar[]> buffer(new TChar[units]);
+  std::memcpy(buffer.get(), m_pData, static_cast<std::size_t>(length) * sizeof(TChar));
+  buffer[static_cast<std::size_t>(length)] = 0;
+  return buffer;
+}
