@@ -292,8 +292,11 @@ class ICString {
   // Writes one character as the whole content into storage that already has
   // room for it (never TNullData; a light string's inline buffer too), then the
   // terminator and the length. The conversions are those of the constructors.
+  // (Out of line: inlined after a constructor's small allocation, the
+  // optimiser warns about the long-header branch of the length store, which
+  // never runs for such a block.)
   void _SetSingleChar(char c);
-  void _SetSingleCodepoint(char32_t codepoint);
+  [[gnu::noinline]] void _SetSingleCodepoint(char32_t codepoint);
 
   // The room in code units that one character takes (at least 1, for the
   // empty text): char 1 or 2; codepoint 1 to 4 in char strings (by value

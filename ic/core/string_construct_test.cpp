@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "ic/core/string.h"
@@ -317,6 +319,18 @@ TYPED_TEST(WideConstructTest, OneUnitIsStoredAsItIs) {
   EXPECT_EQ(s.GetLength(), 0);
   EXPECT_FALSE(s._IsNullData());
 }
+
+// Overloads: literals and nullptr pick one constructor or none.
+using TNarrowString = ICString<char, TUniqueStorage>;
+using TWideString = ICString<char16_t, TLightStorage>;
+static_assert(std::is_constructible_v<TNarrowString, std::nullptr_t>);
+static_assert(std::is_constructible_v<TNarrowString, const char*, int>);
+static_assert(std::is_constructible_v<TNarrowString, const char*, std::nullptr_t>);
+static_assert(std::is_constructible_v<TWideString, char16_t>);
+static_assert(!std::is_constructible_v<TNarrowString, int>);
+static_assert(!std::is_constructible_v<TWideString, unsigned>);
+static_assert(!std::is_convertible_v<char, TNarrowString>);
+static_assert(!std::is_convertible_v<char32_t, TWideString>);
 
 // ---- Per-policy differences ----
 
