@@ -50,6 +50,29 @@ class ResourceStringRegistry {
   // FindInChain from the head of the chain.
   static ResourceStringLibrary* Find(const char16_t* name);
 
+  // The language codes a language index stands for, in index order; index 6
+  // (kOtherLanguage) stands for any other code.
+  static constexpr const char16_t* LanguageCodes[6] = {u"en", u"de", u"ja", u"zh", u"es", u"fr"};
+  static constexpr std::uint32_t kOtherLanguage = 6;
+
+  // The index of `code` in LanguageCodes, compared without case (wide case
+  // folding of the current C locale); kOtherLanguage when absent or null.
+  // Takes no lock.
+  static std::uint32_t LanguageIndexOf(const char16_t* code);
+  // Sets the current language: the code exactly as passed, and its index. A
+  // null or empty code changes nothing.
+  static void SetLanguage(const char16_t* code);
+  // A copy of the current language code; "en" before the first SetLanguage.
+  // Lower-cased (in the copy only) when `lowerCase` is set.
+  static TWideString GetLanguage(bool lowerCase);
+  // A copy of the override text stored for *id, empty when there is none or
+  // when `id` is null. Lower-cased (in the copy only) when `lowerCase` is set.
+  static TWideString GetOverrideText(bool lowerCase, const std::uint32_t* id);
+  // Stores `text` (up to its terminator) as the override text of *id,
+  // replacing an earlier one; a null or empty text removes the entry. A null
+  // `id` is ignored.
+  static void SetOverrideText(const char16_t* text, const std::uint32_t* id);
+
   ResourceStringRegistry(const ResourceStringRegistry&) = delete;
   ResourceStringRegistry& operator=(const ResourceStringRegistry&) = delete;
 

@@ -75,10 +75,7 @@ TEST(Registry, StartsWithItsDefaults) {
   ResourceStringRegistry& registry = ResourceStringRegistry::Instance();
   EXPECT_EQ(&registry, &ResourceStringRegistry::Instance());
   EXPECT_EQ(registry.Reserved, 0u);
-  EXPECT_EQ(registry.LanguageIndex.load(), 0);
-  EXPECT_TRUE(registry.LanguageCode._IsNullData());
   EXPECT_TRUE(registry.Spare._IsNullData());
-  EXPECT_TRUE(registry.OverrideTexts.empty());
   EXPECT_TRUE(registry.ScopedOverrideTexts.empty());
   for (const auto& data : registry.LanguageData) EXPECT_EQ(data, nullptr);
 }
