@@ -3,20 +3,10 @@
 
 #include <cstddef>
 
-#include "ic/core/case_mapping.h"
 #include "ic/core/char_traits.h"
-#include "ic/core/utf16_case.h"
 #include "ic/core/utf8.h"
 
 namespace {
-
-// The fold of sets for each character type.
-char32_t FoldUp(char32_t codepoint) {
-  return CodepointToUpper(codepoint);
-}
-char16_t FoldUp(char16_t unit) {
-  return UTF16UnitToUpper(unit);
-}
 
 // The list of `count` members of TMember, inline when count + 1 fits the
 // inline slots, else from operator new[] (`heap` set).
@@ -31,7 +21,7 @@ TMember* MemberStorage(TMember (&inlineList)[kSlots], std::size_t count, bool& h
 
 template <class TChar>
 typename ICCharSet<TChar>::TMember ICCharSet<TChar>::FoldMember(TMember value) {
-  return FoldUp(value);
+  return TCharTraits<TChar>::FoldUp(value);
 }
 
 template <class TChar>

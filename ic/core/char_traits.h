@@ -27,6 +27,25 @@ struct TCharTraits<char> {
   }
   // Codepoints of `text` up to its first zero unit.
   static std::int64_t CountCodepoints(const char* text) { return CountUTF8Codepoints(text); }
+
+  // The fold of sets and of searches that fold: to upper case, by the
+  // Unicode 9.0 table. Set members are codepoints.
+  static char32_t FoldUp(char32_t codepoint);
+
+  // Whole-text case, lower when `lower` else upper. The quick form keeps every
+  // sequence whose case form has another UTF-8 length, so the byte length
+  // never changes; the full form rewrites the text inside `size` bytes
+  // (terminator included) and returns 0, or the size it needs, leaving the
+  // text as it was.
+  static void MapCaseQuick(char* text, bool lower);
+  static std::int64_t MapCaseFull(char* text, std::int64_t size, bool lower);
+
+  // Reversal moves whole UTF-8 sequences, and a resolved end position goes
+  // back to the caller.
+  static constexpr bool kReverseStoresResolvedEnd = true;
+  // Reverses [begin, end) by sequence: a run of continuation bytes without its
+  // lead inside the range stays as it is; nothing outside the range is read.
+  static void ReverseUnits(char* begin, char* end);
 };
 
 template <>
@@ -48,4 +67,19 @@ struct TCharTraits<char16_t> {
   static std::int64_t CountCodepoints(const char16_t* text) {
     return static_cast<std::int64_t>(Length(text));
   }
+
+  // The fold of sets and of searches that fold: the C runtime's towupper per
+  // unit, in the current C locale. Set members are units.
+  static char16_t FoldUp(char16_t unit);
+
+  // Whole-text case, lower when `lower` else upper: the quick form changes
+  // ASCII letters only, the full form every unit through the C runtime; both
+  // keep the length, so the full form always returns 0.
+  static void MapCaseQuick(char16_t* text, bool lower);
+  static std::int64_t MapCaseFull(char16_t* text, std::int64_t size, bool lower);
+
+  // Reversal moves code units (surrogate pairs are not kept together); a
+  // resolved end position is used for the call only.
+  static constexpr bool kReverseStoresResolvedEnd = false;
+  static void ReverseUnits(char16_t* begin, char16_t* end);
 };

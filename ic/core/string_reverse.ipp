@@ -4,11 +4,10 @@
 #include <cstdint>
 
 #include "ic/core/string.h"
-#include "ic/core/string_reverse.h"
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Reverse(TPosition& start, TPosition& end) {
-  using TRules = ic::detail::TReverseRules<TChar>;
+  using TTraits = TCharTraits<TChar>;
   if ((start.inCodeUnits != 0) != (end.inCodeUnits != 0)) return *this;
 
   const std::int64_t length = GetLength();
@@ -17,12 +16,12 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Reverse(TPosition& start, 
   if (end.value < 0) return *this;
   TPosition last = end;
   _ResolvePosition(last, true, true, length);
-  if constexpr (TRules::kStoresResolvedEnd) end = last;
+  if constexpr (TTraits::kReverseStoresResolvedEnd) end = last;
   if (start.value >= last.value) return *this;
 
   // The rewrite ends inside the text: no growth, only a private copy.
   _PrepareWriter(length, length);
-  TRules::ReverseUnits(m_pData + start.value, m_pData + last.value);
+  TTraits::ReverseUnits(m_pData + start.value, m_pData + last.value);
   _SetStringEnd(length);
   return *this;
 }
