@@ -14,15 +14,11 @@
 using ic::testing::SetText;
 using ic::testing::TAllocationScope;
 using ic::testing::Text;
+using ic::testing::U;
 using ic::testing::TStringProbe;
 using ic::testing::Units;
 
 namespace {
-
-template <class TString>
-std::basic_string<typename TString::TCharType> U(const char* text) {
-  return Units<typename TString::TCharType>(text);
-}
 
 // The expected units of one character: `narrow` as UTF-8 bytes, `wide` as
 // UTF-16 units.

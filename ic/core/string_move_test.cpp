@@ -12,15 +12,11 @@
 using ic::testing::SetText;
 using ic::testing::TAllocationScope;
 using ic::testing::Text;
+using ic::testing::U;
 using ic::testing::TStringProbe;
 using ic::testing::Units;
 
 namespace {
-
-template <class TString>
-std::basic_string<typename TString::TCharType> U(const char* text) {
-  return Units<typename TString::TCharType>(text);
-}
 
 template <class TString>
 class MoveTest : public ::testing::Test {};

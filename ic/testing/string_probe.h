@@ -53,6 +53,12 @@ std::basic_string<TChar> Units(const char* text) {
   return out;
 }
 
+// Units(text) in the character type of the string type TString.
+template <class TString>
+std::basic_string<typename TString::TCharType> U(const char* text) {
+  return Units<typename TString::TCharType>(text);
+}
+
 // Gives `s` the text `text` the way every writing operation does: prepare for
 // assignment, copy, set the end. A light string ends up with a block of its own.
 template <class TString>
