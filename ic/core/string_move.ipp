@@ -136,13 +136,29 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::Swap(ICString& other) {
   if constexpr (kLight) {
-    const bool mineInline = m_pData == m_Light.Inline;
-    const bool otherInline = other.m_pData == other.m_Light.Inline;
-    TChar* const mine = m_pData;
-    TChar* const theirs = other.m_pData;
+    // The inline buffers exchange their contents, so a pointer into either
+    // one (its own object's text, or text one string borrows from the other's
+    // buffer) follows those contents into the other buffer.
+    TChar* const mineInline = m_Light.Inline;
+    TChar* const otherInline = other.m_Light.Inline;
+    // Compared as addresses: the pointer may belong to any object.
+    const auto offsetIn = [](const TChar* pointer, const TChar* buffer) -> std::ptrdiff_t {
+      const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+      const auto first = reinterpret_cast<std::uintptr_t>(buffer);
+      if (address < first || address >= first + sizeof(m_Light.Inline)) return -1;
+      return static_cast<std::ptrdiff_t>((address - first) / sizeof(TChar));
+    };
+    const auto follow = [&](TChar* pointer) -> TChar* {
+      if (const std::ptrdiff_t at = offsetIn(pointer, mineInline); at >= 0) return otherInline + at;
+      if (const std::ptrdiff_t at = offsetIn(pointer, otherInline); at >= 0) return mineInline + at;
+      return pointer;
+    };
+    if (this == &other) return;
+    TChar* const mine = follow(m_pData);
+    TChar* const theirs = follow(other.m_pData);
     std::swap(m_Light, other.m_Light);
-    m_pData = otherInline ? m_Light.Inline : theirs;
-    other.m_pData = mineInline ? other.m_Light.Inline : mine;
+    m_pData = theirs;
+    other.m_pData = mine;
   } else {
     if constexpr (kUnique) {
       if (((TStringHeader::PolicyWord(m_pData) | TStringHeader::PolicyWord(other.m_pData)) &

@@ -12,8 +12,8 @@
 using ic::testing::SetText;
 using ic::testing::TAllocationScope;
 using ic::testing::Text;
-using ic::testing::U;
 using ic::testing::TStringProbe;
+using ic::testing::U;
 using ic::testing::Units;
 
 namespace {
@@ -303,6 +303,24 @@ TEST(MovePolicies, LightSwapKeepsEachInlineBufferInItsObject) {
   EXPECT_EQ(a.c_str(), text);
   EXPECT_EQ(c.c_str(), TProbe::InlineBuffer(c));
   EXPECT_EQ(Text(c), "\xC3\xA9");
+}
+
+TEST(MovePolicies, LightSwapWithAStringBorrowingTheOthersInlineText) {
+  // The inline buffers exchange their contents, so text borrowed from one of
+  // them is found in the other afterwards; each string still reads the text
+  // the other held.
+  using TLight = ICString<char, TLightStorage>;
+  TLight owner('x');
+  TLight borrower(owner.c_str());
+  borrower.Swap(owner);
+  EXPECT_EQ(Text(borrower), "x");
+  EXPECT_EQ(Text(owner), "x");
+
+  TLight wide(static_cast<char>(0xE9));  // C3 A9 inline
+  TLight tail(wide.c_str() + 1);         // borrows the A9
+  wide.Swap(tail);
+  EXPECT_EQ(Text(wide), "\xA9");
+  EXPECT_EQ(Text(tail), "\xC3\xA9");
 }
 
 TEST(MovePolicies, PlainSwapExchangesPointers) {
