@@ -59,14 +59,14 @@ consteval TResourceTables<N> MakeResourceTables(const TResourceEntry (&entries)[
 }
 
 // The function-local static that holds a module's record. Constructing it
-// builds the record, which registers itself in the chain; the runtime then
-// enters its destructor in the library's exit list, and the destructor calls
-// the module's DestroyLibrary. A construction that throws leaves the static
-// unbuilt, so the next call tries again.
+// builds the record, which registers itself in the chain, and points `live`
+// at it; the runtime then enters its destructor in the library's exit list,
+// and the destructor calls the module's DestroyLibrary. A construction that
+// throws leaves the static unbuilt, so the next call tries again.
 class TModuleRecord {
  public:
   TModuleRecord(const char16_t* name, TGetTextFunction getText, TGetTextFunction getKey,
-                std::int32_t count, void (*destroy)());
+                std::int32_t count, ResourceStringLibrary*& live, void (*destroy)());
   ~TModuleRecord();
   TModuleRecord(const TModuleRecord&) = delete;
   TModuleRecord& operator=(const TModuleRecord&) = delete;
@@ -80,6 +80,10 @@ class TModuleRecord {
   };
   void (*m_Destroy)();
 };
+
+// Ends the record `live` points at, once: it unlinks itself from the chain and
+// frees its maps; `live` becomes null, so a second call does nothing.
+void DestroyModuleRecord(ResourceStringLibrary*& live);
 
 }  // namespace ic::resources
 
@@ -103,7 +107,10 @@ class TModuleRecord {
 #define IC_DEFINE_RESOURCE_MODULE_WITH_TABLES(NAME, TABLES)                                       \
   IC_DECLARE_RESOURCE_MODULE(NAME)                                                                \
   namespace {                                                                                     \
-  const unsigned char g_##NAME##_anchor = 0;                                                      \
+  /* Writable, so no linker folds it with another module's. */                                    \
+  unsigned char g_##NAME##_anchor = 0;                                                            \
+  /* The built record while it lives. */                                                          \
+  ResourceStringLibrary* g_##NAME##_live = nullptr;                                               \
   }                                                                                               \
   const char16_t* ResourceStringLibrary_##NAME::GetText(const ResourceStringLibrary*,             \
                                                         std::uint32_t index) {                    \
@@ -116,7 +123,7 @@ class TModuleRecord {
   ResourceStringLibrary* ResourceStringLibrary_##NAME::GetLibrary() {                             \
     static ic::resources::TModuleRecord record(u"" #NAME, &GetText, &GetKey,                      \
                                                static_cast<std::int32_t>(TABLES.Keys.size() - 1), \
-                                               &DestroyLibrary);                                  \
+                                               g_##NAME##_live, &DestroyLibrary);                 \
     return record.Get();                                                                          \
   }                                                                                               \
   const void* ResourceStringLibrary_##NAME::GetAnchor() {                                         \
@@ -127,7 +134,7 @@ class TModuleRecord {
     GetLibrary();                                                                                 \
   }                                                                                               \
   void ResourceStringLibrary_##NAME::DestroyLibrary() {                                           \
-    GetLibrary()->~ResourceStringLibrary();                                                       \
+    ic::resources::DestroyModuleRecord(g_##NAME##_live);                                          \
   }
 
 #define IC_DEFINE_RESOURCE_MODULE(NAME, ENTRIES)                              \

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ic/core/config.h"
+#include "ic/resources/catalogue.h"
 #include "ic/resources/export.h"
 #include "ic/resources/registry.h"
 
@@ -41,6 +42,14 @@ int main() {
   }
   if (gModulesAtStart == 0) {
     std::printf("no module registered at load\n0 passed, 1 failed\n");
+    return 1;
+  }
+  // A module's clean-up ends its record once: run early by hand, it unlinks the
+  // record, and the runtime's call at exit then does nothing.
+  ResourceStringLibrary_res::DestroyLibrary();
+  ResourceStringLibrary_res::DestroyLibrary();
+  if (ResourceStringRegistry::Find(u"res") != nullptr) {
+    std::printf("res still linked after its clean-up\n0 passed, 1 failed\n");
     return 1;
   }
   return 0;
