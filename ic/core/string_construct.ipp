@@ -236,21 +236,11 @@ void ICString<TChar, TStorage>::_SetSingleChar(char c) {
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_SetSingleCodepoint(char32_t codepoint) {
   std::int64_t units = 0;
+  TChar* cursor = m_pData;
   if constexpr (sizeof(TChar) == 1) {
-    char* cursor = m_pData;
     if (codepoint != 0 && EncodeUTF8Codepoint(cursor, codepoint)) units = cursor - m_pData;
   } else {
-    if (codepoint == 0 || codepoint > 0x10FFFF) {
-      units = 0;
-    } else if (codepoint < 0x10000) {
-      m_pData[0] = static_cast<TChar>(codepoint);
-      units = 1;
-    } else {
-      const char32_t v = codepoint - 0x10000;
-      m_pData[0] = static_cast<TChar>(0xD800 + (v >> 10));
-      m_pData[1] = static_cast<TChar>(0xDC00 + (v & 0x3FF));
-      units = 2;
-    }
+    if (codepoint != 0 && EncodeUTF16Codepoint(cursor, codepoint)) units = cursor - m_pData;
   }
   m_pData[units] = 0;
   _SetLength(units);

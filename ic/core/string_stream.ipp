@@ -24,18 +24,10 @@ inline char NarrowStreamUnit(char16_t unit) {
 // written as its surrogate pair, above 0x10FFFF (or negative) as U+FFFD.
 inline char16_t* PutWideStreamChar(char16_t* out, wchar_t c) {
   if constexpr (sizeof(wchar_t) > 2) {
-    const auto value = static_cast<std::uint32_t>(c);
-    if (value > 0x10FFFF) {
-      *out++ = 0xFFFD;
-      return out;
-    }
-    if (value > 0xFFFF) {
-      *out++ = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
-      return out;
-    }
+    if (!EncodeUTF16Codepoint(out, static_cast<std::uint32_t>(c))) *out++ = 0xFFFD;
+  } else {
+    *out++ = static_cast<char16_t>(c);
   }
-  *out++ = static_cast<char16_t>(c);
   return out;
 }
 

@@ -107,6 +107,22 @@ constexpr int UTF8EncodedLength(char32_t codepoint) {
 // value above 0x10FFFF writes nothing, leaves the cursor and returns false.
 bool EncodeUTF8Codepoint(char*& cursor, char32_t codepoint);
 
+// Writes the UTF-16 form of `codepoint` at `cursor` and advances the cursor
+// past it; writes no terminator. Values up to 0xFFFF (surrogates included) are
+// one unit, 0x10000-0x10FFFF a surrogate pair; a value above 0x10FFFF writes
+// nothing, leaves the cursor and returns false.
+inline bool EncodeUTF16Codepoint(char16_t*& cursor, char32_t codepoint) {
+  if (codepoint > 0x10FFFF) return false;
+  if (codepoint < 0x10000) {
+    *cursor++ = static_cast<char16_t>(codepoint);
+    return true;
+  }
+  const char32_t v = codepoint - 0x10000;
+  *cursor++ = static_cast<char16_t>(0xD800 + (v >> 10));
+  *cursor++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+  return true;
+}
+
 // The codepoint whose last byte lies just before `end`, decoded backwards with
 // no start bound: the caller guarantees at least one byte before `end` and a
 // lead byte before its continuation bytes. Walks that know their start use
