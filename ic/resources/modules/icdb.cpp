@@ -422,7 +422,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"Storage", u"Almacenamiento"},
     {u"UsesDatabaseCollation", u"Usa la intercalación de la base de datos"},
     {u"IsComputedColumnPersistent", u"Columna calculada persistente"},
-    {u"IsANSIPaddingOn", u"Relleno ANSI activado"},
+    {u"IsANSIPaddingOn", u"Con relleno ANSI"},
     {u"IsRowGUIIDColumn", u"Columna ROWGUIDCOL"},
     {u"IsFileStream", u"Columna FILESTREAM"},
     {u"IsNonSQLSubscribed", u"Suscrita por suscriptores que no son SQL Server"},
