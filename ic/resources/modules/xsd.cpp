@@ -1,4 +1,5 @@
-// Resource module xsd.
+// Module xsd: XML Schema messages: component constraints, validation rules, XInclude,
+// schema generation and progress texts.
 #include "ic/resources/module.h"
 
 namespace {
@@ -51,7 +52,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"cos_particle_restrict", u"La partícula {particle} no es una restricción válida de la partícula {base} del tipo base."},
     {u"derivation_ok_restriction", u"El tipo complejo {type} no es una restricción válida de su tipo base {base}."},
     {u"derivation_ok_restriction_1_complex", u"El tipo base {base} del tipo {type}, derivado por restricción de contenido complejo, debe ser un tipo complejo."},
-    {u"derivation_ok_restriction_1_final", u"El tipo base {base} no permite derivaciones por restricción (su atributo final contiene restriction)."},
+    {u"derivation_ok_restriction_1_final", u"El tipo base {base} del tipo complejo {type} no permite derivaciones por restricción (su atributo final contiene restriction)."},
     {u"derivation_ok_restriction_2", u"El atributo {attribute} del tipo {type} no es una restricción válida del atributo correspondiente del tipo base {base}."},
     {u"derivation_ok_restriction_3_no_binding", u"El atributo {attribute} del tipo {type} no existe en el tipo base {base}, y el tipo base no tiene ningún comodín de atributos que lo permita."},
     {u"derivation_ok_restriction_3_subsumes", u"El comodín de atributos del tipo {type} no es un subconjunto del comodín de atributos del tipo base {base}."},
@@ -61,13 +62,13 @@ constexpr TResourceEntry kEntries[] = {
     {u"derivation_ok_restriction_3_ns_subset", u"La restricción de espacio de nombres del comodín de atributos del tipo {type} no es un subconjunto de la del comodín del tipo base {base}."},
     {u"range_ok_1", u"El valor de minOccurs de {R} ({min}) es menor que el de {B} ({baseMin})."},
     {u"range_ok_2_2", u"El valor de maxOccurs de {R} ({max}) es mayor que el de {B} ({baseMax})."},
-    {u"rcase_NameAndTypeOK_1", u"Las declaraciones de elemento {R} y {B} no tienen el mismo \\{name\\} ni el mismo \\{target namespace\\}."},
+    {u"rcase_NameAndTypeOK_1", u"Las declaraciones de elemento {R} y {B} no coinciden en \\{name\\} y \\{target namespace\\}."},
     {u"rcase_NameAndTypeOK_2", u"El intervalo de apariciones de {R} no es una restricción válida del intervalo de apariciones de {B}."},
     {u"rcase_NameAndTypeOK_3_2_1", u"La declaración de elemento {R} tiene \\{nillable\\} true, pero la declaración {B} no lo tiene."},
     {u"rcase_NameAndTypeOK_3_2_2_different", u"El valor fijo '{value}' de {R} no coincide con el valor fijo '{baseValue}' de {B}."},
     {u"rcase_NameAndTypeOK_3_2_2_not_fixed", u"La declaración {B} tiene una restricción de valor fija, por lo que {R} también debe tener una restricción de valor fija con el mismo valor."},
     {u"rcase_NameAndTypeOK_3_2_3", u"Las restricciones de identidad de {R} no son un subconjunto de las de {B}."},
-    {u"rcase_NameAndTypeOK_3_2_4", u"Las \\{disallowed substitutions\\} de {R} no son un superconjunto de las de {B}."},
+    {u"rcase_NameAndTypeOK_3_2_4", u"La propiedad \\{disallowed substitutions\\} de {R} no es un superconjunto de la de {B}."},
     {u"rcase_NameAndTypeOK_3_2_5", u"La \\{type definition\\} de {R} no se deriva válidamente de la \\{type definition\\} de {B}."},
     {u"Hint_Schema_rcase_NameAndTypeOK_3_2_5", u"Use para {R} el tipo {type} de {B} o un tipo derivado de él por restricción."},
     {u"rcase_NSCompat_1", u"El {R} \\{target namespace\\} de la declaración de elemento no es válido con respecto a la restricción {B} \\{namespace constraint\\} del comodín."},
@@ -113,7 +114,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"cos_st_derived_ok_2", u"El tipo simple {type} no se deriva válidamente del tipo {base}."},
     {u"cos_st_derived_ok_2_1", u"El tipo {type} no es el tipo {base} ni se deriva de él por restricción, lista o unión."},
     {u"cos_st_restricts_1_1", u"El tipo base {base} del tipo atómico {type} debe ser un tipo atómico."},
-    {u"cos_st_restricts_1_2", u"El tipo base {base} no permite derivaciones por restricción (su atributo final contiene restriction)."},
+    {u"cos_st_restricts_1_2", u"El tipo base {base} del tipo atómico {type} no permite derivaciones por restricción (su atributo final contiene restriction)."},
     {u"cos_st_restricts_1_3_1", u"La faceta {facet} no se puede aplicar al tipo {type}."},
     {u"cos_st_restricts_1_3_2", u"La faceta {facet} del tipo {type} no es una restricción válida de la faceta correspondiente del tipo base {base}."},
     {u"cos_st_restricts_2_1_special", u"El tipo de ítem {item} de la lista {type} no puede ser un tipo especial."},
@@ -339,7 +340,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"cvc_complex_type_2_1", u"El atributo {attribute} no está permitido en el elemento {element}."},
     {u"cvc_complex_type_2_2_1", u"El atributo {attribute} del elemento {element} no es válido con respecto a su uso de atributo."},
     {u"cvc_complex_type_2_2_2", u"El atributo {attribute} del elemento {element} no es válido con respecto al comodín de atributos de su tipo."},
-    {u"cvc_complex_type_3", u"Falta el atributo obligatorio {attribute} en el elemento {element}."},
+    {u"cvc_complex_type_3", u"El elemento {element} no tiene el atributo obligatorio {attribute} que exige su tipo {type}."},
     {u"cvc_complex_type_5", u"Los atributos del elemento {element} no son válidos con respecto a su tipo {type}."},
     {u"cvc_complex_type_6", u"El elemento {element} no cumple la aserción '{assertion}' de su tipo {type}."},
     {u"cvc_complex_type_5_1_XSD10", u"El elemento {element} tiene más de un atributo de tipo ID permitido por el comodín de atributos."},
@@ -361,7 +362,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"cvc_elt_3_2_3_2", u"El elemento {element} tiene xsi:nil='true', pero su declaración tiene un valor fijo."},
     {u"cvc_elt_4", u"El tipo {type} indicado por xsi:type en el elemento {element} no existe o no se deriva válidamente del tipo declarado."},
     {u"cvc_elt_5", u"El elemento {element} no es válido con respecto a la restricción de valor de su declaración."},
-    {u"cvc_elt_5_1_1", u"El valor predeterminado '{value}' del elemento {element} no es válido con respecto a su tipo {type}."},
+    {u"cvc_elt_5_1_1", u"El valor predeterminado '{value}' del elemento {element} no es un valor predeterminado válido para el tipo real {type}."},
     {u"cvc_elt_5_1_2", u"El elemento vacío {element} no es válido con su valor predeterminado '{value}'."},
     {u"cvc_elt_5_2_1", u"El elemento {element} no es válido con respecto a su tipo {type}."},
     {u"cvc_elt_5_2_2_1", u"El elemento {element} tiene un valor fijo, por lo que no puede contener elementos secundarios."},
