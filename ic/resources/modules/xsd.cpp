@@ -51,7 +51,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"complexType_restriction_no_global_element_declaration", u"No se puede comprobar la restricción del tipo complejo {type}: no hay ninguna declaración global del elemento {element} que coincida con el comodín del tipo base."},
     {u"cos_particle_restrict", u"La partícula {particle} no es una restricción válida de la partícula {base} del tipo base."},
     {u"derivation_ok_restriction", u"El tipo complejo {type} no es una restricción válida de su tipo base {base}."},
-    {u"derivation_ok_restriction_1_complex", u"El tipo base {base} del tipo {type}, derivado por restricción de contenido complejo, debe ser un tipo complejo."},
+    {u"derivation_ok_restriction_1_complex", u"El tipo base {base} del tipo {type}, derivado por restricción en complexContent, debe ser un tipo complejo."},
     {u"derivation_ok_restriction_1_final", u"El tipo base {base} del tipo complejo {type} no permite derivaciones por restricción (su atributo final contiene restriction)."},
     {u"derivation_ok_restriction_2", u"El atributo {attribute} del tipo {type} no es una restricción válida del atributo correspondiente del tipo base {base}."},
     {u"derivation_ok_restriction_3_no_binding", u"El atributo {attribute} del tipo {type} no existe en el tipo base {base}, y el tipo base no tiene ningún comodín de atributos que lo permita."},
