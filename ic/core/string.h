@@ -836,6 +836,152 @@ class ICString {
   template <class TInt>
   ICString& _AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
 
+  // ---- Editing (ic/edit/) ----
+  //
+  // In-place edits: insertion, padding, overwriting, filling, range
+  // replacement and deletion. Each returns the string. Refused arguments (a
+  // null or empty text, a negative or out-of-range position, a codepoint
+  // without a form in this encoding) leave the string exactly as it was,
+  // decided before anything is grown or written. In char strings a position
+  // whose `inCodeUnits` is 0 counts codepoints; TPosition::kEnd is never
+  // converted. Growth is exact (no doubling). A text that lies in the string's
+  // own block is read as it stood before the call. Sizes that cannot be
+  // represented raise std::bad_alloc with the string unchanged. Codepoints are
+  // char32_t: pass U'x' or a char32_t value (other integer types do not
+  // compile, so 0 is never taken for a null text).
+
+  // Edit core. Makes room for `count` code units at code-unit `offset` (the
+  // caller guarantees 0 <= offset <= length, count >= 0): the block is made
+  // writable and grown to exactly length + count, the units from `offset`
+  // through the terminator move up by `count`, and the new length is stored.
+  // Returns the gap, which holds whatever the block held there. A count of 0
+  // only makes the string writable (and moves nothing).
+  TChar* _OpenGap(std::int64_t count, std::int64_t offset);
+  // Edit core. Makes the string writable with a capacity of at least `m` code
+  // units, keeping its first min(length, m) units: TUniqueStorage grows to
+  // exactly m when it is smaller; TSharedStorage takes a fresh block of m when
+  // it is smaller, else unshares a shared block to m; TLightStorage copies
+  // borrowed or inline text straight into a block of m (TNullData for m <= 0),
+  // then grows as TUniqueStorage. The caller writes and sets the end.
+  void _PrepareEdit(std::int64_t m);
+  // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
+  // negative position or one past the length; codepoint positions past the
+  // last character are the end; kEnd is refused unless it equals the length.
+  std::int64_t _EditOffset(TPosition position) const;
+  // Edit core. `result`, built in a fresh block, takes the string's place:
+  // TUniqueStorage frees its block and takes the new one (an ICStringInline
+  // object copies the text in and the new block is freed); TSharedStorage
+  // releases its block; TLightStorage frees a block it owns. `result` ends
+  // empty.
+  void _TakeResult(ICString<TChar, TUniqueStorage>&& result);
+
+  // Inserts the whole text of `text` (its length, zero units included) at
+  // `position`. An empty source, or one whose first unit is 0, changes
+  // nothing. `text` may be this string.
+  template <class TOtherStorage>
+  ICString& Insert(const ICString<TChar, TOtherStorage>& text, TPosition position) {
+    return Insert(text.c_str(), text.GetLength(), position);
+  }
+  // Inserts the builder's text, written straight into the gap (a builder with
+  // a piece inside this string is flattened first). An empty builder changes
+  // no text but still makes the string writable.
+  ICString& Insert(const ICStringBuilder<TChar>& builder, TPosition position);
+  // Inserts a NUL-terminated text; null or "" changes nothing.
+  ICString& Insert(const TChar* text, TPosition position);
+  // Inserts `length` code units of `text` (not checked against the text). A
+  // null text, a first unit of 0 or a negative length changes nothing; length
+  // 0 only makes the string writable.
+  ICString& Insert(const TChar* text, std::int64_t length, TPosition position);
+  // Inserts one codepoint: 1 to 4 UTF-8 bytes, or a UTF-16 unit (a surrogate
+  // value as itself) or surrogate pair. 0 inserts a zero unit; a value
+  // without a form (char: 0xD800-0xDFFF; both: above 0x10FFFF) changes
+  // nothing.
+  ICString& Insert(char32_t codepoint, TPosition position);
+  template <ic::detail::TOtherInteger TInt>
+  ICString& Insert(TInt, TPosition) = delete;
+
+  // Puts the NUL-terminated `text` after every `n` characters (codepoints in
+  // char strings, UTF-16 units in wide strings), and once more after the last
+  // group when `atEnd` is set. A null or empty text, n below 1 or an empty
+  // string changes nothing. Builds the result in one new block.
+  ICString& InsertEvery(std::int64_t n, const TChar* text, bool atEnd);
+
+  // Brings the string to `width` characters with copies of `fill`, before the
+  // text when `atFront`, else after it; a string at least that wide is never
+  // cut. char strings: the width counts codepoints, or bytes when its
+  // `inCodeUnits` is set (then a fill of more than one byte changes nothing);
+  // a fill without a UTF-8 form changes nothing. Wide strings: the width
+  // counts units and a fill above 0xFFFF changes nothing. A zero fill is
+  // written like any other.
+  ICString& Pad(char32_t fill, TPosition width, bool atFront);
+  template <ic::detail::TOtherInteger TInt>
+  ICString& Pad(TInt, TPosition, bool) = delete;
+
+  // Replaces everything from `position` on by the NUL-terminated `text`
+  // (null: the empty text, which cuts the string at `position`). A negative
+  // position counts as 0; a position at or past the end changes nothing (the
+  // string never grows by appending).
+  ICString& Overwrite(TPosition position, const TChar* text);
+  // As above with one codepoint's text (0: the empty text; above 0xFFFF in
+  // wide strings a surrogate pair). A value without a form changes nothing.
+  ICString& Overwrite(TPosition position, char32_t codepoint);
+  template <ic::detail::TOtherInteger TInt>
+  ICString& Overwrite(TPosition, TInt) = delete;
+
+  // Writes `count` copies of the `length` units at `text` from `position` on
+  // and ends the string after the last copy. A position equal to the length
+  // appends. Refused (no change): a null text or first unit 0, a negative
+  // length, a negative position or one past the length, a count below 1.
+  ICString& Fill(const TChar* text, std::int64_t length, std::int64_t count, TPosition position);
+  // As above with the whole text of a string (its length).
+  template <class TOtherStorage>
+  ICString& Fill(const ICString<TChar, TOtherStorage>& text, std::int64_t count,
+                 TPosition position) {
+    return Fill(text.c_str(), text.GetLength(), count, position);
+  }
+  // As above with a builder's text; the builder is flattened first.
+  ICString& Fill(const ICStringBuilder<TChar>& builder, std::int64_t count, TPosition position);
+  // As above with a NUL-terminated text (null is refused).
+  ICString& Fill(const TChar* text, std::int64_t count, TPosition position);
+  // As above with one codepoint, written as a run when it is one unit. 0 and
+  // values without a UTF-8 form (char) or above 0xFFFF (wide) change nothing.
+  ICString& Fill(char32_t codepoint, std::int64_t count, TPosition position);
+  template <ic::detail::TOtherInteger TInt>
+  ICString& Fill(TInt, std::int64_t, TPosition) = delete;
+
+  // Replaces the range of `count` characters (in the unit of `start`) from
+  // `start` by `length` units of `text`, keeping what follows the range. A
+  // start equal to the length appends; a negative count inserts; a count past
+  // the end (kEnd included) reaches the end. Refused (no change): a null
+  // text, first unit 0 or a length below 1 (removing is Delete's work), a
+  // negative start or one past the length. A longer replacement builds the
+  // result in one new block; a shorter or equal one works in place.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, const TChar* text,
+                         std::int64_t length);
+  // As above with a NUL-terminated text.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, const TChar* text);
+  // As above with one codepoint's text (above 0xFFFF in wide strings a
+  // surrogate pair); 0 and values without a form change nothing.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, char32_t codepoint);
+  template <ic::detail::TOtherInteger TInt>
+  ICString& ReplaceRange(TPosition, std::int64_t, TInt) = delete;
+
+  // Removes `count` characters (in the unit of `start`) from `start` and
+  // closes the gap. A negative start drops the part of the range before the
+  // text (count + start from 0); a negative or zero count, or a start at or
+  // past the end, changes nothing; kEnd reaches the end. Never allocates for
+  // TUniqueStorage; removing everything from 0 leaves a shared string on
+  // TNullData (its other owners keep the block).
+  ICString& Delete(TPosition start, std::int64_t count);
+
+  // Gives this string the text of `source` from `start` to its end (start <= 0:
+  // all of it; past the end: the empty text). With this string as the source
+  // the tail moves to the front in place. TUniqueStorage and TSharedStorage
+  // copy up to the source's first zero unit from `start`; TLightStorage
+  // borrows the source's text without copying (valid only while the source
+  // lives unchanged; text inside this string's own block is copied first).
+  void AssignMid(const ICString& source, TPosition start);
+
  protected:
   template <class, class>
   friend class ICString;

@@ -13,3 +13,8 @@
 
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
+
+#include "ic/edit/delete.ipp"
+#include "ic/edit/edit_core.ipp"
+#include "ic/edit/insert.ipp"
+#include "ic/edit/overwrite.ipp"
