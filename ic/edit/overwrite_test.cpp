@@ -51,6 +51,8 @@ TYPED_TEST(OverwriteTest, OverwritePositionsAndTexts) {
             u"\u00E9ab"),
        over(CP(1), "x"), X<S>("\xC3\xA9x", u"\u00E9x")},
       {"after a zero unit", Z<S>("a\0bc", 4), over(CU(3), "X"), Z<S>("a\0bX", 4)},
+      {"codepoint position past the end", X<S>("a\xC3\xA9", u"a\u00E9"), over(CP(9), "x"),
+       std::nullopt},
   });
 }
 
@@ -203,6 +205,10 @@ TYPED_TEST(OverwriteTest, ReplaceRangeStartsAndCounts) {
       {"start -1", abcdef, replace(CU(-1), 1, "X"), std::nullopt},
       {"start minimum", abcdef, replace(CU(INT64_MIN), 1, "X"), std::nullopt},
       {"start kEnd", abcdef, replace(kEndPosition, 1, "X"), std::nullopt},
+      // A codepoint start past the last character is the end; wide strings
+      // count units.
+      {"codepoint start past the end", X<S>("a\xC3\xA9", u"a\u00E9"), replace(CP(9), 1, "X"),
+       Per<S>(std::string("a\xC3\xA9X"), std::nullopt)},
       {"empty text never deletes", abcdef, replace(CU(1), 2, ""), std::nullopt},
       {"null text", abcdef,
        [](S& s) { s.ReplaceRange(CU(1), 2, static_cast<const TChar*>(nullptr)); }, std::nullopt},
