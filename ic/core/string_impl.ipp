@@ -14,6 +14,10 @@
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
 
+#include "ic/search/compare.ipp"
+#include "ic/search/extract.ipp"
+#include "ic/search/find.ipp"
+
 #include "ic/edit/delete.ipp"
 #include "ic/edit/edit_core.ipp"
 #include "ic/edit/insert.ipp"
