@@ -44,19 +44,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Delete(TPosition start, st
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::AssignMid(const ICString& source, TPosition start) {
   if (&source == this) {
-    // In place: the tail moves to the front.
-    if (start.value <= 0) return;
-    const TChar* const from = GetPointerAt(start);
-    if (from == nullptr) {
-      Empty();
-      return;
-    }
-    const std::int64_t n = GetLength() - (from - m_pData);
-    // A shared block is only released and borrowed or inline text only read,
-    // so `from` still reads the old text after this.
-    _MakeWritable(n);
-    if (n > 0) std::memmove(m_pData, from, static_cast<std::size_t>(n) * sizeof(TChar));
-    _SetStringEnd(n);
+    // In place: the tail moves to the front, as KeepMid does it.
+    KeepMid(start);
     return;
   }
   const TChar* const from = source.GetPointerAt(start);

@@ -98,6 +98,37 @@ TYPED_TEST(DeleteTest, DeletingEverythingOfASharedStringReleasesItsShare) {
   }
 }
 
+// KeepLeft by a pointer into the string's own text is the extraction's
+// Truncate by end pointer; these are its edges as an editing operation.
+TYPED_TEST(DeleteTest, KeepLeftByPointer) {
+  using S = TypeParam;
+  struct TRow {
+    const char* what;
+    std::int64_t offset;  // from the data pointer
+    const char* expected;
+  };
+  const TRow rows[] = {
+      {"at the c", 2, "ab"},
+      {"at the data pointer", 0, ""},
+      {"before the data pointer", -1, ""},
+      {"at the terminator", 6, "abcdef"},
+  };
+  for (TState state : StatesOf<S>()) {
+    for (const auto& row : rows) {
+      const std::string what = std::string(row.what) + " (" + Name(state) + ")";
+      TSubject<S> subject(U<S>("abcdef"), state);
+      S& s = subject.s;
+      // Compared as addresses, so a pointer before the text is only formed
+      // from an integer.
+      const auto address = reinterpret_cast<std::uintptr_t>(s.c_str()) +
+                           static_cast<std::uintptr_t>(row.offset * sizeof(*s.c_str()));
+      s.KeepLeft(reinterpret_cast<const typename S::TCharType*>(address));
+      EXPECT_EQ(All(s), U<S>(row.expected)) << what;
+      subject.ExpectOthersIntact(what);
+    }
+  }
+}
+
 // ---- AssignMid ----
 
 TYPED_TEST(DeleteTest, AssignMidFromAnotherString) {
