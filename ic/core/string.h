@@ -1113,6 +1113,9 @@ class ICString {
   // Returns the gap, which holds whatever the block held there. A count of 0
   // only makes the string writable (and moves nothing).
   TChar* _OpenGap(std::int64_t count, std::int64_t offset);
+  // Edit core. Whether a result built in a fresh block can take this string's
+  // place without a copy back: false only for an ICStringInline object.
+  bool _MayTakeFreshBlock() const;
   // Edit core. Makes the string writable with a capacity of at least `m` code
   // units, keeping its first min(length, m) units: TUniqueStorage grows to
   // exactly m when it is smaller; TSharedStorage takes a fresh block of m when

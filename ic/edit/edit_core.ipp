@@ -34,9 +34,33 @@ void ICString<TChar, TStorage>::_PrepareEdit(std::int64_t m) {
 }
 
 template <class TChar, class TStorage>
+bool ICString<TChar, TStorage>::_MayTakeFreshBlock() const {
+  // The block of an ICStringInline object (policy bit 0) never changes owner:
+  // it grows through the reallocation, which keeps its bit.
+  if constexpr (kUnique) {
+    return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
+  } else {
+    return true;
+  }
+}
+
+template <class TChar, class TStorage>
 TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offset) {
   const std::int64_t length = GetLength();
-  _PrepareEdit(ic::edit::SaturatingAdd(length, count));
+  const std::int64_t total = ic::edit::SaturatingAdd(length, count);
+  if (count > 0 && _GetCapacity() < total && _MayTakeFreshBlock()) {
+    // Growing: head and tail go once into a new block of exactly the total,
+    // with the gap between them, and the new block takes the string's place.
+    ICString<TChar, TUniqueStorage> fresh;
+    fresh._ReallocateStorage(total, TReallocateMode::None);  // throws before any change
+    std::memcpy(fresh.m_pData, m_pData, static_cast<std::size_t>(offset) * sizeof(TChar));
+    std::memcpy(fresh.m_pData + offset + count, m_pData + offset,
+                static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
+    fresh._SetLength(total);
+    _TakeResult(std::move(fresh));
+    return m_pData + offset;
+  }
+  _PrepareEdit(total);
   TChar* const gap = m_pData + offset;
   if (count == 0) return gap;  // nothing moves; TNullData stays unwritten
   std::memmove(gap + count, gap, static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));

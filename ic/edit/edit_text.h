@@ -52,6 +52,35 @@ constexpr std::int64_t SaturatingMul(std::int64_t a, std::int64_t b) {
   return a > INT64_MAX / b ? INT64_MAX : a * b;
 }
 
+// Copies `units` code units from `src` to `dst` (no overlap). Short copies,
+// the common case of walks that copy a few characters at a time, take two
+// overlapping fixed-size moves instead of a call.
+template <class TChar>
+inline void CopyUnits(TChar* dst, const TChar* src, std::int64_t units) {
+  const auto bytes = static_cast<std::size_t>(units) * sizeof(TChar);
+  auto* d = reinterpret_cast<unsigned char*>(dst);
+  const auto* s = reinterpret_cast<const unsigned char*>(src);
+  if (bytes >= 16) {
+    std::memcpy(d, s, bytes);
+  } else if (bytes >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + bytes - 8, 8);
+    std::memcpy(d, &head, 8);
+    std::memcpy(d + bytes - 8, &tail, 8);
+  } else if (bytes >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + bytes - 4, 4);
+    std::memcpy(d, &head, 4);
+    std::memcpy(d + bytes - 4, &tail, 4);
+  } else if (bytes > 0) {
+    d[0] = s[0];
+    d[bytes / 2] = s[bytes / 2];
+    d[bytes - 1] = s[bytes - 1];
+  }
+}
+
 // Writes `count` copies of the `length` units at `text` from `dst` on
 // (length x count units, no terminator). `text` must not overlap the output.
 template <class TChar>

@@ -63,12 +63,14 @@ namespace ic::edit::detail {
 // cut short by a zero byte or by `end` ends there), UTF-16 units one by one.
 inline std::int64_t GroupUnits(const char* text, const char* end, std::int64_t n) {
   const char* p = text;
-  for (std::int64_t i = 0; i < n && p < end; ++i) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
-      ++p;
-      continue;
-    }
-    p += ReadUTF8Sequence(p, end).length;  // at least 1 for a non-zero lead
+  // ASCII: one byte per character, so the group is n bytes when they all are.
+  const std::int64_t left = end - text;
+  const std::int64_t run = n < left ? n : left;
+  std::int64_t i = 0;
+  while (i < run && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  p += i;
+  for (; i < n && p < end; ++i) {
+    p += static_cast<unsigned char>(*p) < 0x80 ? 1 : ReadUTF8Sequence(p, end).length;
   }
   return p - text;
 }
@@ -98,11 +100,11 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::InsertEvery(std::int64_t n
   const TChar* const end = m_pData + length;
   while (true) {
     const std::int64_t units = ic::edit::detail::GroupUnits(in, end, n);
-    std::memcpy(out, in, static_cast<std::size_t>(units) * sizeof(TChar));
+    ic::edit::CopyUnits(out, in, units);
     out += units;
     in += units;
     if (in == end && !atEnd) break;
-    std::memcpy(out, text, static_cast<std::size_t>(separator) * sizeof(TChar));
+    ic::edit::CopyUnits(out, text, separator);
     out += separator;
     if (in == end) break;
   }

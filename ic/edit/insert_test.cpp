@@ -140,7 +140,11 @@ TYPED_TEST(InsertTest, GrowthIsExact) {
   using S = TypeParam;
   S s;
   SetText(s, U<S>("abc"));
+  TAllocationScope scope;
   s.Insert(U<S>("xy").c_str(), CU(1));
+  // One new block holds head, gap and tail; the old one is freed.
+  EXPECT_EQ(scope.NewArrays(), 1);
+  EXPECT_EQ(scope.DeleteArrays(), 1);
   EXPECT_EQ(s._GetCapacity(), 5);
   s.Insert(U'z', CU(0));
   EXPECT_EQ(s._GetCapacity(), 6);
@@ -200,6 +204,10 @@ TYPED_TEST(InsertTest, InsertEveryGroups) {
       {"2 in 5", U<S>("abcde"), every(2, "-", false), U<S>("ab-cd-e")},
       {"2 in 5 at the end", U<S>("abcde"), every(2, "-", true), U<S>("ab-cd-e-")},
       {"long separator", U<S>("abcd"), every(1, "<>", false), U<S>("a<>b<>c<>d")},
+      {"long groups", U<S>("abcdefghijklmnopqrstuvwxyz"), every(10, "<-->", true),
+       U<S>("abcdefghij<-->klmnopqrst<-->uvwxyz<-->")},
+      {"groups of 17", U<S>("abcdefghijklmnopqrstuvwxyz"), every(17, ",", false),
+       U<S>("abcdefghijklmnopq,rstuvwxyz")},
       {"the length", abcdef, every(6, ",", false), abcdef},
       {"kEnd", abcdef, every(TPosition::kEnd, ",", true), U<S>("abcdef,")},
       {"0", abcdef, every(0, ",", true), std::nullopt},
