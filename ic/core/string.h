@@ -1103,8 +1103,9 @@ class ICString {
   // converted. Growth is exact (no doubling). A text that lies in the string's
   // own block is read as it stood before the call. Sizes that cannot be
   // represented raise std::bad_alloc with the string unchanged. Codepoints are
-  // char32_t: pass U'x' or a char32_t value (other integer types do not
-  // compile, so 0 is never taken for a null text).
+  // char32_t; a char stands for U+0000-U+00FF (its byte value, never
+  // sign-extended) and a char16_t for its unit value. Other integer types do
+  // not compile, so 0 is never taken for a null text.
 
   // Edit core. Makes room for `count` code units at code-unit `offset` (the
   // caller guarantees 0 <= offset <= length, count >= 0): the block is made
@@ -1156,7 +1157,13 @@ class ICString {
   // without a form (char: 0xD800-0xDFFF; both: above 0x10FFFF) changes
   // nothing.
   ICString& Insert(char32_t codepoint, TPosition position);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Insert(TCh c, TPosition position) {
+    return Insert(ic::detail::CharArgumentValue(c), position);
+  }
   template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
   ICString& Insert(TInt, TPosition) = delete;
 
   // Puts the NUL-terminated `text` after every `n` characters (codepoints in
@@ -1173,7 +1180,13 @@ class ICString {
   // counts units and a fill above 0xFFFF changes nothing. A zero fill is
   // written like any other.
   ICString& Pad(char32_t fill, TPosition width, bool atFront);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Pad(TCh c, TPosition width, bool atFront) {
+    return Pad(ic::detail::CharArgumentValue(c), width, atFront);
+  }
   template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
   ICString& Pad(TInt, TPosition, bool) = delete;
 
   // Replaces everything from `position` on by the NUL-terminated `text`
@@ -1184,7 +1197,13 @@ class ICString {
   // As above with one codepoint's text (0: the empty text; above 0xFFFF in
   // wide strings a surrogate pair). A value without a form changes nothing.
   ICString& Overwrite(TPosition position, char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Overwrite(TPosition position, TCh c) {
+    return Overwrite(position, ic::detail::CharArgumentValue(c));
+  }
   template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
   ICString& Overwrite(TPosition, TInt) = delete;
 
   // Writes `count` copies of the `length` units at `text` from `position` on
@@ -1205,7 +1224,13 @@ class ICString {
   // As above with one codepoint, written as a run when it is one unit. 0 and
   // values without a UTF-8 form (char) or above 0xFFFF (wide) change nothing.
   ICString& Fill(char32_t codepoint, std::int64_t count, TPosition position);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Fill(TCh c, std::int64_t count, TPosition position) {
+    return Fill(ic::detail::CharArgumentValue(c), count, position);
+  }
   template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
   ICString& Fill(TInt, std::int64_t, TPosition) = delete;
 
   // Replaces the range of `count` characters (in the unit of `start`) from
@@ -1222,7 +1247,13 @@ class ICString {
   // As above with one codepoint's text (above 0xFFFF in wide strings a
   // surrogate pair); 0 and values without a form change nothing.
   ICString& ReplaceRange(TPosition start, std::int64_t count, char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& ReplaceRange(TPosition start, std::int64_t count, TCh c) {
+    return ReplaceRange(start, count, ic::detail::CharArgumentValue(c));
+  }
   template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
   ICString& ReplaceRange(TPosition, std::int64_t, TInt) = delete;
 
   // Removes `count` characters (in the unit of `start`) from `start` and

@@ -126,6 +126,27 @@ TYPED_TEST(InsertTest, Codepoints) {
   });
 }
 
+// A char argument is its byte value as a codepoint (U+0000-U+00FF), never
+// sign-extended; a char16_t is its unit value. The same holds for every edit
+// that takes a codepoint.
+TYPED_TEST(InsertTest, CharArgumentsAreTheirByteValues) {
+  using S = TypeParam;
+  S s;
+  SetText(s, U<S>("ab"));
+  s.Insert('x', CU(1));
+  s.Insert(static_cast<char>(0xE9), CU(0));
+  EXPECT_EQ(All(s), X<S>("\xC3\xA9"
+                         "axb",
+                         u"\u00E9axb"));
+  s.Pad('.', CP(6), false);
+  s.Overwrite(CP(5), u'!');
+  s.Fill('-', 2, CP(6));
+  s.ReplaceRange(CP(1), 1, 'A');
+  EXPECT_EQ(All(s), X<S>("\xC3\xA9"
+                         "Axb.!--",
+                         u"\u00E9Axb.!--"));
+}
+
 TYPED_TEST(InsertTest, SizesThatOverflowAreRefusedByTheAllocator) {
   using S = TypeParam;
   const auto abc = U<S>("abc");
