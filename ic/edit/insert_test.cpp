@@ -247,12 +247,27 @@ TYPED_TEST(InsertTest, InsertEveryGroups) {
       {"above 0xFFFF", X<S>("\xF0\x9F\x98\x80", u"\U0001F600"), every(1, "-", false),
        X<S>("\xF0\x9F\x98\x80", u"\xD83D-\xDE00")},
       {"a zero unit", Z<S>("a\0b", 3), every(1, "-", false), Z<S>("a-\0-b", 5)},
-      // A lead byte that announces more bytes than the block holds, in a block
-      // of exactly the text's size: the walk stops at the end.
-      {"a sequence cut short at the end", Z<S>("ab\xE2", 3), every(2, "-", true),
-       Z<S>("ab-\xE2-", 5)},
-      {"a sequence cut short by a zero unit", Z<S>("\xF0\0ab", 4), every(1, "-", false),
+  });
+}
+
+// A lead byte that announces more bytes than remain, in a block of exactly the
+// text's size: every walk stops at the end of the text or at a zero unit, and
+// the cut sequence counts as one character (ASan sees any read past the block).
+TYPED_TEST(InsertTest, WalksOverMalformedUTF8StopAtTheEndOfTheText) {
+  using S = TypeParam;
+  RunRows<S>({
+      {"InsertEvery, cut short at the end", Z<S>("ab\xE2", 3),
+       [](S& s) { s.InsertEvery(2, U<S>("-").c_str(), true); }, Z<S>("ab-\xE2-", 5)},
+      {"InsertEvery, cut short by a zero unit", Z<S>("\xF0\0ab", 4),
+       [](S& s) { s.InsertEvery(1, U<S>("-").c_str(), false); },
        Per<S>(std::string("\xF0-\0-a-b", 7), std::u16string(u"\u00F0-\0-a-b", 7))},
+      {"Insert at a codepoint past a cut sequence", Z<S>("a\xF0", 2),
+       [](S& s) { s.Insert(U'-', CP(5)); }, Per<S>(std::string("a\xF0-"), std::nullopt)},
+      {"Pad counts the cut sequence once", Z<S>("a\xE2", 2),
+       [](S& s) { s.Pad(U'.', CP(3), false); },
+       Per<S>(std::string("a\xE2."), std::u16string(u"a\u00E2."))},
+      {"Delete counts codepoints up to the end", Z<S>("ab\xF0", 3),
+       [](S& s) { s.Delete(CP(2), 3); }, U<S>("ab")},
   });
 }
 

@@ -285,6 +285,35 @@ TYPED_TEST(OverwriteTest, ReplaceRangeSizesThatOverflowAreRefusedByTheAllocator)
       "length INT64_MAX");
 }
 
+// A wide edit that writes a codepoint as new text writes its UTF-16 form (a
+// surrogate pair above 0xFFFF, never the low 16 bits alone); filling and
+// padding refuse such a value, as char strings refuse a codepoint without a
+// UTF-8 form.
+TEST(WideCodepoints, AboveFFFFAreWrittenAsAPairOrRefused) {
+  using S = ICString<char16_t, TSharedStorage>;
+  const std::u16string smile = u"\U0001F600";
+  auto fresh = [] {
+    S s;
+    SetText(s, u"ab");
+    return s;
+  };
+  S insert = fresh();
+  insert.Insert(U'\U0001F600', CU(1));
+  EXPECT_EQ(All(insert), u"a" + smile + u"b");
+  S overwrite = fresh();
+  overwrite.Overwrite(CU(1), U'\U0001F600');
+  EXPECT_EQ(All(overwrite), u"a" + smile);
+  S replace = fresh();
+  replace.ReplaceRange(CU(0), 1, U'\U0001F600');
+  EXPECT_EQ(All(replace), smile + u"b");
+  S fill = fresh();
+  fill.Fill(U'\U0001F600', 2, CU(1));
+  EXPECT_EQ(All(fill), u"ab");
+  S pad = fresh();
+  pad.Pad(U'\U0001F600', CU(4), true);
+  EXPECT_EQ(All(pad), u"ab");
+}
+
 // Text taken from the string itself is read as it stood before the call, for
 // growing and shrinking edits, at full capacity.
 TYPED_TEST(OverwriteTest, TextFromTheStringItself) {
