@@ -799,7 +799,7 @@ class ICStringInline : public ICString<TChar, TUniqueStorage> {
   }
   using TBase::operator=;
   ICStringInline& operator=(const ICStringInline& source) {
-    TBase::operator=(source);
+    if (this != &source) TBase::operator=(source);
     return *this;
   }
 
