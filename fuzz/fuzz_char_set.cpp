@@ -58,8 +58,8 @@ void CheckWide(const std::u16string& input, bool fold, bool forceCopy,
   for (const std::uint32_t q : queries) {
     bool want = false;
     if (q != 0 && q <= 0xFFFF) {
-      const char16_t folded = fold ? fuzz_model::AsciiUpper(static_cast<char16_t>(q))
-                                   : static_cast<char16_t>(q);
+      const char16_t folded =
+          fold ? fuzz_model::AsciiUpper(static_cast<char16_t>(q)) : static_cast<char16_t>(q);
       want = set.IsSingle() ? !members.empty() && members[0] == folded
                             : std::find(members.begin(), members.end(), folded) != members.end();
     }
@@ -73,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   const bool fold = provider.ConsumeBool();
   const bool forceCopy = provider.ConsumeBool();
-  std::vector<std::uint32_t> probes = {0, 'a', 'A', 0xDF, 0x130, 0x17F, 0x212A, 0xFFFF, 0x10000,
-                                       0x10FFFF, 0x110000, 0xFFFFFFFF};
-  for (int i = 0; i < 8; ++i) probes.push_back(provider.ConsumeIntegral<std::uint32_t>() % 0x110100);
+  std::vector<std::uint32_t> probes = {0,      'a',    'A',     0xDF,     0x130,    0x17F,
+                                       0x212A, 0xFFFF, 0x10000, 0x10FFFF, 0x110000, 0xFFFFFFFF};
+  for (int i = 0; i < 8; ++i)
+    probes.push_back(provider.ConsumeIntegral<std::uint32_t>() % 0x110100);
   const std::string narrow = provider.ConsumeRandomLengthString(1200);
   CheckNarrow(narrow, fold, probes);
   std::u16string wide;

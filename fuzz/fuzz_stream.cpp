@@ -67,7 +67,8 @@ void CheckReads(const std::basic_string<TStreamChar>& input, FuzzedDataProvider&
   if (!skip) in >> std::noskipws;
   std::size_t at = 0;
   for (int i = 0; i < 64; ++i) {
-    const std::streamsize width = provider.ConsumeBool() ? provider.ConsumeIntegralInRange(0, 40) : 0;
+    const std::streamsize width =
+        provider.ConsumeBool() ? provider.ConsumeIntegralInRange(0, 40) : 0;
     in.width(width);
     const TModelWord<TStreamChar> want = ModelRead(input, at, skip, width);
     using TChar = typename TString::TCharType;
@@ -104,10 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckReads<ICString<char16_t, TUniqueStorage>>(narrow, provider);
   std::wstring wide;
   for (std::size_t i = 0; i + 2 < narrow.size(); i += 3) {
-    std::uint32_t v = static_cast<unsigned char>(narrow[i]) |
-                      (static_cast<unsigned char>(narrow[i + 1]) << 8);
+    std::uint32_t v =
+        static_cast<unsigned char>(narrow[i]) | (static_cast<unsigned char>(narrow[i + 1]) << 8);
     // Now and then a value beyond 16 bits, and beyond the last codepoint.
-    if (narrow[i + 2] & 1) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(narrow[i + 2])) << 15;
+    if (narrow[i + 2] & 1)
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(narrow[i + 2])) << 15;
     wide.push_back(static_cast<wchar_t>(v));
   }
   CheckReads<ICString<char16_t, TUniqueStorage>>(wide, provider);

@@ -95,18 +95,30 @@ std::u16string Reversed(const std::u16string& t) {
 // allocator serves (all refused or failing cleanly).
 std::int64_t FuzzedSize(FuzzedDataProvider& provider, std::int64_t length, std::int64_t capacity) {
   switch (provider.ConsumeIntegralInRange(0, 11)) {
-    case 0: return -1;
-    case 1: return INT64_MIN;
-    case 2: return 0;
-    case 3: return length;
-    case 4: return length + 1;
-    case 5: return length > 0 ? length - 1 : 0;
-    case 6: return capacity;
-    case 7: return capacity + 1;
-    case 8: return INT64_MAX;
-    case 9: return std::int64_t{1} << 62;
-    case 10: return INT64_MAX / 4 + 1;
-    default: return provider.ConsumeIntegralInRange<std::int64_t>(0, 600);
+    case 0:
+      return -1;
+    case 1:
+      return INT64_MIN;
+    case 2:
+      return 0;
+    case 3:
+      return length;
+    case 4:
+      return length + 1;
+    case 5:
+      return length > 0 ? length - 1 : 0;
+    case 6:
+      return capacity;
+    case 7:
+      return capacity + 1;
+    case 8:
+      return INT64_MAX;
+    case 9:
+      return std::int64_t{1} << 62;
+    case 10:
+      return INT64_MAX / 4 + 1;
+    default:
+      return provider.ConsumeIntegralInRange<std::int64_t>(0, 600);
   }
 }
 
@@ -204,9 +216,11 @@ struct TRun {
         } else if (op == 3) {
           s.SetCapacity(size);
           if (n >= 0) {
-            const std::int64_t units =
-                size.inCodeUnits != 0 || sizeof(TChar) == 2 ? n : std::min<std::int64_t>(n, INT64_MAX / 4) * 4;
-            if (units < static_cast<std::int64_t>(m.size())) m.resize(static_cast<std::size_t>(units));
+            const std::int64_t units = size.inCodeUnits != 0 || sizeof(TChar) == 2
+                                           ? n
+                                           : std::min<std::int64_t>(n, INT64_MAX / 4) * 4;
+            if (units < static_cast<std::int64_t>(m.size()))
+              m.resize(static_cast<std::size_t>(units));
           }
         } else if (op == 4) {
           s.Compact();
@@ -259,7 +273,8 @@ struct TRun {
       }
     } else {
       // A fuzzed range: the length never changes and nothing outside it moves.
-      TPosition start{provider.ConsumeIntegralInRange<std::int64_t>(-2, 40), provider.ConsumeBool()};
+      TPosition start{provider.ConsumeIntegralInRange<std::int64_t>(-2, 40),
+                      provider.ConsumeBool()};
       TPosition end{provider.ConsumeIntegralInRange<std::int64_t>(-2, 40), provider.ConsumeBool()};
       const std::size_t length = m.size();
       s.Reverse(start, end);
@@ -277,10 +292,18 @@ struct TRun {
   // A step on one string picked by the input; every string checked after it.
   void Step() {
     switch (provider.ConsumeIntegralInRange(0, 13)) {
-      case 0: Construct(unique, mUnique); break;
-      case 1: Construct(shared, mShared); break;
-      case 2: Construct(light, mLight); break;
-      case 3: Construct(small, mSmall); break;
+      case 0:
+        Construct(unique, mUnique);
+        break;
+      case 1:
+        Construct(shared, mShared);
+        break;
+      case 2:
+        Construct(light, mLight);
+        break;
+      case 3:
+        Construct(small, mSmall);
+        break;
       case 4:
         // Copies within each policy: shared blocks gain an owner, light
         // copies borrow what the source borrows.
@@ -344,10 +367,18 @@ struct TRun {
         }
         break;
       }
-      case 8: Capacity(unique, mUnique); break;
-      case 9: Capacity(small, mSmall); break;
-      case 10: Capacity(shared, mShared); break;
-      case 11: Capacity(light, mLight); break;
+      case 8:
+        Capacity(unique, mUnique);
+        break;
+      case 9:
+        Capacity(small, mSmall);
+        break;
+      case 10:
+        Capacity(shared, mShared);
+        break;
+      case 11:
+        Capacity(light, mLight);
+        break;
       case 12: {
         const int which = provider.ConsumeIntegralInRange(0, 3);
         if (which == 0) Rewrite(unique, mUnique);
@@ -370,7 +401,8 @@ struct TRun {
         if (count <= 0) {
           mUnique.clear();
         } else if (inUnits || sizeof(TChar) == 2) {
-          mUnique = pool.substr(0, std::min<std::size_t>(static_cast<std::size_t>(count), pool.size()));
+          mUnique =
+              pool.substr(0, std::min<std::size_t>(static_cast<std::size_t>(count), pool.size()));
         } else {
           std::size_t bytes = 0;
           if constexpr (sizeof(TChar) == 1) {

@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(stepped == p + bytes);
     }
     FUZZ_CHECK(CountUTF8Codepoints(p) == count);
-    const std::int64_t probes[] = {INT64_MIN, -1, 0, 1, count / 2, count - 1, count, count + 1,
-                                   INT64_MAX};
+    const std::int64_t probes[] = {INT64_MIN, -1,    0,         1,        count / 2,
+                                   count - 1, count, count + 1, INT64_MAX};
     for (const std::int64_t n : probes) {
       std::size_t want = 0;
       for (std::int64_t i = 0; i < n; ++i) {

@@ -62,8 +62,9 @@ void CheckRewrites(const std::string& input, FuzzedDataProvider& provider, bool 
   const std::size_t size = text.size() + 1 + provider.ConsumeIntegralInRange<std::size_t>(0, 8);
   const std::unique_ptr<char[]> buffer(new char[size]);
   std::memcpy(buffer.get(), text.c_str(), text.size() + 1);
-  const std::int64_t result = lower ? ToLowerUTF8Buffer(buffer.get(), static_cast<std::int64_t>(size))
-                                    : ToUpperUTF8Buffer(buffer.get(), static_cast<std::int64_t>(size));
+  const std::int64_t result =
+      lower ? ToLowerUTF8Buffer(buffer.get(), static_cast<std::int64_t>(size))
+            : ToUpperUTF8Buffer(buffer.get(), static_cast<std::int64_t>(size));
   if (full.size() + 1 <= size) {
     FUZZ_CHECK(result == 0);
     FUZZ_CHECK(std::memcmp(buffer.get(), full.c_str(), full.size() + 1) == 0);

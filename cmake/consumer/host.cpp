@@ -8,7 +8,8 @@ extern "C" ResourceStringLibrary* GetFirstResourceStringLibrary();
 
 int main() {
   int modules = 0;
-  for (const ResourceStringLibrary* m = GetFirstResourceStringLibrary(); m != nullptr; m = m->Next) {
+  for (const ResourceStringLibrary* m = GetFirstResourceStringLibrary(); m != nullptr;
+       m = m->Next) {
     ++modules;
   }
   std::printf("%d modules\n", modules);

@@ -317,14 +317,12 @@ TYPED_TEST(CapacityTest, NegativeAndZeroSizes) {
        "abcdef", 6},
       {"ReserveDiscard(0)", [](TString& s) { s.ReserveDiscard(TPosition::CodeUnits(0)); }, "abcdef",
        6},
-      {"Reserve(min)", [](TString& s) { s.Reserve(TPosition::CodeUnits(INT64_MIN)); }, "abcdef",
-       6},
+      {"Reserve(min)", [](TString& s) { s.Reserve(TPosition::CodeUnits(INT64_MIN)); }, "abcdef", 6},
       {"ReserveDiscard(cp -1)", [](TString& s) { s.ReserveDiscard(TPosition::Codepoints(-1)); },
        "abcdef", 6},
-      {"SetCapacity(-1)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(-1)); }, "abcdef",
+      {"SetCapacity(-1)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(-1)); }, "abcdef", 6},
+      {"SetCapacity(cp -5)", [](TString& s) { s.SetCapacity(TPosition::Codepoints(-5)); }, "abcdef",
        6},
-      {"SetCapacity(cp -5)", [](TString& s) { s.SetCapacity(TPosition::Codepoints(-5)); },
-       "abcdef", 6},
       {"SetCapacity(min)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(INT64_MIN)); },
        "abcdef", 6},
       {"SetCapacity(0)", [](TString& s) { s.SetCapacity(TPosition::Codepoints(0)); }, "", 0},
@@ -661,8 +659,7 @@ TYPED_TEST(SharedTest, WritingOneOwnerLeavesTheOtherIntact) {
       {"_PrepareAppend(6)", [](TShared& s) { s._PrepareAppend(6); }, 6, "abcdef", 6},
       {"_PrepareAppend(9)", [](TShared& s) { s._PrepareAppend(9); }, 9, "abcdef", 6},
       {"_PrepareWriter(4,1024)", [](TShared& s) { s._PrepareWriter(4, 1024); }, 6, "abcdef", 6},
-      {"_PrepareWriter(7,1024)", [](TShared& s) { s._PrepareWriter(7, 1024); }, 1024, "abcdef",
-       6},
+      {"_PrepareWriter(7,1024)", [](TShared& s) { s._PrepareWriter(7, 1024); }, 1024, "abcdef", 6},
   };
   for (const TCase& c : cases) {
     TShared owner;
