@@ -90,6 +90,7 @@ void CheckReads(const std::basic_string<TStreamChar>& input, FuzzedDataProvider&
     FUZZ_CHECK(target.GetLength() == static_cast<std::int64_t>(expected.size()));
     FUZZ_CHECK(std::basic_string<TChar>(target.c_str()) == expected);
     FUZZ_CHECK(in.fail() == want.fail);
+    FUZZ_CHECK(in.eof() == want.eof);
     // The width is reset by an extraction that got past the stream's sentry.
     if (!want.fail) FUZZ_CHECK(in.width() == 0);
     if (in.fail()) break;
