@@ -512,7 +512,8 @@ class ICString {
   void _ReserveDiscard(std::int64_t n);
 
   // TUniqueStorage: capacity exactly the size, text cut at the size with a
-  // terminator there (a size of 0 drops the storage). Mode ExactSize |
+  // terminator there (a size of 0 drops the storage; a negative size is
+  // refused and changes nothing). Mode ExactSize |
   // WriteTerminator | KeepContents.
   void SetCapacity(TPosition size) requires kUnique;
   // TUniqueStorage: capacity exactly the length, text kept.

@@ -347,6 +347,8 @@ void ICString<TChar, TStorage>::_ReserveDiscard(std::int64_t n) {
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::SetCapacity(TPosition size) requires kUnique {
+  // A negative size is refused: the string keeps its text and its block.
+  if (size.value < 0) return;
   _ReallocateStorage(_UnitsForSize(size), TReallocateMode::ExactSize |
                                               TReallocateMode::WriteTerminator |
                                               TReallocateMode::KeepContents);

@@ -299,7 +299,9 @@ TYPED_TEST(CapacityTest, ReserveCompactAndDiscard) {
   EXPECT_EQ(s.c_str()[0], 0);
 }
 
-// Negative sizes mean 0; a size of 0 reserves nothing and keeps the text.
+// Negative sizes are refused: text, capacity and block stay as they were, and
+// nothing is allocated or freed. A size of 0 reserves nothing and keeps the
+// text; only SetCapacity(0) drops the storage.
 TYPED_TEST(CapacityTest, NegativeAndZeroSizes) {
   using TString = typename TestFixture::TString;
   struct TCase {
@@ -307,25 +309,40 @@ TYPED_TEST(CapacityTest, NegativeAndZeroSizes) {
     std::function<void(TString&)> operation;
     const char* text;
     std::int64_t capacity;
+    bool sameBlock;
   };
   const TCase cases[] = {
-      {"Reserve(-5)", [](TString& s) { s.Reserve(TPosition::CodeUnits(-5)); }, "abcdef", 6},
-      {"Reserve(0)", [](TString& s) { s.Reserve(TPosition::Codepoints(0)); }, "abcdef", 6},
+      {"Reserve(-5)", [](TString& s) { s.Reserve(TPosition::CodeUnits(-5)); }, "abcdef", 6, true},
+      {"Reserve(0)", [](TString& s) { s.Reserve(TPosition::Codepoints(0)); }, "abcdef", 6, true},
       {"ReserveDiscard(-5)", [](TString& s) { s.ReserveDiscard(TPosition::CodeUnits(-5)); },
-       "abcdef", 6},
+       "abcdef", 6, true},
       {"ReserveDiscard(0)", [](TString& s) { s.ReserveDiscard(TPosition::CodeUnits(0)); }, "abcdef",
-       6},
-      {"SetCapacity(-5)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(-5)); }, "", 0},
-      {"SetCapacity(0)", [](TString& s) { s.SetCapacity(TPosition::Codepoints(0)); }, "", 0},
+       6, true},
+      {"SetCapacity(units -1)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(-1)); },
+       "abcdef", 6, true},
+      {"SetCapacity(units -4)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(-4)); },
+       "abcdef", 6, true},
+      {"SetCapacity(codepoints -4)", [](TString& s) { s.SetCapacity(TPosition::Codepoints(-4)); },
+       "abcdef", 6, true},
+      {"SetCapacity(units min)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(INT64_MIN)); },
+       "abcdef", 6, true},
+      {"SetCapacity(codepoints min)",
+       [](TString& s) { s.SetCapacity(TPosition::Codepoints(INT64_MIN)); }, "abcdef", 6, true},
+      {"SetCapacity(0)", [](TString& s) { s.SetCapacity(TPosition::Codepoints(0)); }, "", 0, false},
   };
   for (const TCase& c : cases) {
     TString s;
     SetText(s, Units<TypeParam>("abcdef"));
+    const TypeParam* const block = s.c_str();
     TAllocationScope allocations;
     c.operation(s);
     EXPECT_EQ(Text(s), Units<TypeParam>(c.text)) << c.name;
     EXPECT_EQ(s._GetCapacity(), c.capacity) << c.name;
     EXPECT_EQ(allocations.NewArrays(), 0) << c.name;
+    if (c.sameBlock) {
+      EXPECT_EQ(s.c_str(), block) << c.name;
+      EXPECT_EQ(allocations.DeleteArrays(), 0) << c.name;
+    }
   }
 }
 
