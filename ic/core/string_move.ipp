@@ -17,18 +17,6 @@ void ICString<TChar, TStorage>::_FreeOwnedBlock() requires kLight {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_CopyLightUnowned(const ICString& source) requires kLight {
-  if (source.m_pData == source.m_Light.Inline) {
-    std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
-    m_pData = m_Light.Inline;
-  } else {
-    m_pData = source.m_pData;
-  }
-  m_Light.Heap = false;
-  m_Light.Length = source.m_Light.Length;
-}
-
-template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_AdoptBlock(TChar* chars) requires kLight {
   m_pData = chars;
   m_Light.Heap = true;
@@ -36,11 +24,6 @@ void ICString<TChar, TStorage>::_AdoptBlock(TChar* chars) requires kLight {
 }
 
 // ---- Moves ----
-
-template <class TChar, class TStorage>
-ICString<TChar, TStorage>::ICString(ICString&& source) noexcept(kShared) : m_pData(NullChars()) {
-  *this = std::move(source);
-}
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(ICString&& source) noexcept(

@@ -190,21 +190,6 @@ void ICString<TChar, TStorage>::_Unshare(std::int64_t n) requires kShared {
   _ReleaseShared(old);
 }
 
-template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_ShareFrom(const ICString& source) requires kShared {
-  if (source._IsNullData()) {
-    m_pData = NullChars();
-    return;
-  }
-  const std::uint16_t owners = TStringHeader::PolicyWord(source.m_pData);
-  if (owners == 0xFFFF) {
-    _InitStorage(source.m_pData, source.GetLength());
-    return;
-  }
-  TStringHeader::SetPolicyWord(source.m_pData, static_cast<std::uint16_t>(owners + 1));
-  m_pData = source.m_pData;
-}
-
 // ---- TLightStorage: materialisation ----
 
 template <class TChar, class TStorage>
