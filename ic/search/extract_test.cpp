@@ -259,6 +259,29 @@ TYPED_TEST(ExtractTest, ZeroUnitInsideTheText) {
   EXPECT_EQ(All(kept), text.substr(1));
 }
 
+// Every in-place cut of an empty string on the shared empty block leaves it
+// there, unwritten (the test main checks the block is still all zero).
+TYPED_TEST(ExtractTest, EmptyBlockIsNeverWritten) {
+  using S = TypeParam;
+  for (const std::int64_t n : {kMin, std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, kEnd}) {
+    for (const std::int32_t inCodeUnits : {0, 1}) {
+      const TPosition p{n, inCodeUnits};
+      S s;
+      s.KeepLeft(p);
+      s.KeepMid(p);
+      s.KeepMid(p, 1);
+      s.KeepMid(p, kEnd);
+      s.KeepRight(p);
+      s.KeepFrom(s.c_str());
+      s.KeepLeft(s.c_str());
+      EXPECT_TRUE(s._IsNullData()) << n;
+      EXPECT_TRUE(s.Left(p)._IsNullData());
+      EXPECT_TRUE(s.Mid(p, 1)._IsNullData());
+      EXPECT_EQ(All(s.Right(p)), U<S>(""));
+    }
+  }
+}
+
 TEST(Extract, KeepFromEnds) {
   ICStringA s("abcdef");
   const char* data = s.c_str();

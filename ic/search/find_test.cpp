@@ -285,8 +285,19 @@ TEST(Find, CodepointsWithoutAFormMatchNothing) {
   EXPECT_EQ(wide.Find(u'\uF600', TPosition::CodeUnits(0)), 1);
   EXPECT_EQ(wide.Find(U'\xD83D', TPosition::CodeUnits(0)), 2) << "a surrogate is a unit";
   EXPECT_EQ(wide.FindLast(u'\xDE00', TPosition::End()), 3);
-  // A wide string searched for a Latin-1 char finds its unit.
-  EXPECT_EQ(ICStringW(u"caf\u00E9").Find(static_cast<char>(0xE9), TPosition::CodeUnits(0)), 3);
+}
+
+// A char argument stands for U+0000-U+00FF (its byte value), never a
+// sign-extended unit.
+TEST(Find, ALatin1CharIsItsOwnCodepoint) {
+  const char e = static_cast<char>(0xE9);
+  EXPECT_EQ(ICStringW(u"caf\u00E9").Find(e, TPosition::CodeUnits(0)), 3);
+  EXPECT_EQ(ICStringW(u"caf\uFFE9").Find(e, TPosition::CodeUnits(0)), -1);
+  EXPECT_EQ(ICStringW(u"\u00E9\u00E9").FindLast(e, TPosition::End()), 1);
+  EXPECT_EQ(ICStringA("caf\xC3\xA9").Find(e, TPosition::Codepoints(0)), 3);
+  EXPECT_EQ(ICStringA("\xC3\xA9\xE9").FindLast(e, TPosition::End()), 0)
+      << "the byte E9 alone is no U+00E9";
+  EXPECT_TRUE(ICStringW(u"caf\u00E9").EndsWith(e));
 }
 
 TEST(Find, CaseInsensitiveByUpperFold) {
