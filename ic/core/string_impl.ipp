@@ -13,3 +13,7 @@
 
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
+
+#include "ic/search/compare.ipp"
+#include "ic/search/extract.ipp"
+#include "ic/search/find.ipp"
