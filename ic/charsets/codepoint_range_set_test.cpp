@@ -217,11 +217,34 @@ TEST(CodepointRangeSet, AssignRangesKeepsRangesAsGiven) {
   EXPECT_TRUE(set.ContainsUnsorted(0x660));
   EXPECT_TRUE(set.ContainsUnsorted(0x102E0));
   EXPECT_FALSE(set.ContainsUnsorted(0x661));
+}
 
-  // A count no array can hold is refused before anything changes.
-  EXPECT_THROW(set.AssignRanges(unsorted.data(), std::numeric_limits<std::uint64_t>::max()),
-               std::length_error);
-  EXPECT_EQ(RangesOf(set), unsorted);
+// A count is checked before it reaches the allocator: one no array can hold
+// raises std::length_error and leaves the set as it was.
+TEST(CodepointRangeSet, AssignRangesChecksTheCount) {
+  const Ranges before = {{1, 5}, {9, 12}};
+  const TCodepointRange stored[] = {{20, 30}};
+  const std::uint64_t maxSize = std::vector<TCodepointRange>().max_size();
+  const struct {
+    std::uint64_t count;
+    bool refused;
+    Ranges after;
+  } cases[] = {
+      {0, false, {}},
+      {1, false, {{20, 30}}},
+      {maxSize + 1, true, before},
+      {static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()), true, before},
+      {static_cast<std::uint64_t>(-1), true, before},
+  };
+  for (const auto& c : cases) {
+    ICCodepointRangeSet set = SetOf(before);
+    if (c.refused) {
+      EXPECT_THROW(set.AssignRanges(stored, c.count), std::length_error) << c.count;
+    } else {
+      set.AssignRanges(stored, c.count);
+    }
+    EXPECT_EQ(RangesOf(set), c.after) << c.count;
+  }
 }
 
 TEST(CodepointRangeSet, ContainsOnSortedTouchingRanges) {
