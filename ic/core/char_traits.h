@@ -28,6 +28,16 @@ struct TCharTraits<char> {
   // Codepoints of `text` up to its first zero unit.
   static std::int64_t CountCodepoints(const char* text) { return CountUTF8Codepoints(text); }
 
+  // Units of the UTF-8 form of `codepoint` (0 when it has none), and the
+  // writer of that form (advances `cursor`; false and nothing written when
+  // there is none).
+  static constexpr std::int64_t EncodedLength(char32_t codepoint) {
+    return UTF8EncodedLength(codepoint);
+  }
+  static bool Encode(char*& cursor, char32_t codepoint) {
+    return EncodeUTF8Codepoint(cursor, codepoint);
+  }
+
   // The fold of sets and of searches that fold: to upper case, by the
   // Unicode 9.0 table. Set members are codepoints.
   static char32_t FoldUp(char32_t codepoint);
@@ -66,6 +76,16 @@ struct TCharTraits<char16_t> {
   // Every unit counts as one.
   static std::int64_t CountCodepoints(const char16_t* text) {
     return static_cast<std::int64_t>(Length(text));
+  }
+
+  // Units of the UTF-16 form of `codepoint`: 1 up to 0xFFFF (a surrogate
+  // value stays one unit), 2 for 0x10000-0x10FFFF, 0 above. The writer
+  // advances `cursor`; false and nothing written when there is no form.
+  static constexpr std::int64_t EncodedLength(char32_t codepoint) {
+    return codepoint < 0x10000 ? 1 : codepoint <= 0x10FFFF ? 2 : 0;
+  }
+  static bool Encode(char16_t*& cursor, char32_t codepoint) {
+    return EncodeUTF16Codepoint(cursor, codepoint);
   }
 
   // The fold of sets and of searches that fold: the C runtime's towupper per

@@ -38,6 +38,16 @@ struct TUniqueStorage {};
 struct TSharedStorage {};
 struct TLightStorage {};
 
+// Composition types (ic/compose/): number layouts, pieces and builders.
+template <class TChar>
+struct TDecimalFormat;
+template <class TChar>
+struct THexFormat;
+template <class TChar>
+struct TPiece;
+template <class TChar>
+class ICStringBuilder;
+
 // Mode bits of ICString::_ReallocateStorage. The library uses the combinations
 // None, KeepContents, ExactSize | KeepContents, WriteTerminator | KeepContents
 // and all three.
@@ -692,6 +702,139 @@ class ICString {
   // then empty. Returns `in`.
   std::istream& _ReadWord(std::istream& in) requires kUnique;
   std::wistream& _ReadWord(std::wistream& in) requires(kUnique && sizeof(TChar) == 2);
+
+  // ---- Strings from builders and pieces (ic/compose/string_builder.ipp) ----
+  //
+  // Each sums the piece lengths, makes room once (exactly: no over-allocation)
+  // and writes the pieces straight into the block. Pieces that point into the
+  // string's own text are read as that text was before the call.
+
+  // The builder's text in a block of exactly its length; an empty text gives
+  // TNullData (a light string with its heap flag set). Implicit, so that
+  // `ICStringA s = a + b;` works.
+  ICString(const ICStringBuilder<TChar>& builder);
+  // The constructor's body, for an object that holds no block yet.
+  void _InitStorage(const ICStringBuilder<TChar>& builder);
+  // Replaces the text with the builder's (`s = s + "t"` is safe: the builder
+  // is flattened first when a piece points into s). An empty builder empties
+  // the string: an own block keeps its capacity, a shared block is released.
+  ICString& Assign(const ICStringBuilder<TChar>& builder);
+  ICString& operator=(const ICStringBuilder<TChar>& builder) { return Assign(builder); }
+  // Appends the builder's text; an empty builder changes nothing.
+  ICString& Append(const ICStringBuilder<TChar>& builder);
+
+  // The text of the piece chain from `first`. A chain of total length 0
+  // empties the string as Empty does.
+  ICString& Assign(const TPiece<TChar>& first);
+  // Appends the chain from `first`; a total of 0 changes nothing.
+  ICString& Append(const TPiece<TChar>& first);
+
+  // 2 to 10 pieces in text order: links each to the next (the last keeps its
+  // Next), then as the chain forms above. The pieces must be non-const.
+  template <class... TPieces>
+    requires(sizeof...(TPieces) >= 2 && sizeof...(TPieces) <= 10 &&
+             (std::same_as<std::remove_reference_t<TPieces>, TPiece<TChar>> && ...))
+  ICString& Assign(TPieces&&... pieces) {
+    return Assign(_LinkPieces(pieces...));
+  }
+  template <class... TPieces>
+    requires(sizeof...(TPieces) >= 2 && sizeof...(TPieces) <= 10 &&
+             (std::same_as<std::remove_reference_t<TPieces>, TPiece<TChar>> && ...))
+  ICString& Append(TPieces&&... pieces) {
+    return Append(_LinkPieces(pieces...));
+  }
+  // Links the pieces in argument order and returns the first.
+  template <class TFirst, class... TRest>
+  static TFirst& _LinkPieces(TFirst& first, TRest&... rest) {
+    TFirst* chain[] = {&first, &rest...};
+    for (std::size_t i = 0; i + 1 < sizeof chain / sizeof chain[0]; ++i) chain[i]->Next = chain[i + 1];
+    return first;
+  }
+  // Whether a text piece of the chain points into this string's own block.
+  bool _PiecesReadOwnText(const TPiece<TChar>* first) const;
+
+  // ---- Appending and assigning values (ic/compose/string_append.ipp) ----
+  //
+  // Appends grow the block to exactly the new length, keeping the text (a
+  // shared block is unshared, a light string takes a block of its own);
+  // assigns rewrite it. Numbers use the default layouts: plain decimal,
+  // "%10.2f" floats, "0x" and upper-case hex. All return the string.
+
+  // `count` code units from `text`, zero units included; a count of 0 or less
+  // or a null text appends nothing. The text may be the string's own (appending
+  // a string to itself doubles it). A total beyond INT64_MAX throws
+  // std::length_error.
+  ICString& Append(const TChar* text, std::int64_t count);
+  template <ic::detail::TOtherInteger TInt>
+  ICString& Append(const TChar* text, TInt count) {
+    return Append(text, static_cast<std::int64_t>(count));
+  }
+  // A NUL-terminated text; null appends nothing.
+  ICString& Append(const TChar* text);
+  // The whole text of a string of any policy (its length, zero units included).
+  template <class TOtherStorage>
+  ICString& Append(const ICString<TChar, TOtherStorage>& other) {
+    return Append(other.c_str(), other.GetLength());
+  }
+  // char strings: the view's length units; a negative length reads up to the
+  // view's first zero unit; a null text appends nothing.
+  ICString& Append(TTextView<TChar> view) requires(sizeof(TChar) == 1);
+  // One 8-bit character: char strings 0x01-0x7F as the byte, 0x80-0xFF as the
+  // two-byte UTF-8 form of that Latin-1 character; wide strings the unit
+  // 0x0001-0x00FF. 0 appends nothing.
+  ICString& Append(char c);
+  // Wide strings: one UTF-16 unit as it is (surrogates too); 0 appends nothing.
+  ICString& Append(char16_t unit) requires(sizeof(TChar) == 2);
+  // One codepoint: 1 to 4 UTF-8 bytes, or 1 UTF-16 unit (a surrogate value as
+  // itself) or a surrogate pair above 0xFFFF. 0 and values without a form
+  // (char: surrogates; both: above 0x10FFFF) append nothing.
+  ICString& AppendCodepoint(char32_t codepoint);
+  // Decimal text of a signed integer (no overloads for unsigned or 8-bit
+  // integers: an 8-bit char is always a character).
+  ICString& Append(short value);
+  ICString& Append(int value);
+  ICString& Append(long value);
+  ICString& Append(long long value);
+  // "%10.2f" of the value widened to double.
+  ICString& Append(float value);
+  // "0x" and the upper-case hex digits of all 64 bits.
+  ICString& AppendHex(std::uint64_t value);
+
+  // The decimal text of an integer; signed and unsigned char are numbers here.
+  ICString& Assign(signed char value);
+  ICString& Assign(unsigned char value);
+  ICString& Assign(short value);
+  ICString& Assign(unsigned short value);
+  ICString& Assign(int value);
+  ICString& Assign(unsigned value);
+  ICString& Assign(long value);
+  ICString& Assign(unsigned long value);
+  ICString& Assign(long long value);
+  ICString& Assign(unsigned long long value);
+  // The decimal text of a signed integer in an explicit layout.
+  ICString& Assign(signed char value, const TDecimalFormat<TChar>& format);
+  ICString& Assign(short value, const TDecimalFormat<TChar>& format);
+  ICString& Assign(int value, const TDecimalFormat<TChar>& format);
+  ICString& Assign(long value, const TDecimalFormat<TChar>& format);
+  ICString& Assign(long long value, const TDecimalFormat<TChar>& format);
+  // "%10.2f" of the value widened to double.
+  ICString& Assign(float value);
+  // "0x" and the upper-case hex digits of all 64 bits.
+  ICString& AssignHex(std::uint64_t value);
+  // The hex text of `value` masked to `byteWidth` (1, 2, 4; else 64 bits) in
+  // `format`.
+  ICString& AssignHex(std::uint64_t value, int byteWidth, const THexFormat<TChar>& format);
+  // The code units [begin, end); a null pointer or an end before the begin
+  // empties the string as Empty does. A range inside the string's own text is
+  // kept, also one that starts at its data pointer.
+  ICString& Assign(const TChar* begin, const TChar* end);
+
+  // length + count, or std::length_error when that passes INT64_MAX.
+  static std::int64_t _CheckedSum(std::int64_t length, std::int64_t count);
+  template <class TInt>
+  ICString& _AppendDecimal(TInt value);
+  template <class TInt>
+  ICString& _AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
 
  protected:
   template <class, class>

@@ -10,3 +10,6 @@
 #include "ic/core/string_reverse.ipp"
 #include "ic/core/string_stream.ipp"
 #include "ic/core/string_storage.ipp"
+
+#include "ic/compose/string_append.ipp"
+#include "ic/compose/string_builder.ipp"
