@@ -153,10 +153,24 @@ void ICCodepointRangeSet::AssignRanges(const TCodepointRange* ranges, std::uint6
 }
 
 bool ICCodepointRangeSet::Contains(std::uint32_t codepoint) const noexcept {
-  const auto found =
-      std::partition_point(m_Ranges.begin(), m_Ranges.end(),
-                           [codepoint](const TCodepointRange& r) { return r.last < codepoint; });
-  return found != m_Ranges.end() && found->first <= codepoint;
+  const TCodepointRange* range = m_Ranges.data();
+  const TCodepointRange* const end = range + m_Ranges.size();
+  if (range == end) return false;
+  if (codepoint < 0x80) {
+    // ASCII: the ranges that end below 0x80 come first, and are few.
+    while (range != end && range->last < codepoint) ++range;
+  } else {
+    // The first range whose `last` is not below the codepoint, by a binary
+    // search without branches on the data.
+    std::size_t count = m_Ranges.size();
+    while (count > 1) {
+      const std::size_t half = count / 2;
+      range = range[half].last < codepoint ? range + half : range;
+      count -= half;
+    }
+    range += range->last < codepoint ? 1 : 0;
+  }
+  return range != end && range->first <= codepoint;
 }
 
 bool ICCodepointRangeSet::ContainsUnsorted(std::uint32_t codepoint) const noexcept {

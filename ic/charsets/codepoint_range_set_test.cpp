@@ -263,6 +263,27 @@ TEST(CodepointRangeSet, ContainsOnSortedTouchingRanges) {
   EXPECT_FALSE(ICCodepointRangeSet().Contains(0));
 }
 
+// ASCII probes walk the front ranges; the others search the whole array.
+TEST(CodepointRangeSet, ContainsAsciiAndBeyond) {
+  const ICCodepointRangeSet set = SetOf(
+      {{0x09, 0x0A}, {0x0D, 0x0D}, {0x20, 0x20}, {0x41, 0x5A}, {0x7F, 0x100}, {0x300, 0x300}});
+  const struct {
+    std::uint32_t codepoint;
+    bool in;
+  } cases[] = {{0x00, false},  {0x09, true},  {0x0A, true},   {0x0B, false}, {0x0D, true},
+               {0x20, true},   {0x21, false}, {0x41, true},   {0x5A, true},  {0x5B, false},
+               {0x7E, false},  {0x7F, true},  {0x80, true},   {0x100, true}, {0x101, false},
+               {0x2FF, false}, {0x300, true}, {0x301, false}, {kMax, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(set.Contains(c.codepoint), c.in) << std::hex << c.codepoint;
+  }
+  const ICCodepointRangeSet high = SetOf({{0x1000, 0x2000}});
+  EXPECT_FALSE(high.Contains(0x41));
+  EXPECT_FALSE(high.Contains(0xFFF));
+  EXPECT_TRUE(high.Contains(0x1000));
+  EXPECT_FALSE(high.Contains(0x2001));
+}
+
 TEST(CodepointRangeSet, CopiesAreIndependent) {
   ICCodepointRangeSet set = SetOf({{1, 5}});
   ICCodepointRangeSet copy = set;
