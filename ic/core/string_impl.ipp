@@ -13,3 +13,8 @@
 
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
+
+#include "ic/textservices/char_references.ipp"
+#include "ic/textservices/html_escape.ipp"
+#include "ic/textservices/quoted_printable.ipp"
+#include "ic/textservices/xml_escape.ipp"
