@@ -23,6 +23,17 @@ template <class TString>
 class CharReferencesTest : public ::testing::Test {};
 TYPED_TEST_SUITE(CharReferencesTest, ic::testing::TAllStringTypes);
 
+// Decodes each text in place and compares it with its expected units.
+template <class S, class TCase>
+void ExpectDecoded(const TCase& cases) {
+  for (const auto& c : cases) {
+    S s;
+    SetText(s, c.text);
+    s.DecodeCharacterReferences(true, true);
+    EXPECT_EQ(Whole(s), c.expected) << Whole(s).size();
+  }
+}
+
 TYPED_TEST(CharReferencesTest, ReferencesAndEntitiesDecode) {
   using S = TypeParam;
   struct TCase {
@@ -36,30 +47,46 @@ TYPED_TEST(CharReferencesTest, ReferencesAndEntitiesDecode) {
       {U<S>("&#0;&#x0;"), U<S>("??")},
       {U<S>("&#00065;"), U<S>("A")},
       {U<S>("&#233;"), Pick<S>("\xC3\xA9", u"\u00E9")},
-      // Values above 0xFFFF: the character in both types (a surrogate pair in
-      // wide strings), never its low 16 bits.
-      {U<S>("&#128512;"), Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600")},
-      {U<S>("&#65601;"), Pick<S>("\xF0\x90\x81\x81", u"\U00010041")},
-      {U<S>("&#65536;"), Pick<S>("\xF0\x90\x80\x80", u"\U00010000")},
-      {U<S>("&#x10FFFF;"), Pick<S>("\xF4\x8F\xBF\xBF", u"\U0010FFFF")},
-      // Above 0x10FFFF nothing is written, and a value past 32 bits saturates
-      // instead of wrapping onto '<'.
-      {U<S>("a&#x110000;b"), U<S>("ab")},
-      {U<S>("a&#4294967356;b"), U<S>("ab")},
-      {U<S>("a&#99999999999999999999;b"), U<S>("ab")},
-      {U<S>("a&#xFFFFFFFFF;b"), U<S>("ab")},
       {U<S>("&xD800;"), U<S>("&xD800;")},
       {U<S>("&#xD800;"), Pick<S>("", std::u16string(1, char16_t(0xD800)))},
       {U<S>("&&amp;"), U<S>("&&")},
       {U<S>("x&"), U<S>("x&")},
       {U<S>("&amp;lt;"), U<S>("&lt;")},
   };
-  for (const auto& c : cases) {
-    S s;
-    SetText(s, c.text);
-    s.DecodeCharacterReferences(true, true);
-    EXPECT_EQ(Whole(s), c.expected) << Whole(s).size();
-  }
+  ExpectDecoded<S>(cases);
+}
+
+TYPED_TEST(CharReferencesTest, ValuesAboveFFFFDecodeToTheirCharacterNeverTheirLow16Bits) {
+  using S = TypeParam;
+  struct TCase {
+    TUnitsOf<S> text;
+    TUnitsOf<S> expected;
+  };
+  const TCase cases[] = {
+      {U<S>("&#128512;"), Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600")},
+      {U<S>("&#65601;"), Pick<S>("\xF0\x90\x81\x81", u"\U00010041")},
+      {U<S>("&#65536;"), Pick<S>("\xF0\x90\x80\x80", u"\U00010000")},
+      {U<S>("&#x10FFFF;"), Pick<S>("\xF4\x8F\xBF\xBF", u"\U0010FFFF")},
+      // Above 0x10FFFF there is no character: nothing is written.
+      {U<S>("a&#x110000;b"), U<S>("ab")},
+  };
+  ExpectDecoded<S>(cases);
+}
+
+TYPED_TEST(CharReferencesTest, DecodingSaturatesInsteadOfWrapping) {
+  using S = TypeParam;
+  struct TCase {
+    TUnitsOf<S> text;
+    TUnitsOf<S> expected;
+  };
+  // 4294967356 is 2^32 + 60: wrapped it would be '<'.
+  const TCase cases[] = {
+      {U<S>("a&#4294967356;b"), U<S>("ab")},
+      {U<S>("a&#99999999999999999999;b"), U<S>("ab")},
+      {U<S>("a&#xFFFFFFFFF;b"), U<S>("ab")},
+      {U<S>("a&#x10000003C;b"), U<S>("ab")},
+  };
+  ExpectDecoded<S>(cases);
 }
 
 TYPED_TEST(CharReferencesTest, MalformedReferencesStayAsTheyAre) {

@@ -77,6 +77,13 @@ TYPED_TEST(XmlEscapeTest, TheCoreAppendsToItsOutputOnlyWhenItEscapes) {
   EXPECT_EQ(Whole(out), U<S>("abc1&lt;2"));
 }
 
+TYPED_TEST(XmlEscapeTest, ASourceInsideTheOutputIsReadAsItWas) {
+  using S = TypeParam;
+  ICString<typename S::TCharType, TUniqueStorage> out(U<S>("a<b").c_str());
+  ASSERT_TRUE(S::_EscapeXml(out.c_str(), out, false, nullptr));
+  EXPECT_EQ(Whole(out), U<S>("a<ba&lt;b"));
+}
+
 TYPED_TEST(XmlEscapeTest, GrowthIsTwiceTheNeedWithAFloorOf1024AndTheLengthStaysUncounted) {
   using S = TypeParam;
   ICString<typename S::TCharType, TUniqueStorage> shortOut;
