@@ -149,6 +149,28 @@ TEST(HtmlEscapeWideTest, ALoneSurrogateNamesNoCharacter) {
   EXPECT_EQ(Whole(S::MakeHtml(text.c_str(), false)), u"&#65533;x&#65533;&#65533;");
 }
 
+TEST(HtmlEscapeInlineTest, AnInlineStringWritesInItsBufferWhileTheTextFits) {
+  ICStringInline<char, 8> s;
+  s.Assign("a<b", 3);
+  const char* buffer = s._GetInlineBuffer();
+  s.EscapeHtml(false);
+  EXPECT_EQ(s.c_str(), buffer);
+  EXPECT_EQ(Whole<ICStringA>(s), "a&lt;b");
+  s.EscapeHtml(false);  // "a&amp;lt;b" no longer fits: a heap block of 1024
+  EXPECT_NE(s.c_str(), buffer);
+  EXPECT_EQ(s._GetCapacity(), 1024);
+  EXPECT_EQ(Whole<ICStringA>(s), "a&amp;lt;b");
+}
+
+TEST(HtmlEscapeLightTest, InlineTextIsReadBeforeTheStringTakesABlock) {
+  using S = ICString<char16_t, TLightStorage>;
+  S s;
+  TStringProbe<S>::SetInline(s, u"<");
+  s.EscapeHtml(true);
+  EXPECT_EQ(Whole(s), u"&lt;");
+  EXPECT_TRUE(TStringProbe<S>::IsHeap(s));
+}
+
 TEST(HtmlEntityNamesTest, SixtySixNamesPerCharacterType) {
   int narrow = 0;
   int wide = 0;

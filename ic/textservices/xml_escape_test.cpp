@@ -252,6 +252,19 @@ TEST(XmlEscapeInlineTest, AnInlineStringCopiesTheEscapedText) {
   EXPECT_EQ(Whole<ICStringA>(s), "a&amp;b");
 }
 
+TEST(XmlEscapeLightTest, InlineTextEscapesIntoABlockOfItsOwn) {
+  using S = ICString<char, TLightStorage>;
+  S s;
+  TStringProbe<S>::SetInline(s, "&");
+  s.EscapeXml(false, nullptr);
+  EXPECT_EQ(Whole(s), "&amp;");
+  EXPECT_TRUE(TStringProbe<S>::IsHeap(s));
+  S clean;
+  TStringProbe<S>::SetInline(clean, "a");
+  clean.EscapeXml(true, nullptr);
+  EXPECT_EQ(clean.c_str(), TStringProbe<S>::InlineBuffer(clean));
+}
+
 // Escaping in attribute mode with every control in the extra set, then
 // decoding every reference, gives the text back.
 template <class TString>
