@@ -15,13 +15,39 @@ constexpr bool IsHtmlPlain(std::uint32_t c) {
   return c >= 32 && c <= 126 && c != '"' && c != '&' && c != '<' && c != '>';
 }
 
+// IsHtmlPlain by unit value, over 256 entries so that 8-bit text needs no
+// range test.
 struct THtmlPlainTable {
-  bool plain[128] = {};
+  bool plain[256] = {};
   constexpr THtmlPlainTable() {
-    for (std::uint32_t c = 0; c < 128; ++c) plain[c] = IsHtmlPlain(c);
+    for (std::uint32_t c = 0; c < 256; ++c) plain[c] = IsHtmlPlain(c);
   }
 };
 inline constexpr THtmlPlainTable kHtmlPlain{};
+
+template <class TChar>
+inline bool IsHtmlPlainUnit(TChar unit) {
+  const std::uint32_t c = UnitValue(unit);
+  if constexpr (sizeof(TChar) == 1) {
+    return kHtmlPlain.plain[c];
+  } else {
+    return c < 0x80 && kHtmlPlain.plain[c];
+  }
+}
+
+// The first unit at or after p that is not plain (or `end`).
+template <class TChar>
+inline const TChar* SkipHtmlPlain(const TChar* p, const TChar* end) {
+  while (end - p >= 4) {
+    if (!IsHtmlPlainUnit(p[0])) return p;
+    if (!IsHtmlPlainUnit(p[1])) return p + 1;
+    if (!IsHtmlPlainUnit(p[2])) return p + 2;
+    if (!IsHtmlPlainUnit(p[3])) return p + 3;
+    p += 4;
+  }
+  while (p != end && IsHtmlPlainUnit(*p)) ++p;
+  return p;
+}
 
 }  // namespace ic::detail
 
@@ -53,7 +79,7 @@ void ICString<TChar, TStorage>::_AssignHtml(const TChar* text, const TChar* end,
   const TChar* p = text;
   for (;;) {
     const TChar* run = p;
-    while (p != end && UnitValue(*p) < 0x80 && kHtmlPlain.plain[UnitValue(*p)]) ++p;
+    p = SkipHtmlPlain(p, end);
     writer.WriteRun(run, p - run);
     if (p == end) return;
     const std::uint32_t c = UnitValue(*p);

@@ -64,28 +64,33 @@ class TXmlRules {
       m_Actions[static_cast<int>('"')] = TXmlAction::Quote;
       m_Actions[static_cast<int>('\'')] = TXmlAction::Apostrophe;
     }
-    if (extraSet == nullptr) return;
-    for (const TChar* s = extraSet; *s != 0; ++s) {
-      const std::uint32_t c = UnitValue(*s);
-      if (c >= 0x80) {
-        m_bExtraHigh = true;
-      } else if (m_Actions[c] == TXmlAction::Plain && c != '"' && c != '\'') {
-        // The quotes are plain outside attribute mode, whatever the set says.
-        m_Actions[c] = TXmlAction::Reference;
+    if (extraSet != nullptr) {
+      for (const TChar* s = extraSet; *s != 0; ++s) {
+        const std::uint32_t c = UnitValue(*s);
+        if (c >= 0x80) {
+          m_bExtraHigh = true;
+        } else if (m_Actions[c] == TXmlAction::Plain && c != '"' && c != '\'') {
+          // The quotes are plain outside attribute mode, whatever the set says.
+          m_Actions[c] = TXmlAction::Reference;
+        }
       }
+    }
+    for (std::uint32_t c = 0; c < 256; ++c) {
+      m_Stop[c] = c < 0x80 ? m_Actions[c] != TXmlAction::Plain : sizeof(TChar) == 1 || m_bExtraHigh;
     }
   }
 
-  // The first unit at or after p that is not plain ASCII (or `end`).
+  // The first unit at or after p that is not plain ASCII (or `end`); wide
+  // units above ASCII count as plain when the extra set has none of them.
   const TChar* SkipPlainASCII(const TChar* p, const TChar* end) const {
-    if constexpr (sizeof(TChar) == 2) {
-      if (!m_bExtraHigh) {
-        // Wide units above ASCII are plain when the set has none of them.
-        while (p != end && (*p >= 0x80 || m_Actions[*p] == TXmlAction::Plain)) ++p;
-        return p;
-      }
+    while (end - p >= 4) {
+      if (IsStop(p[0])) return p;
+      if (IsStop(p[1])) return p + 1;
+      if (IsStop(p[2])) return p + 2;
+      if (IsStop(p[3])) return p + 3;
+      p += 4;
     }
-    while (p != end && UnitValue(*p) < 0x80 && m_Actions[UnitValue(*p)] == TXmlAction::Plain) ++p;
+    while (p != end && !IsStop(*p)) ++p;
     return p;
   }
 
@@ -122,6 +127,17 @@ class TXmlRules {
   }
 
  private:
+  // True when the walk must look at this unit (by the table, 256 entries so
+  // that 8-bit text needs no range test).
+  bool IsStop(TChar unit) const {
+    const std::uint32_t c = UnitValue(unit);
+    if constexpr (sizeof(TChar) == 1) {
+      return m_Stop[c];
+    } else {
+      return c < 0x100 ? m_Stop[c] : m_bExtraHigh;
+    }
+  }
+
   bool IsExtraMember(TChar unit) const {
     for (const TChar* s = m_pExtraSet; *s != 0; ++s) {
       if (*s == unit) return true;
@@ -130,6 +146,7 @@ class TXmlRules {
   }
 
   TXmlAction m_Actions[128] = {};
+  bool m_Stop[256] = {};
   const TChar* m_pExtraSet;
   bool m_bExtraHigh = false;
 };
