@@ -22,22 +22,16 @@ enum class TXmlAction : std::uint8_t {
   Reference,  // a control, or a member of the extra set
 };
 
-// The escaped forms, by TXmlAction.
-template <class TChar>
-inline const TChar* XmlEntityText(TXmlAction action) {
-  switch (action) {
-    case TXmlAction::Less:
-      return PickLiteral<TChar>("&lt;", u"&lt;");
-    case TXmlAction::Greater:
-      return PickLiteral<TChar>("&gt;", u"&gt;");
-    case TXmlAction::Ampersand:
-      return PickLiteral<TChar>("&amp;", u"&amp;");
-    case TXmlAction::Quote:
-      return PickLiteral<TChar>("&quot;", u"&quot;");
-    default:
-      return PickLiteral<TChar>("&apos;", u"&apos;");
-  }
-}
+// The escaped form of an entity action and its length in units.
+struct TXmlEntity {
+  const char* narrow;
+  const char16_t* wide;
+  std::int64_t length;
+};
+inline constexpr TXmlEntity kXmlEntities[] = {
+    {"", u"", 0},           {"&lt;", u"&lt;", 4},     {"&gt;", u"&gt;", 4},
+    {"&amp;", u"&amp;", 5}, {"&quot;", u"&quot;", 6}, {"&apos;", u"&apos;", 6},
+};
 
 // One character of the walk: its units, and what to do with it.
 struct TXmlItem {
@@ -191,8 +185,8 @@ bool ICString<TChar, TStorage>::_EscapeXml(const TChar* source, const TChar* end
     if (item.action == TXmlAction::Reference) {
       writer.WriteReference(ReferenceValue(item.value));
     } else {
-      const TChar* entity = XmlEntityText<TChar>(item.action);
-      writer.Write(entity, static_cast<std::int64_t>(TCharTraits<TChar>::Length(entity)));
+      const TXmlEntity& entity = kXmlEntities[static_cast<int>(item.action)];
+      writer.Write(PickLiteral<TChar>(entity.narrow, entity.wide), entity.length);
     }
     p += item.length;
     // Plain characters up to the next one to escape.
