@@ -33,29 +33,34 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::DecodeCharacterReferences(
   // Every reference is at least as long as what it decodes to, so the write
   // cursor never passes the read cursor.
   while (read != end) {
-    if (*read == TChar('&')) {
-      const TChar* after = read + 1;
-      char32_t value;
-      if ((numeric && DecodeNumericReference(after, value)) ||
-          (named && DecodeNamedEntity(after, value))) {
-        // A value without a form in this character type writes nothing.
-        TCharTraits<TChar>::Encode(write, value);
-        read = after;
-      } else {
-        *write++ = *read++;
-      }
-      continue;
-    }
+    // The run up to the next '&' that starts a character moves as one block
+    // (not at all while nothing has been decoded yet).
+    const TChar* stop = read;
     if constexpr (sizeof(TChar) == 1) {
-      if (static_cast<unsigned char>(*read) >= 0x80) {
-        // A multi-byte sequence is copied whole, ended early by the end of the
-        // text or a zero unit.
-        const std::int64_t n = ReadUTF8Sequence(read, end).length;
-        for (std::int64_t i = 0; i < n; ++i) *write++ = *read++;
-        continue;
+      // A multi-byte sequence is skipped whole, so an '&' inside it stays
+      // there; the end of the text or a zero unit ends a sequence early.
+      while (stop != end && *stop != '&') {
+        stop += static_cast<unsigned char>(*stop) < 0x80 ? 1 : ReadUTF8Sequence(stop, end).length;
       }
+    } else {
+      while (stop != end && *stop != u'&') ++stop;
     }
-    *write++ = *read++;
+    if (write != read) {
+      std::memmove(write, read, static_cast<std::size_t>(stop - read) * sizeof(TChar));
+    }
+    write += stop - read;
+    read = stop;
+    if (read == end) break;
+    const TChar* after = read + 1;
+    char32_t value;
+    if ((numeric && DecodeNumericReference(after, value)) ||
+        (named && DecodeNamedEntity(after, value))) {
+      // A value without a form in this character type writes nothing.
+      TCharTraits<TChar>::Encode(write, value);
+      read = after;
+    } else {
+      *write++ = *read++;
+    }
   }
   _SetStringEnd(write);
   return *this;

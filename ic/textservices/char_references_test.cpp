@@ -175,6 +175,13 @@ TEST(CharReferencesNarrowTest, SequencesAreCopiedWholeAndNeverPastTheEnd) {
   }
 }
 
+TEST(CharReferencesNarrowTest, AnAmpersandInsideASequenceIsCopiedWithIt) {
+  // The lead C3 takes the next byte, '&', into its sequence.
+  ICString<char, TSharedStorage> s("&lt;\xC3&amp;&gt;");
+  s.DecodeCharacterReferences(true, true);
+  EXPECT_EQ(Whole(s), "<\xC3&amp;>");
+}
+
 template <class TChar>
 class DecodeReferenceTest : public ::testing::Test {};
 using TCharTypes = ::testing::Types<char, char16_t>;
