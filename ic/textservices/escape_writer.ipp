@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -12,6 +13,10 @@
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
 #include "ic/textservices/escape.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ic::detail {
 
@@ -64,6 +69,43 @@ inline char32_t CombineSurrogates(char16_t high, char16_t low) {
   return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
          (static_cast<char32_t>(low) - 0xDC00);
 }
+
+#if defined(__SSE2__)
+// Finds, 16 bytes at a time, the bytes an 8-bit scan must look at: those
+// below 0x20, those from 0x80 on, and up to six more given bytes.
+class TByteCandidates {
+ public:
+  // `bytes`: the further bytes; unused slots hold 0 (already below 0x20).
+  explicit TByteCandidates(const char (&bytes)[6]) {
+    for (int i = 0; i < 6; ++i) m_Equal[i] = _mm_set1_epi8(bytes[i]);
+  }
+
+  // Bit i set when p[i] is a candidate, for the 16 bytes at p.
+  unsigned Mask16(const char* p) const {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed: bytes from 0x80 on are negative, so below 0x20 as well.
+    __m128i hit = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+    for (const __m128i& e : m_Equal) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, e));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+
+  // The first byte at or after p, before end - 15, that is a candidate for
+  // which `stop` holds; p advanced to where 16-byte steps end otherwise.
+  template <class TStop>
+  const char* Skip(const char*& p, const char* end, TStop stop) const {
+    for (; end - p >= 16; p += 16) {
+      for (unsigned mask = Mask16(p); mask != 0; mask &= mask - 1) {
+        const char* at = p + std::countr_zero(mask);
+        if (stop(*at)) return at;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  __m128i m_Equal[6];
+};
+#endif
 
 }  // namespace ic::detail
 

@@ -38,6 +38,13 @@ inline bool IsHtmlPlainUnit(TChar unit) {
 // The first unit at or after p that is not plain (or `end`).
 template <class TChar>
 inline const TChar* SkipHtmlPlain(const TChar* p, const TChar* end) {
+#if defined(__SSE2__)
+  if constexpr (sizeof(TChar) == 1) {
+    static const TByteCandidates kCandidates({'<', '>', '&', '"', '\x7F', 0});
+    const char* found = kCandidates.Skip(p, end, [](char c) { return !IsHtmlPlainUnit(c); });
+    if (found != nullptr) return found;
+  }
+#endif
   while (end - p >= 4) {
     if (!IsHtmlPlainUnit(p[0])) return p;
     if (!IsHtmlPlainUnit(p[1])) return p + 1;

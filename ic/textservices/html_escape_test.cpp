@@ -67,6 +67,26 @@ TYPED_TEST(HtmlEscapeTest, NamesNumericReferencesAndLineBreaks) {
   EXPECT_EQ(s.GetLength(), 0);
 }
 
+TYPED_TEST(HtmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {
+  using S = TypeParam;
+  struct TCase {
+    TUnitsOf<S> unit;
+    TUnitsOf<S> escaped;
+  };
+  const TCase cases[] = {
+      {U<S>(">"), U<S>("&gt;")},      {U<S>("\""), U<S>("&quot;")},
+      {U<S>("\x7F"), U<S>("&#127;")}, {U<S>("\n"), U<S>("<BR>\r\n")},
+      {U<S>("'"), U<S>("'")},         {Pick<S>("\xC3\xA9", u"\u00E9"), U<S>("&eacute;")},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t at = 0; at <= 40; ++at) {
+      const TUnitsOf<S> text = TUnitsOf<S>(at, 'a') + c.unit + TUnitsOf<S>(40 - at, 'b');
+      const S made = S::MakeHtml(text.c_str(), true);
+      EXPECT_EQ(Whole(made), TUnitsOf<S>(at, 'a') + c.escaped + TUnitsOf<S>(40 - at, 'b')) << at;
+    }
+  }
+}
+
 TYPED_TEST(HtmlEscapeTest, GrowthHasAFloorOf1024AndAFittingBlockIsKept) {
   using S = TypeParam;
   const S made = S::MakeHtml(U<S>("x").c_str(), false);

@@ -69,6 +69,13 @@ class TXmlRules {
         }
       }
     }
+#if defined(__SSE2__)
+    // The 16-byte scan finds markup, quotes, controls and non-ASCII bytes;
+    // an extra set with other ASCII members falls back to the table alone.
+    for (std::uint32_t c = 0x20; c < 0x80; ++c) {
+      if (m_Actions[c] == TXmlAction::Reference) m_bSimpleASCII = false;
+    }
+#endif
     for (std::uint32_t c = 0; c < 256; ++c) {
       m_Stop[c] = c < 0x80 ? m_Actions[c] != TXmlAction::Plain : sizeof(TChar) == 1 || m_bExtraHigh;
     }
@@ -77,6 +84,14 @@ class TXmlRules {
   // The first unit at or after p that is not plain ASCII (or `end`); wide
   // units above ASCII count as plain when the extra set has none of them.
   const TChar* SkipPlainASCII(const TChar* p, const TChar* end) const {
+#if defined(__SSE2__)
+    if constexpr (sizeof(TChar) == 1) {
+      if (m_bSimpleASCII) {
+        const char* found = m_Candidates.Skip(p, end, [this](char c) { return IsStop(c); });
+        if (found != nullptr) return found;
+      }
+    }
+#endif
     while (end - p >= 4) {
       if (IsStop(p[0])) return p;
       if (IsStop(p[1])) return p + 1;
@@ -143,6 +158,10 @@ class TXmlRules {
   bool m_Stop[256] = {};
   const TChar* m_pExtraSet;
   bool m_bExtraHigh = false;
+#if defined(__SSE2__)
+  bool m_bSimpleASCII = true;
+  TByteCandidates m_Candidates{{'<', '>', '&', '"', '\'', 0}};
+#endif
 };
 
 }  // namespace ic::detail

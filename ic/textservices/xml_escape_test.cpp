@@ -65,6 +65,37 @@ TYPED_TEST(XmlEscapeTest, MarkupControlsAndTheExtraSet) {
   }
 }
 
+TYPED_TEST(XmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {
+  using S = TypeParam;
+  struct TCase {
+    TUnitsOf<S> unit;
+    TUnitsOf<S> escaped;   // in attribute mode
+    TUnitsOf<S> extraSet;  // empty: none
+  };
+  const TCase cases[] = {
+      {U<S>("<"), U<S>("&lt;"), {}},
+      {U<S>(">"), U<S>("&gt;"), {}},
+      {U<S>("&"), U<S>("&amp;"), {}},
+      {U<S>("\""), U<S>("&quot;"), {}},
+      {U<S>("'"), U<S>("&apos;"), U<S>("\t")},
+      {U<S>("\x01"), U<S>("&#1;"), {}},
+      {U<S>("\t"), U<S>("\t"), {}},
+      {U<S>("\t"), U<S>("&#9;"), U<S>("\t")},
+      {U<S>("#"), U<S>("&#35;"), U<S>("#")},
+      {Pick<S>("\xC3\xA9", u"\u00E9"), Pick<S>("\xC3\xA9", u"\u00E9"), {}},
+      {Pick<S>("\xC3\xA9", u"\u00E9"), U<S>("&#233;"), Pick<S>("\xC3\xA9", u"\u00E9")},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t at = 0; at <= 40; ++at) {
+      const TUnitsOf<S> text = TUnitsOf<S>(at, 'a') + c.unit + TUnitsOf<S>(40 - at, 'b');
+      S s;
+      SetText(s, text);
+      s.EscapeXml(true, c.extraSet.empty() ? nullptr : c.extraSet.c_str());
+      EXPECT_EQ(Whole(s), TUnitsOf<S>(at, 'a') + c.escaped + TUnitsOf<S>(40 - at, 'b')) << at;
+    }
+  }
+}
+
 TYPED_TEST(XmlEscapeTest, TheCoreAppendsToItsOutputOnlyWhenItEscapes) {
   using S = TypeParam;
   ICString<typename S::TCharType, TUniqueStorage> out(U<S>("abc").c_str());
