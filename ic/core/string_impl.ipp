@@ -17,3 +17,8 @@
 #include "ic/search/compare.ipp"
 #include "ic/search/extract.ipp"
 #include "ic/search/find.ipp"
+
+#include "ic/textservices/char_references.ipp"
+#include "ic/textservices/html_escape.ipp"
+#include "ic/textservices/quoted_printable.ipp"
+#include "ic/textservices/xml_escape.ipp"
