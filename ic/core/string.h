@@ -235,8 +235,8 @@ class ICString {
     // is read before the new block replaces m_pData.
     constexpr auto kHeaderUnits =
         static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
-    TChar* const chars =
-        new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1] + kHeaderUnits;
+    TChar* const block = new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1];
+    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TStringHeader::InitializeShort(chars, length, lengthInHeader ? length : -1);
@@ -1382,6 +1382,98 @@ class ICString {
   // borrows the source's text without copying (valid only while the source
   // lives unchanged; text inside this string's own block is copied first).
   void AssignMid(const ICString& source, TPosition start);
+
+  // ---- Escaping (ic/textservices/) ----
+  //
+  // XML and HTML escaping, decoding of character references, and
+  // quoted-printable. The escapers append piece by piece through one writer
+  // (_TEscapeWriter): it grows the block to max(1024, 2 x the length needed),
+  // writes a terminator after every piece and leaves the length uncounted, to
+  // be counted once on demand. 8-bit text is walked by the lead-byte rule to
+  // the terminator byte (an overlong zero is a character, not the end), except
+  // that a sequence ends before any byte below 0x80, so every markup byte is
+  // seen; wide text is walked by unit, a surrogate pair taken together where a
+  // reference is written for it. A numeric reference is "&#", the decimal
+  // value, ';'; a value without a character (a surrogate, above 0x10FFFF) is
+  // written as &#65533;.
+
+  // Appends to `out` the XML form of the NUL-terminated `source`, but only once
+  // something needs escaping: '<', '>', '&' become entities, and in
+  // `attributeMode` also '"' and '\''; the controls 0-31 other than TAB, LF and
+  // CR become numeric references, as does any other character of the
+  // NUL-terminated `extraSet` (null: none; the quotes never through it). While
+  // nothing needs escaping nothing is written. Returns true when something was
+  // escaped (then `out` holds its old text and the escaped source), else false
+  // with `out` untouched. A null source is the empty text; a source inside
+  // `out`'s block is read as it was before `out` grew.
+  static bool _EscapeXml(const TChar* source, ICString<TChar, TUniqueStorage>& out,
+                         bool attributeMode, const TChar* extraSet);
+  // The same over the units [source, end): a zero unit inside is escaped as the
+  // control 0 ("&#0;").
+  static bool _EscapeXml(const TChar* source, const TChar* end,
+                         ICString<TChar, TUniqueStorage>& out, bool attributeMode,
+                         const TChar* extraSet);
+  // Escapes the string's whole text (zero units included) for XML as
+  // _EscapeXml does and returns the string. When nothing needs escaping the
+  // string is left exactly as it was (same block, sharing or borrowing, nothing
+  // allocated); otherwise the escaped block takes its place (_TakeFreshBlock).
+  ICString& EscapeXml(bool attributeMode, const TChar* extraSet);
+  // A new string holding the XML form of the NUL-terminated `text` (null: the
+  // empty string). When nothing needs escaping it is a copy of `text`, and in
+  // TLightStorage a string that borrows `text`: valid only while `text` lives
+  // unchanged.
+  static ICString EscapeXml(const TChar* text, bool attributeMode, const TChar* extraSet);
+
+  // Decodes in place the numeric character references (when `numeric`) and the
+  // five XML entities (when `named`) of the whole text, zero units included,
+  // and returns the string. Unrecognised references stay as they are. 8-bit
+  // strings write the UTF-8 form of each value, wide strings a unit or a
+  // surrogate pair (a surrogate value as one unit); a value above 0x10FFFF (and
+  // in 8-bit strings a surrogate) writes nothing. The text never grows. Text
+  // without '&' is not touched (no unsharing, no copy of borrowed text).
+  ICString& DecodeCharacterReferences(bool numeric, bool named);
+  // DecodeCharacterReferences(true, false).
+  ICString& DecodeNumericReferences() { return DecodeCharacterReferences(true, false); }
+  // DecodeCharacterReferences(false, true).
+  ICString& DecodeNamedEntities() { return DecodeCharacterReferences(false, true); }
+
+  // Replaces the text with the HTML form of the NUL-terminated `text` (null:
+  // the empty text): '<', '>', '&', '"' and the named Latin-1 letters
+  // (THtmlEntityNames) become "&name;", every other character outside
+  // printable ASCII a numeric reference (a wide surrogate pair one reference of
+  // its codepoint). Line breaks (CR LF, CR, LF) are copied, or with
+  // `lineBreaksAsBR` each written as "<BR>\r\n". The string is emptied first
+  // (its block kept unless it is shared); `text` inside the string's own block
+  // is read as it was.
+  void AssignHtml(const TChar* text, bool lineBreaksAsBR);
+  // The same over the units [text, end); a zero unit inside becomes "&#0;".
+  void _AssignHtml(const TChar* text, const TChar* end, bool lineBreaksAsBR);
+  // Replaces the whole text (zero units included) by its HTML form and returns
+  // the string. A block that is not shared and is large enough is kept.
+  ICString& EscapeHtml(bool lineBreaksAsBR);
+  // A new string holding the HTML form of the NUL-terminated `text`; an empty
+  // or null text gives the empty string.
+  static ICString MakeHtml(const TChar* text, bool lineBreaksAsBR);
+
+  // Wide TUniqueStorage strings: encodes the whole text as quoted-printable
+  // Latin-1 octets and returns the string. '=', controls other than TAB, units
+  // above '~' and a '.' that starts a line become "=XX" (upper-case hex); a
+  // unit above 0xFF (a surrogate pair as one) has no octet and becomes "=3F"
+  // ('?'). CR LF and a lone CR become CR LF; a lone LF is "=0A". A space or TAB
+  // before a line break or at the end of the text is encoded. After 70 units a
+  // line gets a soft break "=\r\n", so no line exceeds 76 units. The encoded
+  // text takes the string's place (an empty text leaves it on TNullData).
+  ICString& EncodeQuotedPrintable() requires(kUnique && sizeof(TChar) == 2);
+
+  // Makes `fresh`, a block just built, take this string's place by this
+  // policy's move rule: TUniqueStorage frees its block and takes `fresh`'s
+  // (copies the text when either belongs to an ICStringInline object);
+  // TSharedStorage releases its share and takes the block; TLightStorage frees
+  // an own block, takes `fresh`'s and sets its heap flag. `fresh` ends empty.
+  void _TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh);
+
+  // The appender of the escapers (ic/textservices/escape_writer.ipp).
+  class _TEscapeWriter;
 
  protected:
   template <class, class>

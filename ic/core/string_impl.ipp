@@ -22,3 +22,8 @@
 #include "ic/edit/edit_core.ipp"
 #include "ic/edit/insert.ipp"
 #include "ic/edit/overwrite.ipp"
+
+#include "ic/textservices/char_references.ipp"
+#include "ic/textservices/html_escape.ipp"
+#include "ic/textservices/quoted_printable.ipp"
+#include "ic/textservices/xml_escape.ipp"

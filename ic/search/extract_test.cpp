@@ -259,6 +259,29 @@ TYPED_TEST(ExtractTest, ZeroUnitInsideTheText) {
   EXPECT_EQ(All(kept), text.substr(1));
 }
 
+// Every in-place cut of an empty string on the shared empty block leaves it
+// there, unwritten (the test main checks the block is still all zero).
+TYPED_TEST(ExtractTest, EmptyBlockIsNeverWritten) {
+  using S = TypeParam;
+  for (const std::int64_t n : {kMin, std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, kEnd}) {
+    for (const std::int32_t inCodeUnits : {0, 1}) {
+      const TPosition p{n, inCodeUnits};
+      S s;
+      s.KeepLeft(p);
+      s.KeepMid(p);
+      s.KeepMid(p, 1);
+      s.KeepMid(p, kEnd);
+      s.KeepRight(p);
+      s.KeepFrom(s.c_str());
+      s.KeepLeft(s.c_str());
+      EXPECT_TRUE(s._IsNullData()) << n;
+      EXPECT_TRUE(s.Left(p)._IsNullData());
+      EXPECT_TRUE(s.Mid(p, 1)._IsNullData());
+      EXPECT_EQ(All(s.Right(p)), U<S>(""));
+    }
+  }
+}
+
 TEST(Extract, KeepFromEnds) {
   ICStringA s("abcdef");
   const char* data = s.c_str();
@@ -303,6 +326,41 @@ TEST(Extract, CodepointPositions) {
   kept = ana;
   kept.KeepMid(TPosition::Codepoints(1), 1);
   EXPECT_EQ(Text(kept), "\xC3\xB1");
+}
+
+// 'héllo': five codepoints in six bytes, so a codepoint position past the
+// count and a byte position at the length differ.
+TEST(Extract, CodepointsPastTheCount) {
+  const ICStringA s("h\xC3\xA9llo");
+  struct TCase {
+    std::int64_t value;
+    std::int32_t inCodeUnits;
+    const char* left;
+    const char* mid;
+    const char* right;
+  };
+  const TCase cases[] = {
+      {5, 0, "h\xC3\xA9llo", "", "h\xC3\xA9llo"},    {6, 0, "h\xC3\xA9llo", "", "h\xC3\xA9llo"},
+      {kEnd, 0, "h\xC3\xA9llo", "", "h\xC3\xA9llo"}, {5, 1, "h\xC3\xA9ll", "o", "\xC3\xA9llo"},
+      {6, 1, "h\xC3\xA9llo", "", "h\xC3\xA9llo"},    {7, 1, "h\xC3\xA9llo", "", "h\xC3\xA9llo"},
+  };
+  for (const TCase& c : cases) {
+    const TPosition p{c.value, c.inCodeUnits};
+    EXPECT_EQ(Text(s.Left(p)), c.left) << c.value << "/" << c.inCodeUnits;
+    EXPECT_EQ(Text(s.Mid(p)), c.mid) << c.value << "/" << c.inCodeUnits;
+    EXPECT_EQ(Text(s.Right(p)), c.right) << c.value << "/" << c.inCodeUnits;
+    ICStringA kept(s);
+    kept.KeepMid(p);
+    EXPECT_EQ(Text(kept), c.mid) << c.value << "/" << c.inCodeUnits;
+  }
+  EXPECT_EQ(s.Find(U'\0', TPosition::Codepoints(6)), 5) << "in codepoints";
+  EXPECT_EQ(s.Find(U'\0', TPosition::CodeUnits(6)), 6);
+  EXPECT_EQ(s.Find(U'\0', TPosition::CodeUnits(7)), -1);
+  EXPECT_TRUE(s.StartsWith("o", TPosition::Codepoints(4)));
+  EXPECT_FALSE(s.StartsWith("o", TPosition::Codepoints(6)));
+  EXPECT_EQ(s.FindLast(U'o', TPosition::Codepoints(6)), 4);
+  EXPECT_EQ(s.FindLast(U'o', TPosition::CodeUnits(6)), 5);
+  EXPECT_EQ(s.FindLast(U'o', TPosition::Codepoints(4)), -1);
 }
 
 // Malformed UTF-8 in buffers of exact size: every walk stays in the text.

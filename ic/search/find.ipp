@@ -27,16 +27,7 @@ const TChar* ICString<TChar, TStorage>::_FindText(const TChar* pattern, TPositio
   if (pattern == nullptr || *pattern == 0) return nullptr;
   const std::int64_t offset = _ForwardOffset(start);
   if (offset < 0) return nullptr;
-  const TChar* const from = m_pData + offset;
-  const std::int64_t units = GetLength() - offset;
-  const auto patternUnits = static_cast<std::int64_t>(TCharTraits<TChar>::Length(pattern));
-  const TChar* const match = ic::detail::FindUnits(from, units, pattern, patternUnits);
-  // The text ends at its first zero unit: a match behind one does not count.
-  // (A pattern holds no zero unit, so a match never spans one.)
-  if (match == nullptr || ic::detail::FindUnit(from, match - from, TChar{0}) != nullptr) {
-    return nullptr;
-  }
-  return match;
+  return ic::detail::FindText(m_pData + offset, GetLength() - offset, pattern);
 }
 
 template <class TChar, class TStorage>

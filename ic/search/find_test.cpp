@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ic/compose/builder.h"
 #include "ic/core/string.h"
@@ -159,6 +160,35 @@ TYPED_TEST(FindTest, ZeroUnitInsideTheText) {
   EXPECT_EQ(s.Find(pattern, TPosition::CodeUnits(0)), 1);
 }
 
+// Matches, characters and zero units at every offset of a longer text, so
+// that the word-at-a-time scans meet each of them at every place in a word:
+// the result is the model's, the leftmost match before the first zero unit.
+TYPED_TEST(FindTest, EveryOffsetAgainstAModel) {
+  using S = TypeParam;
+  using TChar = typename S::TCharType;
+  const TUnits<S> pattern = U<S>("xyz");
+  for (std::size_t at = 0; at < 24; ++at) {
+    for (std::size_t zero = 0; zero < 26; zero += 5) {
+      TUnits<S> text = U<S>("abcdefghijklmnopqrstuvwabcdefg");
+      text.replace(at, pattern.size(), pattern);
+      if (zero < text.size()) text[zero] = 0;
+      S s;
+      SetText(s, text);
+      const std::basic_string_view<TChar> model(text.c_str());  // up to the zero unit
+      const auto expect = [](std::size_t found) {
+        return found == std::basic_string_view<TChar>::npos ? std::int64_t{-1}
+                                                            : static_cast<std::int64_t>(found);
+      };
+      SCOPED_TRACE(::testing::Message() << "match at " << at << ", zero at " << zero);
+      EXPECT_EQ(s.Find(pattern.c_str(), TPosition::CodeUnits(0)), expect(model.find(pattern)));
+      EXPECT_EQ(s.Find(TChar('x'), TPosition::CodeUnits(0)), expect(model.find(TChar('x'))));
+      EXPECT_EQ(s.Find(TChar(0), TPosition::CodeUnits(0)), static_cast<std::int64_t>(model.size()));
+      EXPECT_EQ(s.FindNoCase(U<S>("XYZ").c_str(), TPosition::CodeUnits(0)),
+                expect(model.find(pattern)));
+    }
+  }
+}
+
 // Reverse search: a match must end at or before the end.
 TYPED_TEST(FindTest, ReverseEnds) {
   using S = TypeParam;
@@ -255,8 +285,19 @@ TEST(Find, CodepointsWithoutAFormMatchNothing) {
   EXPECT_EQ(wide.Find(u'\uF600', TPosition::CodeUnits(0)), 1);
   EXPECT_EQ(wide.Find(U'\xD83D', TPosition::CodeUnits(0)), 2) << "a surrogate is a unit";
   EXPECT_EQ(wide.FindLast(u'\xDE00', TPosition::End()), 3);
-  // A wide string searched for a Latin-1 char finds its unit.
-  EXPECT_EQ(ICStringW(u"caf\u00E9").Find(static_cast<char>(0xE9), TPosition::CodeUnits(0)), 3);
+}
+
+// A char argument stands for U+0000-U+00FF (its byte value), never a
+// sign-extended unit.
+TEST(Find, ALatin1CharIsItsOwnCodepoint) {
+  const char e = static_cast<char>(0xE9);
+  EXPECT_EQ(ICStringW(u"caf\u00E9").Find(e, TPosition::CodeUnits(0)), 3);
+  EXPECT_EQ(ICStringW(u"caf\uFFE9").Find(e, TPosition::CodeUnits(0)), -1);
+  EXPECT_EQ(ICStringW(u"\u00E9\u00E9").FindLast(e, TPosition::End()), 1);
+  EXPECT_EQ(ICStringA("caf\xC3\xA9").Find(e, TPosition::Codepoints(0)), 3);
+  EXPECT_EQ(ICStringA("\xC3\xA9\xE9").FindLast(e, TPosition::End()), 0)
+      << "the byte E9 alone is no U+00E9";
+  EXPECT_TRUE(ICStringW(u"caf\u00E9").EndsWith(e));
 }
 
 TEST(Find, CaseInsensitiveByUpperFold) {

@@ -210,6 +210,22 @@ const char16_t* FindNoCase(const char16_t* text, const char16_t* pattern) {
 
 namespace ic::detail {
 
+namespace {
+
+constexpr std::uint64_t kUnitOnes = 0x0001000100010001u;
+constexpr std::uint64_t kUnitHighs = 0x8000800080008000u;
+
+// Whether one of the four units at `p` may be the unit repeated in `unitWord`
+// or zero (exact when none is; a true answer is checked unit by unit).
+inline bool MayHoldUnitOrZero(const char16_t* p, std::uint64_t unitWord) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t match = word ^ unitWord;
+  return (((match - kUnitOnes) & ~match) | ((word - kUnitOnes) & ~word)) & kUnitHighs;
+}
+
+}  // namespace
+
 const char* FindUnits(const char* text, std::int64_t textLength, const char* pattern,
                       std::int64_t patternLength) {
   if (patternLength > textLength) return nullptr;
@@ -236,10 +252,20 @@ const char16_t* FindUnits(const char16_t* text, std::int64_t textLength, const c
   const char16_t final = pattern[patternLength - 1];
   const auto bytes = static_cast<std::size_t>(patternLength) * sizeof(char16_t);
   const char16_t* const last = text + (textLength - patternLength);
-  for (const char16_t* p = text; p <= last; ++p) {
-    if (*p == first && p[patternLength - 1] == final && std::memcmp(p, pattern, bytes) == 0) {
-      return p;
+  const std::uint64_t firstWord = first * kUnitOnes;
+  for (const char16_t* p = text; p <= last;) {
+    // Four units at a time while none of them is the first unit or zero.
+    if (last - p >= 3 && !MayHoldUnitOrZero(p, firstWord)) {
+      p += 4;
+      continue;
     }
+    const char16_t c = *p;
+    if (c == first) {
+      if (p[patternLength - 1] == final && std::memcmp(p, pattern, bytes) == 0) return p;
+    } else if (c == 0) {
+      return nullptr;  // the text ends at its first zero unit
+    }
+    ++p;
   }
   return nullptr;
 }
@@ -300,22 +326,48 @@ bool EqualTextsIgnoring(const char16_t* a, const char16_t* b, const char16_t* ig
   }
 }
 
+const char* FindText(const char* text, std::int64_t textLength, const char* pattern) {
+  const auto patternLength = static_cast<std::int64_t>(std::strlen(pattern));
+  const char* const match = FindUnits(text, textLength, pattern, patternLength);
+  // A match behind a zero unit does not count (the pattern holds none, so a
+  // match never spans one).
+  if (match == nullptr || FindUnit(text, match - text, '\0') != nullptr) return nullptr;
+  return match;
+}
+
+const char16_t* FindText(const char16_t* text, std::int64_t textLength, const char16_t* pattern) {
+  std::int64_t patternLength = 0;
+  while (pattern[patternLength] != 0) ++patternLength;
+  return FindUnits(text, textLength, pattern, patternLength);
+}
+
 const char* FindChar(const char* text, std::int64_t textLength, char32_t value) {
   if (value >= 0x80) {
     return UTF8EncodedLength(value) == 0 ? nullptr : FindUTF8Codepoint(text, value);
   }
-  // The terminator at text[textLength] is searched too, so 0 finds the first
-  // zero unit; any other byte counts only before it.
-  const char* const match = FindUnit(text, textLength + 1, static_cast<char>(value));
-  if (value == 0 || match == nullptr) return match;
-  return FindUnit(text, match - text, 0) == nullptr ? match : nullptr;
+  // The terminator at text[textLength] ends the search: 0 finds the first
+  // zero unit, any other byte counts only before it (strchr's rule, one pass).
+  if (value == 0) return FindUnit(text, textLength + 1, '\0');
+  return std::strchr(text, static_cast<int>(value));
 }
 
 const char16_t* FindChar(const char16_t* text, std::int64_t textLength, char32_t value) {
   if (value > 0xFFFF) return nullptr;
-  const char16_t* const match = FindUnit(text, textLength + 1, static_cast<char16_t>(value));
-  if (value == 0 || match == nullptr) return match;
-  return FindUnit(text, match - text, 0) == nullptr ? match : nullptr;
+  const auto unit = static_cast<char16_t>(value);
+  const std::uint64_t unitWord = unit * kUnitOnes;
+  // Four units at a time while they lie before the terminator at
+  // text[textLength] and none is the unit or zero.
+  const char16_t* const end = text + textLength;
+  for (;;) {
+    if (end - text >= 4 && !MayHoldUnitOrZero(text, unitWord)) {
+      text += 4;
+      continue;
+    }
+    const char16_t c = *text;
+    if (c == unit) return text;
+    if (c == 0) return nullptr;
+    ++text;
+  }
 }
 
 const char* FindLastChar(const char* text, std::int64_t textLength, char32_t value) {

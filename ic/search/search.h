@@ -66,7 +66,8 @@ const char16_t* FindNoCase(const char16_t* text, const char16_t* pattern);
 namespace ic::detail {
 
 // The first occurrence of the `patternLength` units at `pattern` (at least 1)
-// among the `textLength` units at `text`, compared exactly, or null.
+// among the `textLength` units at `text`, compared exactly, or null. The
+// UTF-16 form also stops at a zero unit; the UTF-8 form does not (memmem).
 const char* FindUnits(const char* text, std::int64_t textLength, const char* pattern,
                       std::int64_t patternLength);
 const char16_t* FindUnits(const char16_t* text, std::int64_t textLength, const char16_t* pattern,
@@ -108,6 +109,12 @@ inline bool EndsWithChar(const char* text, std::int64_t textLength, char32_t val
 inline bool EndsWithChar(const char16_t* text, std::int64_t textLength, char32_t value) {
   return value <= 0xFFFF && EndsWithUTF16Unit(text, textLength, static_cast<char16_t>(value));
 }
+
+// The first occurrence of the NUL-terminated, non-empty `pattern` in the
+// `textLength` units at `text` (its terminator at text[textLength]) that lies
+// before the text's first zero unit, compared exactly, or null.
+const char* FindText(const char* text, std::int64_t textLength, const char* pattern);
+const char16_t* FindText(const char16_t* text, std::int64_t textLength, const char16_t* pattern);
 
 // The first character equal to `value` in the `textLength` units at `text`,
 // whose terminator lies at text[textLength]; the search ends at the first zero
