@@ -836,6 +836,27 @@ class ICString {
   template <class TInt>
   ICString& _AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
 
+  // ---- Reading numbers (ic/compose/string_parse.ipp) ----
+  //
+  // They read the text from the data pointer (up to its first zero unit) and
+  // never change the string. Positions count code units.
+
+  // The leading integer of the text as atoi reads it (blanks, one sign,
+  // digits), saturating at the int limits; 0 when there is none.
+  int ToInt() const;
+  // ParseDouble (ic/compose/parse.h) from index `position`; `position` moves
+  // to the index after the last unit consumed. A position past the length
+  // gives 0 and is left as it is.
+  double AsDouble(std::uint64_t& position, TChar decimalSeparator, TChar groupSeparator) const;
+  // ParseDouble from index 0.
+  double AsDouble(TChar decimalSeparator, TChar groupSeparator) const;
+  // ParseGroupedInt (ic/compose/parse.h) from index `position`, which moves
+  // past the units consumed. A position past the length gives 0 and is left
+  // as it is.
+  std::int32_t ToGroupedInt(std::uint64_t& position, TChar groupSeparator) const;
+  // ParseGroupedInt from index 0.
+  std::int32_t ToGroupedInt(TChar groupSeparator) const;
+
  protected:
   template <class, class>
   friend class ICString;

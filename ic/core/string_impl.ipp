@@ -13,3 +13,4 @@
 
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
+#include "ic/compose/string_parse.ipp"
