@@ -857,6 +857,80 @@ class ICString {
   // ParseGroupedInt from index 0.
   std::int32_t ToGroupedInt(TChar groupSeparator) const;
 
+  // ---- Cursor writer (ic/compose/string_write.ipp) ----
+  //
+  // Writes one source at `cursor` (code units), moves the cursor past it and
+  // ends the text there: a terminator at the cursor and the stored length
+  // marked uncounted (a string still on TNullData is left alone). The cursor,
+  // not the length, tells where the text ends. When the capacity is below the
+  // end of the write the string grows to that end plus `reserve`, or, with a
+  // reserve of 0 (or below), to twice that end and at least 1024 units. A
+  // shared block is unshared, a light string takes a block of its own. A
+  // source inside the string's own storage is read as it was before the
+  // write. A negative cursor, or an end beyond INT64_MAX, is refused: nothing
+  // changes. The write-or-measure forms take `write` first; false only adds
+  // the measured size to the cursor and touches nothing.
+
+  // The whole text of a string (its GetLength units).
+  void WriteAt(const ICString<TChar, TUniqueStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(const ICString<TChar, TSharedStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  // One 8-bit unit as its byte value: the byte itself in char strings, U+0000
+  // to U+00FF in wide strings. A zero is written like any unit.
+  void WriteAt(char c, std::int64_t& cursor, std::int64_t reserve);
+  // `count` units of `text`; a negative count reads up to its first zero
+  // unit; a null text writes nothing (it measures `count` when that is 0 or
+  // more).
+  void WriteAt(const TChar* text, std::int64_t& cursor, std::int64_t reserve, std::int64_t count);
+  // char strings: the UTF-8 form of a codepoint; a surrogate or a value above
+  // 0x10FFFF writes nothing but measures 3 or 4 by its value.
+  void WriteAt(char32_t codepoint, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 1);
+  // Wide strings: one UTF-16 unit as it is (surrogates too).
+  void WriteAt(char16_t unit, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 2);
+
+  void WriteAt(bool write, const ICString<TChar, TUniqueStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(bool write, const ICString<TChar, TSharedStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(bool write, char c, std::int64_t& cursor, std::int64_t reserve);
+  void WriteAt(bool write, const TChar* text, std::int64_t& cursor, std::int64_t reserve,
+               std::int64_t count);
+  void WriteAt(bool write, char32_t codepoint, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 1);
+  void WriteAt(bool write, char16_t unit, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 2);
+
+  // The raw write: `count` units of `text` at the cursor as above. A negative
+  // count is refused (nothing changes); a null text writes nothing.
+  void _WriteAt(const TChar* text, std::int64_t& cursor, std::int64_t reserve, std::int64_t count);
+
+  // Growth alone: afterwards writes ending at `needed` (and the terminator
+  // behind them) fit without growing; a shared block is unshared, a light
+  // string takes a block of its own. Writes no terminator and no length. A
+  // negative `needed` does nothing.
+  void _EnsureWriteCapacity(std::int64_t needed, std::int64_t reserve);
+
+  // The size a write ending at `needed` grows to: needed + reserve for a
+  // positive reserve, else 2 x needed and at least 1024; saturated at
+  // INT64_MAX, which no allocator serves.
+  static std::int64_t _WriterGrowthSize(std::int64_t needed, std::int64_t reserve);
+  // The units a codepoint measures in char strings: 1 to 4 by value alone.
+  static constexpr std::int64_t _MeasureCodepoint(char32_t codepoint) {
+    return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
+  }
+  // The units a text measures: the count when 0 or more, else its length up
+  // to the first zero unit (0 for null).
+  static std::int64_t _MeasureText(const TChar* text, std::int64_t count) {
+    if (count >= 0) return count;
+    return text == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
+  }
+  // Ends the text at `cursor` after a write: terminator and uncounted length,
+  // unless the string is on TNullData.
+  void _EndWriteAt(std::int64_t cursor);
+
  protected:
   template <class, class>
   friend class ICString;

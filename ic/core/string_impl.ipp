@@ -14,3 +14,4 @@
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
 #include "ic/compose/string_parse.ipp"
+#include "ic/compose/string_write.ipp"
