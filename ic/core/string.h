@@ -23,6 +23,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -835,6 +836,44 @@ class ICString {
   ICString& _AppendDecimal(TInt value);
   template <class TInt>
   ICString& _AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
+
+  // ---- Floating-point and printf-style text (ic/compose/string_format.ipp) ----
+
+  // TUniqueStorage: the decimal text of `value` with at most `precision`
+  // decimals (none when 0 or negative). `nearest` rounds the last decimal half
+  // up (else it is cut), and a carry runs into the digits before it; a
+  // fraction within `epsilon` of 1 carries and one within `epsilon` of 0 is
+  // dropped. `padWithZeros` writes exactly `precision` decimals; `signOfZero`
+  // shows '-' for every negative input (-0.0 too), otherwise only when the
+  // text is not zero; `forceDecimalPoint` appends ".0" when no decimals are
+  // written. Infinities give "INF" and "-INF", NaN reads as 0. The text holds
+  // only digits, '.' and '-'. Returns the string.
+  ICString& AssignDouble(double value, int precision, bool nearest, double epsilon,
+                         bool padWithZeros, bool signOfZero,
+                         bool forceDecimalPoint) requires kUnique;
+
+  // TUniqueStorage: replaces the text with `format` filled from the arguments,
+  // by the library's own printf-style engine (FormatTextV in
+  // ic/compose/format_text.h), the same on every platform; the capacity ends
+  // equal to the length. A null format gives the empty string. In a wide
+  // format %s takes a char16_t text and %hs a UTF-8 char text; in a narrow
+  // format %s takes a char text and %ls a char16_t text. An invalid format or
+  // %n throws std::invalid_argument("ICString::Format invalid format!") and
+  // leaves the string as it was. Returns the string.
+  ICString& Format(const TChar* format, ...) requires kUnique;
+  // Format over an argument list, which it only reads through copies.
+  ICString& FormatV(const TChar* format, std::va_list args) requires kUnique;
+
+  // ---- Alphabetic and roman numbering (ic/compose/string_numbering.ipp) ----
+
+  // Spreadsheet-column letters of n (1 "A", 26 "Z", 27 "AA", 703 "AAA"), upper
+  // or lower case; n of 0 or less empties the string as Empty does. Returns
+  // the string.
+  ICString& AssignAlphabetic(int n, bool upperCase);
+  // Roman numerals of n in 1-9999 (thousands as repeated 'M'), upper or lower
+  // case, in a block of at least 22 units; any other n empties the string as
+  // Empty does. Returns the string.
+  ICString& AssignRoman(int n, bool upperCase);
 
   // ---- Reading numbers (ic/compose/string_parse.ipp) ----
   //

@@ -13,5 +13,7 @@
 
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
+#include "ic/compose/string_format.ipp"
+#include "ic/compose/string_numbering.ipp"
 #include "ic/compose/string_parse.ipp"
 #include "ic/compose/string_write.ipp"
