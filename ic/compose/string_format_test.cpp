@@ -24,9 +24,6 @@ namespace {
 template <class TString>
 using TUnits = std::basic_string<typename TString::TCharType>;
 
-template <class TString>
-constexpr bool kNarrow = sizeof(typename TString::TCharType) == 1;
-
 // ---- AssignDouble ----
 
 constexpr double kEpsilon = 1e-9;
