@@ -4,7 +4,7 @@
 namespace {
 
 constexpr TResourceEntry kEntries[] = {
-    {u"GlobalResourceNotFound", u"No se encuentra el recurso global '{name}'."},
+    {u"GlobalResourceNotFound", u"No se encontró el recurso global '{name}'."},
     {u"AppExecutionProhibited", u"No está permitido ejecutar aplicaciones."},
 };
 

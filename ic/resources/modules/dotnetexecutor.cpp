@@ -26,7 +26,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"unknown_language", u"El lenguaje de programación es desconocido."},
     {u"compile_assembly_error", u"No se puede compilar el ensamblado."},
     {u"QueryInterface_error", u"Error en la llamada a QueryInterface."},
-    {u"assembly_not_found", u"No se encuentra el ensamblado {assembly_name}."},
+    {u"assembly_not_found", u"No se encontró el ensamblado {assembly_name}."},
     {u"cannot_create_tmp_assembly_folder",
      u"No se puede crear la carpeta temporal de los ensamblados."},
     {u"assembly_already_exists", u"El ensamblado {assembly_name} ya existe."},

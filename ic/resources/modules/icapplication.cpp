@@ -62,7 +62,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"PackageUILoadContainerError", u"Error al cargar el contenedor de paquetes: {error}"},
     {u"PackageUIDatatipReferences", u"Referencias"},
     {u"PackageUIDatatipPublisher", u"Editor"},
-    {u"PackageUIDatatipDeprecated", u"En desuso"},
+    {u"PackageUIDatatipDeprecated", u"Obsoleto"},
     {u"PackageUIDatatipPatchHint", u"Hay una revisión disponible para este paquete."},
     {u"PackageUIProgress", u"Procesando los paquetes..."},
     {u"PackageUIOptionsCaption", u"Opciones del administrador de paquetes"},

@@ -28,7 +28,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"HelpSettingsOnline", u"Ayuda &en línea"},
     {u"HelpSettingsLocal", u"Ayuda &local"},
     {u"ResultWndFindPos", u"{index} de {count}"},
-    {u"ResultWndFindCount", u"{count} resultados"},
+    {u"ResultWndFindCount", u"Resultados: {count}"},
     {u"ResultWndNoResults", u"Sin resultados"},
     {u"ResultWndSearching", u"Buscando..."},
     {u"ResultWndPreparing", u"Preparando la búsqueda..."},

@@ -60,7 +60,7 @@ constexpr TResourceEntry kEntries[] = {
     {u"log_folder_exists", u"La carpeta {path} ya existe."},
     {u"log_file_exists", u"El archivo {path} ya existe."},
     {u"log_pkg_installed", u"Se instaló el paquete {name}."},
-    {u"log_pkgs_installed", u"Se instalaron {count} paquetes."},
+    {u"log_pkgs_installed", u"Paquetes instalados: {count}"},
     {u"log_about_to_install", u"Se va a instalar el paquete {name}."},
     {u"log_download_file", u"Descargando el archivo {url}..."},
     {u"log_about_to_uninstall", u"Se va a desinstalar el paquete {name}."},

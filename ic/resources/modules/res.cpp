@@ -23,7 +23,7 @@ constexpr TResourceEntry kEntries[] = {
      u"Falta el parámetro {parameter} en la cadena de formato {name}."},
     {u"UnknownParameterInFormatString",
      u"La cadena de formato {name} contiene el parámetro desconocido {parameter}."},
-    {u"MissingStringsInLibrary", u"Faltan {count} cadenas en la biblioteca {library}."},
+    {u"MissingStringsInLibrary", u"Cadenas que faltan en la biblioteca {library}: {count}"},
     {u"EmptyResourceString", u"La cadena de recursos {name} está vacía."},
     {u"ModuleRedefinition", u"El módulo {module} ya está definido."},
     {u"StringRedefinition", u"La cadena {name} ya está definida en el módulo {module}."},

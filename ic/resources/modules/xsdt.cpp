@@ -14,7 +14,7 @@ constexpr TResourceEntry kEntries[] = {
      u"El valor no coincide con el componente '{component}' del patrón."},
     {u"PatternNotMatchingField", u"El patrón no coincide con el campo '{field}'."},
     {u"PatternMinLengthDoesNotMatch",
-     u"El valor es más corto que la longitud mínima de {length} caracteres que exige el patrón."},
+     u"El valor es más corto que la longitud mínima que exige el patrón: {length}."},
     {u"UnknownComponent", u"El componente '{component}' es desconocido."},
     {u"DayOutOfRange", u"El día {day} está fuera del intervalo permitido."},
     {u"MonthOutOfRange", u"El mes {month} está fuera del intervalo permitido."},
