@@ -1,7 +1,9 @@
 #include "ic/compose/parse.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 #include <type_traits>
 
 namespace {
@@ -233,11 +235,10 @@ std::int64_t ClampExponent(std::int64_t exponent) {
                                       : exponent;
 }
 
-// mantissa x 10^exponent. Up to 2^53 with an exponent within 22 both
-// factors are exact doubles, so one multiplication or division rounds
-// correctly; otherwise the scale runs in long double, whose 64-bit mantissa
-// holds 19 digits exactly and whose range covers every double, and the result
-// is rounded once more to double.
+// mantissa x 10^exponent, rounded to the nearest double. Up to 2^53 with an
+// exponent within 22 both factors are exact doubles, so one multiplication or
+// division rounds correctly; the rest goes to std::from_chars as a short
+// scientific text, which rounds correctly too.
 double Scale(std::uint64_t mantissa, std::int64_t exponent) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -247,13 +248,19 @@ double Scale(std::uint64_t mantissa, std::int64_t exponent) {
     const auto value = static_cast<double>(mantissa);
     return exponent >= 0 ? value * kPowers[exponent] : value / kPowers[-exponent];
   }
-  // 19 digits times 10^400 is beyond every double, and times 10^-400 below.
+  // 19 digits times 10^400 are beyond every double, and times 10^-400 below.
   if (exponent > 400) return std::numeric_limits<double>::infinity();
   if (exponent < -400) return 0.0;
-  const auto value = static_cast<long double>(mantissa);
-  const long double scale =
-      std::pow(10.0L, static_cast<long double>(exponent < 0 ? -exponent : exponent));
-  return static_cast<double>(exponent < 0 ? value / scale : value * scale);
+  char text[32];
+  char* end = std::to_chars(text, text + 20, mantissa).ptr;
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, exponent).ptr;
+  double value = 0.0;
+  const auto result = std::from_chars(text, end, value, std::chars_format::scientific);
+  if (result.ec == std::errc::result_out_of_range) {
+    return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return value;
 }
 
 }  // namespace

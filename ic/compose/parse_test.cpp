@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "ic/core/string.h"
 #include "ic/testing/string_probe.h"
@@ -333,6 +334,19 @@ TYPED_TEST(ParseIntegerTest, ParseDoubleSeparatorsExponentsAndEnds) {
     EXPECT_FALSE(std::isnan(value)) << c.text;
     EXPECT_DOUBLE_EQ(value, c.expected) << c.text;
     EXPECT_EQ(cursor - units.c_str(), c.consumed) << c.text;
+  }
+  // The ends of the range come out exactly (a 4-ulp comparison would take 0
+  // for the smallest subnormal).
+  for (const auto& [text, expected] :
+       {std::pair<const char*, double>{"4.9406564584124654e-324",
+                                       std::numeric_limits<double>::denorm_min()},
+        {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"0.1", 0.1},
+        {"123456789012345678901234567890", 1.2345678901234568e29}}) {
+    const auto units = Units<C>(text);
+    const C* cursor = units.c_str();
+    EXPECT_EQ(ParseDouble(cursor, C('.'), C(',')), expected) << text;
   }
   const auto minus = Units<C>("-");
   const C* cursor = minus.c_str();

@@ -89,8 +89,7 @@ class ICStringWriter {
   // char targets: `view.length` bytes of the view (a negative length: up to
   // its first zero unit; a null text writes nothing).
   ICStringWriter& operator<<(TTextView<TChar> view) requires(sizeof(TChar) == 1) {
-    if (!Writing) return Measure(TTarget::_MeasureText(view.text, view.length));
-    Target->WriteAt(view.text, Position, GrowStep, view.length);
+    Append(view.text, view.length);
     return *this;
   }
   // The whole text of a string (its GetLength units, counted when uncounted).
@@ -127,20 +126,25 @@ class ICStringWriter {
 
   void Append(const ICString<TChar, TUniqueStorage>& source) {
     if (!Writing) return void(Measure(source.GetLength()));
+    if (Target->_TryWriteInPlace(source.c_str(), Position, source.GetLength())) return;
     Target->WriteAt(source, Position, GrowStep);
   }
   void Append(const ICString<TChar, TSharedStorage>& source) {
     if (!Writing) return void(Measure(source.GetLength()));
+    if (Target->_TryWriteInPlace(source.c_str(), Position, source.GetLength())) return;
     Target->WriteAt(source, Position, GrowStep);
   }
   void Append(char c) {
     if (!Writing) return void(Measure(1));
+    const TChar unit = static_cast<TChar>(static_cast<unsigned char>(c));
+    if (Target->_TryWriteInPlace(&unit, Position, 1)) return;
     Target->WriteAt(c, Position, GrowStep);
   }
   // `count` units of `text`; a negative count reads up to the first zero unit;
   // a null text writes nothing (and measures a count of 0 or more).
   void Append(const TChar* text, std::int64_t count) {
     if (!Writing) return void(Measure(TTarget::_MeasureText(text, count)));
+    if (Target->_TryWriteInPlace(text, Position, TTarget::_MeasureText(text, count))) return;
     Target->WriteAt(text, Position, GrowStep, count);
   }
   void Append(char32_t codepoint) requires(sizeof(TChar) == 1) {
@@ -149,6 +153,7 @@ class ICStringWriter {
   }
   void Append(char16_t unit) requires(sizeof(TChar) == 2) {
     if (!Writing) return void(Measure(1));
+    if (Target->_TryWriteInPlace(&unit, Position, 1)) return;
     Target->WriteAt(unit, Position, GrowStep);
   }
 

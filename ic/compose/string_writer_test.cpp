@@ -181,6 +181,16 @@ TYPED_TEST(StringWriterTest, ASharedTargetUnsharesOnItsFirstWrite) {
       EXPECT_EQ(Text(s), U<S>("abcd"));
       EXPECT_EQ(Text(other), U<S>("abc"));
     }
+    // A shared block with room to spare is not written in place either.
+    S roomy;
+    SetText(roomy, U<S>("abc"));
+    roomy._Reserve(16);
+    S other(roomy);
+    TWriter<S> writer(roomy, 0);
+    writer << 'd' << U<S>("ef").c_str();
+    EXPECT_EQ(Text(roomy), U<S>("abcdef"));
+    EXPECT_EQ(Text(other), U<S>("abc"));
+    EXPECT_EQ(roomy._GetCapacity(), 16);
   }
 }
 

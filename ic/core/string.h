@@ -26,6 +26,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <type_traits>
@@ -969,6 +970,29 @@ class ICString {
   // Ends the text at `cursor` after a write: terminator and uncounted length,
   // unless the string is on TNullData.
   void _EndWriteAt(std::int64_t cursor);
+  // The write step's common case, here in the class body so that a writer's
+  // loop inlines it: the string owns a writable block (not TNullData, not
+  // shared, not borrowed) with room for `count` units at `cursor` and their
+  // terminator. Then writes them (`text` may lie in the block), ends the text
+  // there, advances the cursor and returns true; otherwise changes nothing
+  // and returns false, and the caller takes the full write step.
+  bool _TryWriteInPlace(const TChar* text, std::int64_t& cursor, std::int64_t count) {
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return false;
+    }
+    if constexpr (kShared) {
+      if (TStringHeader::PolicyWord(m_pData) != 0) return false;
+    }
+    if (text == nullptr || cursor < 0 || count < 0 || _IsNullData() ||
+        count > TStringHeader::Capacity(m_pData) - cursor) {
+      return false;
+    }
+    std::memmove(m_pData + cursor, text, static_cast<std::size_t>(count) * sizeof(TChar));
+    cursor += count;
+    m_pData[cursor] = 0;
+    TStringHeader::MarkUncounted(m_pData);
+    return true;
+  }
 
  protected:
   template <class, class>
