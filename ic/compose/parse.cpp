@@ -153,6 +153,8 @@ bool ParseDecimalDigits(const TChar* text, TInt* value, const TParseOptions& opt
 
 template <ic::detail::TStringChar TChar, ic::detail::TNumberInteger TInt>
 bool ParseNumberStart(const TChar** cursor, TInt* value, const TParseOptions& options) {
+  // A null cursor or text is the empty text: nothing to skip, no prefix.
+  if (cursor == nullptr || *cursor == nullptr) return true;
   const TChar* text = *cursor;
   if (options.SkipBlanks) text = SkipSpacesAndTabs(text);
   if (options.AllowHexPrefix && HasHexPrefix(text)) {
@@ -267,6 +269,7 @@ double Scale(std::uint64_t mantissa, std::int64_t exponent) {
 
 template <ic::detail::TStringChar TChar>
 double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator) {
+  if (cursor == nullptr) return 0.0;
   const TChar* text = cursor;
   bool negative = false;
   if (*text == TChar('-') || *text == TChar('+')) negative = *text++ == TChar('-');
@@ -317,6 +320,7 @@ double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSepa
 
 template <ic::detail::TStringChar TChar>
 double ParseFractionDigits(const TChar*& cursor) {
+  if (cursor == nullptr) return 0.0;
   std::uint64_t mantissa = 0;
   int digits = 0;
   std::int64_t exponent = 0;
@@ -333,6 +337,7 @@ double ParseFractionDigits(const TChar*& cursor) {
 
 template <ic::detail::TStringChar TChar>
 std::int32_t ParseGroupedInt(const TChar*& cursor, TChar groupSeparator) {
+  if (cursor == nullptr) return 0;
   const TChar* text = cursor;
   bool negative = false;
   if (*text == TChar('-') || *text == TChar('+')) negative = *text++ == TChar('-');

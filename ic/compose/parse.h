@@ -55,7 +55,8 @@ void ParseHex(const TChar* text, TInt* value);
 template <ic::detail::TStringChar TChar, ic::detail::TNumberInteger TInt>
 bool ParseDecimalDigits(const TChar* text, TInt* value, const TParseOptions& options);
 
-// The start of a number at `*cursor` (which must not be null): skips blanks
+// The start of a number at `*cursor` (a null cursor or text reads as the
+// empty text and gives true, nothing moved or written): skips blanks
 // when the options say so; with AllowHexPrefix a "0x" there is read by
 // ParseHex into `value` and false is returned with the cursor unmoved.
 // Otherwise the cursor moves past the blanks, `value` is not written and the
@@ -80,7 +81,8 @@ int ParseLeadingInt(const TChar* text);
 // sign, integer digits in which `groupSeparator` units are skipped, then
 // `decimalSeparator` and fraction digits, then 'e' or 'E', an optional sign
 // and exponent digits ('e' is consumed even without digits). A separator of 0
-// means none. When both separators are equal the unit groups. No digit gives
+// means none. When both separators are equal the unit groups. A null cursor
+// gives 0 and stays null. No digit gives
 // 0 (-0.0 after a lone '-'). A zero mantissa is 0 whatever the exponent;
 // digits beyond a double's precision are consumed and do not change the
 // value further; an exponent beyond the range gives the infinity or 0.
@@ -88,15 +90,15 @@ template <ic::detail::TStringChar TChar>
 double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
 
 // The value of the decimal digits at the cursor as a fraction: "25" gives
-// 0.25, no digit 0. The cursor moves past the digits. The result lies in
-// [0, 1].
+// 0.25, no digit (or a null cursor) 0. The cursor moves past the digits. The
+// result lies in [0, 1].
 template <ic::detail::TStringChar TChar>
 double ParseFractionDigits(const TChar*& cursor);
 
 // A 32-bit integer at the cursor: one sign, then digits in which
 // `groupSeparator` units (0: none) are skipped, up to the first other unit.
 // The cursor moves past every unit consumed, the sign included. Saturates at
-// the int32 limits (the digits after that are still consumed); no digit
-// gives 0.
+// the int32 limits (the digits after that are still consumed); no digit,
+// or a null cursor, gives 0.
 template <ic::detail::TStringChar TChar>
 std::int32_t ParseGroupedInt(const TChar*& cursor, TChar groupSeparator);

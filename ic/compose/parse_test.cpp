@@ -235,6 +235,18 @@ TEST(ParseNumberStartTest, HexIsReadAtOnceDecimalIsLeftToTheCaller) {
   EXPECT_EQ(wideCursor, wide);
 }
 
+TEST(CursorParsersTest, NullCursorsReadAsTheEmptyText) {
+  const char* cursor = nullptr;
+  int value = 5;
+  EXPECT_TRUE(ParseNumberStart(&cursor, &value, kBoth));
+  EXPECT_TRUE(ParseNumberStart(static_cast<const char**>(nullptr), &value, kBoth));
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(ParseDouble(cursor, '.', ','), 0.0);
+  EXPECT_EQ(ParseFractionDigits(cursor), 0.0);
+  EXPECT_EQ(ParseGroupedInt(cursor, ','), 0);
+  EXPECT_EQ(cursor, nullptr);
+}
+
 // ---- ToInt ----
 
 template <class TString>
