@@ -475,10 +475,15 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
       case 'd':
       case 'i': {
         std::int64_t value;
+        // The types of j, z and t are those of l or ll, by platform.
+        // NOLINTBEGIN(bugprone-branch-clone)
         switch (spec.length) {
-          case TSpec::HH:
-            value = static_cast<signed char>(va_arg(args, int));
+          case TSpec::HH: {
+            // The low 8 bits as a signed value.
+            const auto low = static_cast<std::int64_t>(va_arg(args, int) & 0xFF);
+            value = low >= 0x80 ? low - 0x100 : low;
             break;
+          }
           case TSpec::H:
             value = static_cast<short>(va_arg(args, int));
             break;
@@ -500,6 +505,7 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
             value = va_arg(args, int);
             break;
         }
+        // NOLINTEND(bugprone-branch-clone)
         const bool negative = value < 0;
         const std::uint64_t magnitude =
             negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -511,6 +517,7 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
       case 'x':
       case 'X': {
         std::uint64_t value;
+        // NOLINTBEGIN(bugprone-branch-clone)
         switch (spec.length) {
           case TSpec::HH:
             value = static_cast<unsigned char>(va_arg(args, unsigned));
@@ -538,6 +545,7 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
             value = va_arg(args, unsigned);
             break;
         }
+        // NOLINTEND(bugprone-branch-clone)
         WriteInteger(sink, spec, value, false, static_cast<char>(conversion));
         break;
       }
@@ -581,9 +589,8 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
         TChar units[4];
         TChar* cursor = units;
         if (!other) {
-          // An 8-bit char widens by its byte value.
-          *cursor++ = sizeof(TChar) == 1 ? static_cast<TChar>(argument)
-                                         : static_cast<TChar>(static_cast<char16_t>(argument));
+          // The format's own unit: the low 8 or 16 bits of the argument.
+          *cursor++ = static_cast<TChar>(argument);
         } else if constexpr (sizeof(TChar) == 1) {
           char32_t unit = static_cast<char16_t>(argument);
           if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
@@ -595,13 +602,13 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
         break;
       }
       case 's': {
-        const bool other = sizeof(TChar) == 1 ? spec.length == TSpec::L : spec.length == TSpec::H;
-        if (!other) {
-          WriteText(sink, spec, va_arg(args, const TChar*));
-        } else if constexpr (sizeof(TChar) == 1) {
-          WriteText(sink, spec, va_arg(args, const char16_t*));
-        } else {
+        // The format's own text, or with l (narrow) / h (wide) the other one.
+        const bool narrowText =
+            sizeof(TChar) == 1 ? spec.length != TSpec::L : spec.length == TSpec::H;
+        if (narrowText) {  // NOLINT(bugprone-branch-clone): the argument types differ
           WriteText(sink, spec, va_arg(args, const char*));
+        } else {
+          WriteText(sink, spec, va_arg(args, const char16_t*));
         }
         break;
       }

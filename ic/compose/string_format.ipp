@@ -83,10 +83,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::AssignDouble(
       }
     }
   }
-  if (std::fabs(fraction - 1) < epsilon) {
-    integer += 1;
-    fraction = 0;
-  } else if (precision == 0 && nearest && fraction >= 0.5) {
+  if (std::fabs(fraction - 1) < epsilon || (precision == 0 && nearest && fraction >= 0.5)) {
+    // A fraction within the tolerance of 1, or a half without decimals.
     integer += 1;
     fraction = 0;
   } else if (std::fabs(fraction) < epsilon) {

@@ -2,6 +2,7 @@
 // letters and roman numerals.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ic/core/string.h"
@@ -45,7 +46,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::AssignRoman(int n, bool up
   const int rest = n % 1000;
   const int places[3] = {rest / 100, rest / 10 % 10, rest % 10};
   for (int place = 0; place < 3; ++place) {
-    const char* table = digits + 2 * (2 - place);
+    const char* table = digits + std::ptrdiff_t{2} * (2 - place);
     for (const char* p = kPatterns[places[place]]; *p != 0; ++p) {
       *cursor++ = static_cast<TChar>(table[*p - '0']);
     }
