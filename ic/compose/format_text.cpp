@@ -583,7 +583,10 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
         break;
       }
       case 'c': {
-        const int argument = va_arg(args, int);
+        // A 16-bit unit arrives as a non-negative int, so a negative one is a
+        // sign-extended 8-bit char: it widens by its byte value.
+        int argument = va_arg(args, int);
+        if (argument < 0 && argument >= -128) argument &= 0xFF;
         // The format's own unit, or with h (wide) / l (narrow) the other one.
         const bool other = sizeof(TChar) == 1 ? spec.length == TSpec::L : spec.length == TSpec::H;
         TChar units[4];

@@ -15,8 +15,9 @@
 // char16_t* (written as UTF-8); in a char16_t format %s takes const char16_t*
 // and %hs const char* (UTF-8, read as UTF-16). %c takes the unit of the
 // format's type; %lc in a char format and %hc in a char16_t format take the
-// other one. A null text writes "(null)". Precision limits a text's units
-// written. Invalid UTF sequences become U+FFFD.
+// other one; an 8-bit char always widens by its byte value (U+0000-U+00FF).
+// A null text writes "(null)". Precision limits a text's units written.
+// Invalid UTF sequences become U+FFFD.
 //
 // Refused: %n (it would write through an argument) and every conversion not
 // listed, including a '%' at the end of the format.

@@ -207,6 +207,11 @@ TEST(FormatTest, TextArgumentsFollowTheFormatsCharacterType) {
   w.Format(u"%hc%c", static_cast<int>(static_cast<unsigned char>(0xE9)),
            static_cast<int>(u'\u20AC'));
   EXPECT_EQ(Text(w), u"\u00E9\u20AC");
+  // Also a (signed) char passed where the wide unit goes: no sign extension.
+  w.Format(u"%c", static_cast<char>(0xE9));
+  EXPECT_EQ(Text(w), u"\u00E9");
+  a.Format("%lc|%c", static_cast<char>(0xE9), static_cast<char>(0xE9));
+  EXPECT_EQ(Text(a), "\xC3\xA9|\xE9");
 }
 
 template <class TString>
