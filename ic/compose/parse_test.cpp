@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ic/core/string.h"
 #include "ic/testing/string_probe.h"
@@ -284,6 +285,25 @@ TYPED_TEST(StringNumberTest, ToIntReadsTheLeadingIntegerAndSaturates) {
   }
   S empty;
   EXPECT_EQ(empty.ToInt(), 0);
+}
+
+TYPED_TEST(StringNumberTest, OnlySpaceTabLineFeedAndReturnAreBlanks) {
+  using S = TypeParam;
+  using C = typename S::TCharType;
+  std::vector<char32_t> units;
+  for (char32_t u = 1; u < 0x100; ++u) units.push_back(u);
+  if constexpr (sizeof(C) == 2) {
+    for (char32_t u : {0x2028, 0x3000, 0xFEFF}) units.push_back(u);
+  }
+  for (const char32_t u : units) {
+    if ((u >= '0' && u <= '9') || u == '+' || u == '-') continue;
+    std::basic_string<C> text(1, static_cast<C>(u));
+    text += U<S>("7");
+    S s;
+    SetText(s, text);
+    const bool blank = u == ' ' || u == '\t' || u == '\n' || u == '\r';
+    EXPECT_EQ(s.ToInt(), blank ? 7 : 0) << static_cast<unsigned>(u);
+  }
 }
 
 // ---- ParseDouble ----
