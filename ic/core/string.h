@@ -99,6 +99,22 @@ struct TLightFields<TChar, TLightStorage> {
   TChar Inline[kInlineUnits] = {};
 };
 
+// A single-character argument of the search and suffix members: char (its
+// byte value), char16_t or char32_t. Other integers are not characters here.
+template <class T>
+concept TCharArgument =
+    std::same_as<T, char> || std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+
+// The value a character argument stands for: a char as U+0000-U+00FF.
+template <TCharArgument T>
+constexpr char32_t CharArgumentValue(T c) {
+  if constexpr (std::same_as<T, char>) {
+    return static_cast<unsigned char>(c);
+  } else {
+    return c;
+  }
+}
+
 }  // namespace ic::detail
 
 template <class TChar, class TStorage>
@@ -220,8 +236,8 @@ class ICString {
     // is read before the new block replaces m_pData.
     constexpr auto kHeaderUnits =
         static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
-    TChar* const chars =
-        new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1] + kHeaderUnits;
+    TChar* const block = new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1];
+    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TStringHeader::InitializeShort(chars, length, lengthInHeader ? length : -1);
@@ -1103,6 +1119,246 @@ class ICString {
     TStringHeader::MarkUncounted(m_pData);
     return true;
   }
+
+  // ---- Search, comparison and extraction (ic/search/) ----
+  //
+  // Positions are TPosition values: in char strings a clear `inCodeUnits`
+  // counts UTF-8 codepoints, otherwise (and always in wide strings) code
+  // units. Index results of char strings count codepoints from the start of
+  // the string when the caller's position counted codepoints, else bytes.
+  // Nothing found is -1 or a null pointer. An empty or null pattern never
+  // matches. Character arguments: char (its byte value as U+0000-U+00FF),
+  // char16_t or char32_t; a value without a form in the string's encoding
+  // (char: surrogates and values above 0x10FFFF; wide: above 0xFFFF) matches
+  // nothing, it is never truncated.
+
+  // Extraction (ic/search/extract.ipp). Borrowing results: the tail forms of a
+  // TLightStorage string (Mid from a position, Right of fewer characters than
+  // the whole) point into the source's text without copying, so they are valid
+  // only while the source lives unchanged. Partial Left and Mid with a count
+  // always have a block of their own. None of them fails.
+
+  // The first n characters; negative or 0: empty; n at or past the length: a
+  // copy of the whole string (shared for TSharedStorage, the light copy rule
+  // for TLightStorage).
+  ICString Left(TPosition n) const;
+  // Keeps the first n characters in place; n <= 0 empties the string, n at or
+  // past the length changes nothing (nothing unshared or copied).
+  ICString& KeepLeft(TPosition n);
+  // Keeps the text before `end`, a pointer into the string's own text: at or
+  // before the data pointer (null too) empties, at or past the terminator
+  // changes nothing.
+  ICString& KeepLeft(const TChar* end);
+  // Same as KeepLeft.
+  ICString& Truncate(TPosition n) { return KeepLeft(n); }
+  ICString& Truncate(const TChar* end) { return KeepLeft(end); }
+  // The text from `start` to the terminator; start <= 0: a whole copy; start
+  // past the length: empty. TLightStorage borrows the tail.
+  ICString Mid(TPosition start) const;
+  // `count` characters from `start` (count in the start's unit) in a block of
+  // their own; a negative start shortens the count; empty when nothing is left.
+  ICString Mid(TPosition start, std::int64_t count) const;
+  // Assigns the text from `start` into `out` (another string); start <= 0:
+  // the whole string; start past the length leaves `out` unchanged. A light
+  // `out` borrows the tail, unless the tail lies in `out`'s own block: then it
+  // keeps a copy of it.
+  void Mid(ICString& out, TPosition start) const;
+  // Sets `out` to the character at `start` (the data pointer for start <= 0,
+  // the terminator for the length); past the length leaves `out` unchanged.
+  void GetMidPointer(const TChar*& out, TPosition start) const;
+  // Drops everything before `start` in place; start <= 0 changes nothing,
+  // start at or past the length empties the string.
+  ICString& KeepMid(TPosition start);
+  // Keeps `count` characters from `start` in place (rules of Mid(start,
+  // count)); nothing left empties the string.
+  ICString& KeepMid(TPosition start, std::int64_t count);
+  // The last n characters; negative: empty; n at or past the length: a whole
+  // copy; 0: empty (TLightStorage: the empty text at the terminator, borrowed).
+  ICString Right(TPosition n) const;
+  // Assigns the last n characters into `out` (as Mid(out, start)); a negative
+  // n leaves `out` unchanged.
+  void Right(ICString& out, TPosition n) const;
+  // Pointer to the first of the last n characters: the data pointer when n is
+  // at or past the length, the terminator for 0, null for a negative n.
+  const TChar* GetRightPointer(TPosition n) const;
+  // The same pointer into `out`; a negative n leaves `out` unchanged.
+  void GetRightPointer(const TChar*& out, TPosition n) const;
+  // Keeps the last n characters in place; negative empties the string.
+  ICString& KeepRight(TPosition n);
+  // Moves the text from `from` (a pointer into the string's own text, at most
+  // its terminator) to the front; a pointer at or before the data pointer
+  // changes nothing. A shared block is unshared, borrowed text copied first.
+  void KeepFrom(const TChar* from);
+  // Where the last n characters start (the right part's rule), never before
+  // the data pointer; n must not be negative.
+  const TChar* _RightStart(TPosition n) const;
+  // Gives `out` the whole string (copy assignment; TUniqueStorage copies the
+  // units) or the tail at `p` (assigned, or borrowed by a light `out`).
+  void _AssignWhole(ICString& out) const;
+  void _AssignTail(ICString& out, const TChar* p) const;
+  // A TLightStorage string that borrows the text at `p` (length uncounted).
+  static ICString _Borrowing(const TChar* p) requires kLight;
+
+  // Comparison (ic/search/compare.ipp). Texts are read up to their first zero
+  // unit; a null text is the empty text. Never allocates.
+
+  // Equal texts: with `caseSensitive` set unit by unit; clear, char strings
+  // fold both sides to lower case by the Unicode table (CompareUTF8NoCase),
+  // wide strings each unit by the C runtime's towlower (current C locale).
+  bool Equals(const TChar* other, bool caseSensitive) const;
+  static bool Equals(const TChar* a, const TChar* b, bool caseSensitive);
+  // Equal once every member of `ignoreSet` (codepoints in char strings, units
+  // in wide strings) is skipped on both sides; exact otherwise, no folding.
+  bool EqualsIgnoring(const TChar* other, const TChar* ignoreSet) const;
+
+  // Prefix and suffix tests (ic/search/compare.ipp). The flag set means
+  // ignore case, folding to lower case (as Equals does). An empty or null
+  // pattern or suffix is never matched.
+
+  // The text from `at` begins with `pattern`; a negative position or one past
+  // the length gives false.
+  bool StartsWith(const TChar* pattern, TPosition at) const {
+    return StartsWith(pattern, at, false);
+  }
+  bool StartsWithNoCase(const TChar* pattern, TPosition at) const {
+    return StartsWith(pattern, at, true);
+  }
+  bool StartsWith(const TChar* pattern, TPosition at, bool ignoreCase) const;
+  // The whole text ends with `suffix`: a string (its length), a NUL-terminated
+  // text, or `suffixLength` code units (0 or less: false).
+  template <class TOtherStorage>
+  bool EndsWith(const ICString<TChar, TOtherStorage>& suffix) const {
+    return _EndsWith(suffix.c_str(), suffix.GetLength(), false);
+  }
+  bool EndsWith(const TChar* suffix) const;
+  bool EndsWith(const TChar* suffix, std::int64_t suffixLength) const {
+    return _EndsWith(suffix, suffixLength, false);
+  }
+  template <class TOtherStorage>
+  bool EndsWithNoCase(const ICString<TChar, TOtherStorage>& suffix) const {
+    return _EndsWith(suffix.c_str(), suffix.GetLength(), true);
+  }
+  bool EndsWithNoCase(const TChar* suffix) const;
+  bool EndsWithNoCase(const TChar* suffix, std::int64_t suffixLength) const {
+    return _EndsWith(suffix, suffixLength, true);
+  }
+  // The last character is `c` (a codepoint in char strings, a unit in wide
+  // strings); false for the empty string.
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  bool EndsWith(TCh c) const {
+    return _EndsWithChar(ic::detail::CharArgumentValue(c));
+  }
+  bool _EndsWith(const TChar* suffix, std::int64_t suffixLength, bool ignoreCase) const;
+  bool _EndsWithChar(char32_t value) const;
+
+  // Forward search (ic/search/find.ipp): the first match at or after `start`
+  // within the text up to its first zero unit. A negative start searches the
+  // whole text; a start past the length (TPosition::kEnd too) finds nothing;
+  // the character 0 finds the terminator. Patterns: a string, a builder
+  // (flattened first), a NUL-terminated text or a character; text patterns
+  // match unit by unit, exactly.
+  template <class TOtherStorage>
+  std::int64_t Find(const ICString<TChar, TOtherStorage>& pattern, TPosition start) const {
+    return Find(pattern.c_str(), start);
+  }
+  std::int64_t Find(const ICStringBuilder<TChar>& pattern, TPosition start) const;
+  std::int64_t Find(const TChar* pattern, TPosition start) const {
+    return _IndexOfMatch(_FindText(pattern, start), start);
+  }
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  std::int64_t Find(TCh c, TPosition start) const {
+    return _IndexOfMatch(_FindChar(ic::detail::CharArgumentValue(c), start), start);
+  }
+  // As Find, returning a pointer into the text (valid until the string
+  // changes), or null.
+  template <class TOtherStorage>
+  const TChar* FindPointer(const ICString<TChar, TOtherStorage>& pattern, TPosition start) const {
+    return _FindText(pattern.c_str(), start);
+  }
+  const TChar* FindPointer(const ICStringBuilder<TChar>& pattern, TPosition start) const;
+  const TChar* FindPointer(const TChar* pattern, TPosition start) const {
+    return _FindText(pattern, start);
+  }
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  const TChar* FindPointer(TCh c, TPosition start) const {
+    return _FindChar(ic::detail::CharArgumentValue(c), start);
+  }
+  // Second names of Find and FindPointer.
+  template <class TPattern>
+  std::int64_t IndexOf(const TPattern& pattern, TPosition start) const {
+    return Find(pattern, start);
+  }
+  template <class TPattern>
+  const TChar* PointerOf(const TPattern& pattern, TPosition start) const {
+    return FindPointer(pattern, start);
+  }
+
+  // Case-insensitive forward search (ic/search/find.ipp): as Find with a
+  // NUL-terminated pattern, characters equal when their upper-case forms are
+  // (char: the Unicode table, so U+017F matches 's'; wide: towupper in the
+  // current C locale). Folds UP, unlike Equals and the prefix tests.
+  std::int64_t FindNoCase(const TChar* pattern, TPosition start) const {
+    return _IndexOfMatch(FindPointerNoCase(pattern, start), start);
+  }
+  const TChar* FindPointerNoCase(const TChar* pattern, TPosition start) const;
+  // Second names of FindNoCase and FindPointerNoCase.
+  std::int64_t IndexOfNoCase(const TChar* pattern, TPosition start) const {
+    return FindNoCase(pattern, start);
+  }
+  const TChar* PointerOfNoCase(const TChar* pattern, TPosition start) const {
+    return FindPointerNoCase(pattern, start);
+  }
+
+  // Reverse search (ic/search/find.ipp): the last match that ends at or before
+  // `end`, within the first GetLength code units. An end of 0 or less finds
+  // nothing; an end past the length (TPosition::kEnd too) searches the whole
+  // text. In char strings text matches start only at sequence starts.
+  std::int64_t FindLast(const TChar* pattern, TPosition end) const {
+    return _IndexOfMatch(FindLastPointer(pattern, end), end);
+  }
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  std::int64_t FindLast(TCh c, TPosition end) const {
+    return _IndexOfMatch(_FindLastChar(ic::detail::CharArgumentValue(c), end), end);
+  }
+  const TChar* FindLastPointer(const TChar* pattern, TPosition end) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  const TChar* FindLastPointer(TCh c, TPosition end) const {
+    return _FindLastChar(ic::detail::CharArgumentValue(c), end);
+  }
+  // Second names of FindLast and FindLastPointer.
+  template <class TPattern>
+  std::int64_t LastIndexOf(const TPattern& pattern, TPosition end) const {
+    return FindLast(pattern, end);
+  }
+  template <class TPattern>
+  const TChar* LastPointerOf(const TPattern& pattern, TPosition end) const {
+    return FindLastPointer(pattern, end);
+  }
+
+  // The last occurrence of the `length` code units at `text` (compared
+  // exactly, zero units included) that ends at or before `end`, or null; a
+  // length of 0 or less or a null text finds nothing. The end is taken by
+  // value.
+  const TChar* _FindLast(const TChar* text, std::int64_t length, TPosition end) const;
+  // char strings: the lead byte of the last sequence equal to `codepoint`
+  // that ends at or before `end`, or null. A codepoint below 0x80 is that
+  // byte; one without a UTF-8 form matches nothing.
+  const char* _FindLastCodepoint(char32_t codepoint, TPosition end) const
+      requires(sizeof(TChar) == 1);
+
+  // Search helpers: the code-unit offset where a forward search from `start`
+  // begins, or -1 when it finds nothing; the match of each pattern kind; and
+  // the index result of a match pointer in the unit of the caller's position.
+  std::int64_t _ForwardOffset(TPosition start) const;
+  const TChar* _FindText(const TChar* pattern, TPosition start) const;
+  const TChar* _FindChar(char32_t value, TPosition start) const;
+  const TChar* _FindLastChar(char32_t value, TPosition end) const;
+  std::int64_t _IndexOfMatch(const TChar* match, TPosition origin) const;
 
  protected:
   template <class, class>

@@ -17,3 +17,7 @@
 #include "ic/compose/string_numbering.ipp"
 #include "ic/compose/string_parse.ipp"
 #include "ic/compose/string_write.ipp"
+
+#include "ic/search/compare.ipp"
+#include "ic/search/extract.ipp"
+#include "ic/search/find.ipp"
