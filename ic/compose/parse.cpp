@@ -84,6 +84,13 @@ const TChar* AccumulateDigits(const TChar* text, TUnsigned maximum, TUnsigned& v
   const TUnsigned tenth = maximum / 10;
   value = 0;
   overflow = false;
+  // Every maximum passed here is at least the signed type's, so its digits10
+  // digits always fit: those go without the checks.
+  constexpr int kSafeDigits = std::numeric_limits<std::make_signed_t<TUnsigned>>::digits10;
+  for (int i = 0; i < kSafeDigits; ++i, ++text) {
+    if (!IsDigit(*text)) return text;
+    value = static_cast<TUnsigned>(value * 10 + DigitOf(*text));
+  }
   for (; IsDigit(*text); ++text) {
     const auto digit = static_cast<TUnsigned>(DigitOf(*text));
     if (value > tenth || static_cast<TUnsigned>(value * 10) > maximum - digit) {
