@@ -455,8 +455,9 @@ class ICString {
   // (an ICStringInline object is unchanged).
   ICString& operator=(ICString&& source) noexcept(kShared);
 
-  // TUniqueStorage from TSharedStorage: frees its storage; an empty source is
-  // left alone (the target empty); a source whose block is shared, or a target
+  // TUniqueStorage from TSharedStorage: frees its storage; an empty source
+  // (length 0; a zero first unit of a longer text is data) is left alone (the
+  // target empty); a source whose block is shared, or a target
   // that is an ICStringInline object, copies; otherwise the block is taken.
   ICString& operator=(ICString<TChar, TSharedStorage>&& source) requires kUnique;
   // TSharedStorage from TUniqueStorage: copies from a block with policy bit 0
@@ -469,8 +470,9 @@ class ICString {
 
   // Exchanges the texts of two strings of one policy. Pointers are exchanged
   // (nothing allocated) except for ICStringInline objects, whose texts are
-  // copied so each keeps its own buffer; light strings exchange all their
-  // fields, each inline buffer staying in its object.
+  // copied so each keeps its own buffer (all or nothing: when an allocation
+  // fails, std::bad_alloc passes out and both texts are as they were); light
+  // strings exchange all their fields, each inline buffer staying in its object.
   void Swap(ICString& other);
 
   // TUniqueStorage: equal lengths, then equal code units up to the first
@@ -485,8 +487,8 @@ class ICString {
   // is valid only while the string lives unchanged.
   TTextView<TChar> GetView() const requires(sizeof(TChar) == 1);
 
-  // TUniqueStorage: a new string object holding a copy of the text; a text
-  // whose first unit is zero gives an object on TNullData.
+  // TUniqueStorage: a new string object holding a copy of the text, zero units
+  // included; an empty text gives an object on TNullData.
   std::unique_ptr<ICString> Clone() const requires kUnique;
 
   // A new array of GetLength + 1 code units holding the text and its
@@ -528,23 +530,25 @@ class ICString {
   //     and the terminator below happen), else a heap block that inherits policy
   //     bit 0; with KeepContents min(old capacity, n) + 1 units are copied (a
   //     copy cut below the old capacity ends with a terminator at n) and a
-  //     stored length of at most n is kept (else uncounted); without it the new
+  //     stored length is kept, or becomes n when the copy cuts the text (an
+  //     uncounted one stays uncounted); without it the new
   //     text is empty with an uncounted length; the old block is freed unless it
   //     is the inline buffer; with WriteTerminator a terminator goes to index n.
   // An allocation failure leaves the string on its old storage.
   void _ReallocateStorage(std::int64_t n, TReallocateMode mode) requires(!kShared);
 
   // TSharedStorage: moves to a fresh private block of capacity n (meant to be
-  // larger than the capacity), copying the whole old character area; the new
-  // length is uncounted; the old block is released by the shared rule.
+  // larger than the capacity), copying the whole old character area; a stored
+  // length is kept (an uncounted one stays uncounted); the old block is
+  // released by the shared rule.
   void _GrowStorage(std::int64_t n) requires kShared;
 
   // TSharedStorage: gives the string a private block of capacity n (negative:
   // the current capacity; meant to be at most the current capacity) holding the
-  // first n + 1 units of the old area and the old length when it was stored and
-  // is at most n (else uncounted); n = 0 gives TNullData. Below the length the
-  // copy is cut with a terminator at n and an uncounted length: the caller sets
-  // the end next. The old block is released by the shared rule.
+  // first n + 1 units of the old area and the old length when it was stored
+  // (uncounted stays uncounted); n = 0 gives TNullData. Below the length the
+  // copy is cut with a terminator at n and length n: the caller sets the end
+  // next. The old block is released by the shared rule.
   void _Unshare(std::int64_t n) requires kShared;
 
   // TSharedStorage: makes the string a copy of `source` by sharing its block
@@ -638,9 +642,9 @@ class ICString {
   void _ReserveDiscard(std::int64_t n);
 
   // TUniqueStorage: capacity exactly the size, text cut at the size with a
-  // terminator there (a size of 0 drops the storage; a negative size is
-  // refused and changes nothing). Mode ExactSize |
-  // WriteTerminator | KeepContents.
+  // terminator there (a size of 0 drops the storage). Mode ExactSize |
+  // WriteTerminator | KeepContents. A negative size is refused: nothing
+  // changes.
   void SetCapacity(TPosition size) requires kUnique;
   // TUniqueStorage: capacity exactly the length, text kept.
   void Compact() requires kUnique;
@@ -1065,7 +1069,7 @@ class ICStringInline : public ICString<TChar, TUniqueStorage> {
   }
   using TBase::operator=;
   ICStringInline& operator=(const ICStringInline& source) {
-    TBase::operator=(source);
+    if (this != &source) TBase::operator=(source);
     return *this;
   }
 

@@ -401,8 +401,10 @@ TEST(MoveAccessors, CloneAndView) {
   EXPECT_NE(clone->c_str(), s.c_str());
   EXPECT_EQ(Text(*clone), u"clone me");
   EXPECT_TRUE(TWideUnique().Clone()->_IsNullData());
-  // A text whose first unit is zero clones as empty.
-  EXPECT_TRUE(TWideUnique(u"\0x", 2).Clone()->_IsNullData());
+  // A zero first unit is data: the clone keeps both units.
+  const std::unique_ptr<TWideUnique> zeroFirst = TWideUnique(u"\0x", 2).Clone();
+  EXPECT_EQ(zeroFirst->GetLength(), 2);
+  EXPECT_EQ(std::u16string(zeroFirst->c_str(), 2), std::u16string(u"\0x", 2));
 
   const ICString<char, TLightStorage> light("view");
   const TTextView<char> view = light.GetView();
