@@ -231,8 +231,8 @@ class ICString {
     // is read before the new block replaces m_pData.
     constexpr auto kHeaderUnits =
         static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
-    TChar* const chars =
-        new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1] + kHeaderUnits;
+    TChar* const block = new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1];
+    TChar* const chars = block + kHeaderUnits;
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TStringHeader::InitializeShort(chars, length, lengthInHeader ? length : -1);
