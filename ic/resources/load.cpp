@@ -1,11 +1,24 @@
-// What the library does at load, after the core's globals and the Unicode
-// tables: it registers the resource modules, in catalogue order. Each module
-// enters its own clean-up in the exit list as it registers, so at unload they
-// are destroyed in the reverse order, before the registry they stand in.
+// What the library does at load, after the core's globals: it builds the
+// Unicode property tables, then registers the resource modules, in catalogue
+// order. Each table and each module enters its own clean-up in the exit list
+// as it is built, so at unload they are destroyed in the reverse order: the
+// modules before the registry they stand in, then the tables.
+#include "ic/charsets/unicode_property.h"
 #include "ic/core/config.h"
 #include "ic/resources/catalogue.h"
 
 namespace {
+
+struct TUnicodeTableLoader {
+  TUnicodeTableLoader() {
+    BuildUnicodeBlockTable();
+    BuildUnicodeCategoryTable();
+    BuildUnicodeScriptTable();
+    BuildUnicodeScriptExtensionTable();
+  }
+};
+
+IC_INIT_PRIORITY(IC_INIT_PRIORITY_UNICODE) const TUnicodeTableLoader gUnicodeTableLoader;
 
 struct TModuleLoader {
   TModuleLoader() {

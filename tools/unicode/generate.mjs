@@ -359,11 +359,505 @@ async function caseIndex(data) {
 }
 
 // ---------------------------------------------------------------------------
+// Property tables: ic/charsets/unicode_property_tables.cpp
+//
+// The range arrays of the four property tables (blocks, general categories,
+// scripts, script extensions) and, per table, one source row per entry: its
+// name and its ranges, in table order (names in byte order). The library
+// builds its TUnicodeProperty entries from these rows at load.
+
+// The block names the library uses, in table order: the 273 blocks of the
+// data, spelled with their words run together and their case and hyphens
+// kept, and six earlier names or spellings (kBlockAliases).
+const kBlockNames = `
+  Adlam AegeanNumbers Ahom AlchemicalSymbols AlphabeticPresentationForms
+  AnatolianHieroglyphs AncientGreekMusicalNotation AncientGreekNumbers AncientSymbols
+  Arabic ArabicExtended-A ArabicMathematicalAlphabeticSymbols ArabicPresentationForms-A
+  ArabicPresentationForms-B ArabicSupplement Armenian Arrows Avestan Balinese Bamum
+  BamumSupplement BasicLatin BassaVah Batak Bengali Bhaiksuki BlockElements Bopomofo
+  BopomofoExtended BoxDrawing Brahmi BraillePatterns Buginese Buhid
+  ByzantineMusicalSymbols CJKCompatibility CJKCompatibilityForms
+  CJKCompatibilityIdeographs CJKCompatibilityIdeographsSupplement CJKRadicalsSupplement
+  CJKStrokes CJKSymbolsandPunctuation CJKUnifiedIdeographs CJKUnifiedIdeographsExtensionA
+  CJKUnifiedIdeographsExtensionB CJKUnifiedIdeographsExtensionC
+  CJKUnifiedIdeographsExtensionD CJKUnifiedIdeographsExtensionE Carian CaucasianAlbanian
+  Chakma Cham Cherokee CherokeeSupplement CombiningDiacriticalMarks
+  CombiningDiacriticalMarksExtended CombiningDiacriticalMarksSupplement
+  CombiningDiacriticalMarksforSymbols CombiningHalfMarks CombiningMarksforSymbols
+  CommonIndicNumberForms ControlPictures Coptic CopticEpactNumbers CountingRodNumerals
+  Cuneiform CuneiformNumbersandPunctuation CurrencySymbols CypriotSyllabary Cyrillic
+  CyrillicExtended-A CyrillicExtended-B CyrillicExtended-C CyrillicSupplement
+  CyrillicSupplementary Deseret Devanagari DevanagariExtended Dingbats DominoTiles
+  Duployan EarlyDynasticCuneiform EgyptianHieroglyphs Elbasan Emoticons
+  EnclosedAlphanumericSupplement EnclosedAlphanumerics EnclosedCJKLettersandMonths
+  EnclosedIdeographicSupplement Ethiopic EthiopicExtended EthiopicExtended-A
+  EthiopicSupplement GeneralPunctuation GeometricShapes GeometricShapesExtended Georgian
+  GeorgianSupplement Glagolitic GlagoliticSupplement Gothic Grantha Greek GreekExtended
+  GreekandCoptic Gujarati Gurmukhi HalfwidthandFullwidthForms HangulCompatibilityJamo
+  HangulJamo HangulJamoExtended-A HangulJamoExtended-B HangulSyllables Hanunoo Hatran
+  Hebrew HighPrivateUseSurrogates HighSurrogates Hiragana IPAExtensions
+  IdeographicDescriptionCharacters IdeographicSymbolsandPunctuation ImperialAramaic
+  InscriptionalPahlavi InscriptionalParthian Javanese Kaithi KanaSupplement Kanbun
+  KangxiRadicals Kannada Katakana KatakanaPhoneticExtensions KayahLi Kharoshthi Khmer
+  KhmerSymbols Khojki Khudawadi Lao Latin-1Supplement LatinExtended-A LatinExtended-B
+  LatinExtended-C LatinExtended-D LatinExtended-E LatinExtendedAdditional Lepcha
+  LetterlikeSymbols Limbu LinearA LinearBIdeograms LinearBSyllabary Lisu LowSurrogates
+  Lycian Lydian Mahajani MahjongTiles Malayalam Mandaic Manichaean Marchen
+  MathematicalAlphanumericSymbols MathematicalOperators MeeteiMayek MeeteiMayekExtensions
+  MendeKikakui MeroiticCursive MeroiticHieroglyphs Miao
+  MiscellaneousMathematicalSymbols-A MiscellaneousMathematicalSymbols-B
+  MiscellaneousSymbols MiscellaneousSymbolsAndPictographs MiscellaneousSymbolsandArrows
+  MiscellaneousSymbolsandPictographs MiscellaneousTechnical Modi ModifierToneLetters
+  Mongolian MongolianSupplement Mro Multani MusicalSymbols Myanmar MyanmarExtended-A
+  MyanmarExtended-B NKo Nabataean NewTaiLue Newa NumberForms Ogham OlChiki OldHungarian
+  OldItalic OldNorthArabian OldPermic OldPersian OldSouthArabian OldTurkic
+  OpticalCharacterRecognition Oriya OrnamentalDingbats Osage Osmanya PahawhHmong
+  Palmyrene PauCinHau Phags-pa PhaistosDisc Phoenician PhoneticExtensions
+  PhoneticExtensionsSupplement PlayingCards PrivateUse PrivateUseArea PsalterPahlavi
+  Rejang RumiNumeralSymbols Runic Samaritan Saurashtra Sharada Shavian
+  ShorthandFormatControls Siddham Sinhala SinhalaArchaicNumbers SmallFormVariants
+  SoraSompeng SpacingModifierLetters Specials Sundanese SundaneseSupplement
+  SuperscriptsandSubscripts SupplementalArrows-A SupplementalArrows-B
+  SupplementalArrows-C SupplementalMathematicalOperators SupplementalPunctuation
+  SupplementalSymbolsandPictographs SupplementaryPrivateUseArea-A
+  SupplementaryPrivateUseArea-B SuttonSignWriting SylotiNagri Syriac Tagalog Tagbanwa
+  Tags TaiLe TaiTham TaiViet TaiXuanJingSymbols Takri Tamil Tangut TangutComponents
+  Telugu Thaana Thai Tibetan Tifinagh Tirhuta TransportAndMapSymbols
+  TransportandMapSymbols Ugaritic UnifiedCanadianAboriginalSyllabics
+  UnifiedCanadianAboriginalSyllabicsExtended Vai VariationSelectors
+  VariationSelectorsSupplement VedicExtensions VerticalForms WarangCiti YiRadicals
+  YiSyllables YijingHexagramSymbols
+`.trim().split(/\s+/);
+
+// The extra block entries: name -> the block whose range it repeats. PrivateUse
+// has its own three ranges (kPrivateUseRanges).
+const kBlockAliases = new Map([
+  ['Greek', 'GreekandCoptic'],
+  ['CyrillicSupplementary', 'CyrillicSupplement'],
+  ['CombiningMarksforSymbols', 'CombiningDiacriticalMarksforSymbols'],
+  ['MiscellaneousSymbolsAndPictographs', 'MiscellaneousSymbolsandPictographs'],
+  ['TransportAndMapSymbols', 'TransportandMapSymbols'],
+]);
+const kPrivateUseRanges = [[0xe000, 0xf8ff], [0xf0000, 0xffffd], [0x100000, 0x10fffd]];
+
+// The 30 general category values, by the package's folder names.
+const kCategoryCodes = new Map([
+  ['Control', 'Cc'], ['Format', 'Cf'], ['Unassigned', 'Cn'], ['Private_Use', 'Co'],
+  ['Surrogate', 'Cs'], ['Lowercase_Letter', 'Ll'], ['Modifier_Letter', 'Lm'],
+  ['Other_Letter', 'Lo'], ['Titlecase_Letter', 'Lt'], ['Uppercase_Letter', 'Lu'],
+  ['Spacing_Mark', 'Mc'], ['Enclosing_Mark', 'Me'], ['Nonspacing_Mark', 'Mn'],
+  ['Decimal_Number', 'Nd'], ['Letter_Number', 'Nl'], ['Other_Number', 'No'],
+  ['Connector_Punctuation', 'Pc'], ['Dash_Punctuation', 'Pd'], ['Close_Punctuation', 'Pe'],
+  ['Final_Punctuation', 'Pf'], ['Initial_Punctuation', 'Pi'], ['Other_Punctuation', 'Po'],
+  ['Open_Punctuation', 'Ps'], ['Currency_Symbol', 'Sc'], ['Modifier_Symbol', 'Sk'],
+  ['Math_Symbol', 'Sm'], ['Other_Symbol', 'So'], ['Line_Separator', 'Zl'],
+  ['Paragraph_Separator', 'Zp'], ['Space_Separator', 'Zs'],
+]);
+
+// The seven groups and LC, with the package folder each must equal.
+const kCategoryGroups = [
+  ['C', 'Other'], ['L', 'Letter'], ['M', 'Mark'], ['N', 'Number'], ['P', 'Punctuation'],
+  ['S', 'Symbol'], ['Z', 'Separator'], ['LC', 'Cased_Letter'],
+];
+
+// Category table: entry -> [ranges, first range, last range].
+const kCategoryCounts = `
+  C 642 0000-001F E01F0-10FFFF; Cc 2 0000-001F 007F-009F; Cf 18 00AD-00AD E0020-E007F;
+  Cn 638 0378-0379 10FFFE-10FFFF; Co 3 E000-F8FF 100000-10FFFD; Cs 1 D800-DFFF D800-DFFF;
+  L 571 0041-005A 2F800-2FA1D; LC 126 0041-005A 1E900-1E943; Ll 633 0061-007A 1E922-1E943;
+  Lm 57 02B0-02C1 16FE0-16FE0; Lo 445 00AA-00AA 2F800-2FA1D; Lt 10 01C5-01C5 1FFC-1FFC;
+  Lu 627 0041-005A 1E900-1E921; M 250 0300-036F E0100-E01EF; Mc 155 0903-0903 1D16D-1D172;
+  Me 5 0488-0489 A670-A672; Mn 285 0300-036F E0100-E01EF; N 115 0030-0039 1F100-1F10C;
+  Nd 54 0030-0039 1E950-1E959; Nl 12 16EE-16F0 12400-1246E; No 60 00B2-00B3 1F100-1F10C;
+  P 168 0021-0023 1E95E-1E95F; Pc 6 005F-005F FF3F-FF3F; Pd 17 002D-002D FF0D-FF0D;
+  Pe 72 0029-0029 FF63-FF63; Pf 10 00BB-00BB 2E21-2E21; Pi 11 00AB-00AB 2E20-2E20;
+  Po 165 0021-0023 1E95E-1E95F; Ps 75 0028-0028 FF62-FF62; S 218 0024-0024 1F9C0-1F9C0;
+  Sc 17 0024-0024 FFE5-FFE6; Sk 29 005E-005E 1F3FB-1F3FF; Sm 64 002B-002B 1EEF0-1EEF1;
+  So 174 00A6-00A6 1F9C0-1F9C0; Z 8 0020-0020 3000-3000; Zl 1 2028-2028 2028-2028;
+  Zp 1 2029-2029 2029-2029; Zs 7 0020-0020 3000-3000`;
+
+// Script names of the package -> ISO 15924 codes.
+const kScriptCodes = new Map(Object.entries({
+  Adlam: 'Adlm', Ahom: 'Ahom', Anatolian_Hieroglyphs: 'Hluw', Arabic: 'Arab', Armenian: 'Armn',
+  Avestan: 'Avst', Balinese: 'Bali', Bamum: 'Bamu', Bassa_Vah: 'Bass', Batak: 'Batk',
+  Bengali: 'Beng', Bhaiksuki: 'Bhks', Bopomofo: 'Bopo', Brahmi: 'Brah', Braille: 'Brai',
+  Buginese: 'Bugi', Buhid: 'Buhd', Canadian_Aboriginal: 'Cans', Carian: 'Cari',
+  Caucasian_Albanian: 'Aghb', Chakma: 'Cakm', Cham: 'Cham', Cherokee: 'Cher', Common: 'Zyyy',
+  Coptic: 'Copt', Cuneiform: 'Xsux', Cypriot: 'Cprt', Cyrillic: 'Cyrl', Deseret: 'Dsrt',
+  Devanagari: 'Deva', Duployan: 'Dupl', Egyptian_Hieroglyphs: 'Egyp', Elbasan: 'Elba',
+  Ethiopic: 'Ethi', Georgian: 'Geor', Glagolitic: 'Glag', Gothic: 'Goth', Grantha: 'Gran',
+  Greek: 'Grek', Gujarati: 'Gujr', Gurmukhi: 'Guru', Han: 'Hani', Hangul: 'Hang',
+  Hanunoo: 'Hano', Hatran: 'Hatr', Hebrew: 'Hebr', Hiragana: 'Hira', Imperial_Aramaic: 'Armi',
+  Inherited: 'Zinh', Inscriptional_Pahlavi: 'Phli', Inscriptional_Parthian: 'Prti',
+  Javanese: 'Java', Kaithi: 'Kthi', Kannada: 'Knda', Katakana: 'Kana', Kayah_Li: 'Kali',
+  Kharoshthi: 'Khar', Khmer: 'Khmr', Khojki: 'Khoj', Khudawadi: 'Sind', Lao: 'Laoo',
+  Latin: 'Latn', Lepcha: 'Lepc', Limbu: 'Limb', Linear_A: 'Lina', Linear_B: 'Linb',
+  Lisu: 'Lisu', Lycian: 'Lyci', Lydian: 'Lydi', Mahajani: 'Mahj', Malayalam: 'Mlym',
+  Mandaic: 'Mand', Manichaean: 'Mani', Marchen: 'Marc', Meetei_Mayek: 'Mtei',
+  Mende_Kikakui: 'Mend', Meroitic_Cursive: 'Merc', Meroitic_Hieroglyphs: 'Mero', Miao: 'Plrd',
+  Modi: 'Modi', Mongolian: 'Mong', Mro: 'Mroo', Multani: 'Mult', Myanmar: 'Mymr',
+  Nabataean: 'Nbat', New_Tai_Lue: 'Talu', Newa: 'Newa', Nko: 'Nkoo', Ogham: 'Ogam',
+  Ol_Chiki: 'Olck', Old_Hungarian: 'Hung', Old_Italic: 'Ital', Old_North_Arabian: 'Narb',
+  Old_Permic: 'Perm', Old_Persian: 'Xpeo', Old_South_Arabian: 'Sarb', Old_Turkic: 'Orkh',
+  Oriya: 'Orya', Osage: 'Osge', Osmanya: 'Osma', Pahawh_Hmong: 'Hmng', Palmyrene: 'Palm',
+  Pau_Cin_Hau: 'Pauc', Phags_Pa: 'Phag', Phoenician: 'Phnx', Psalter_Pahlavi: 'Phlp',
+  Rejang: 'Rjng', Runic: 'Runr', Samaritan: 'Samr', Saurashtra: 'Saur', Sharada: 'Shrd',
+  Shavian: 'Shaw', Siddham: 'Sidd', SignWriting: 'Sgnw', Sinhala: 'Sinh',
+  Sora_Sompeng: 'Sora', Sundanese: 'Sund', Syloti_Nagri: 'Sylo', Syriac: 'Syrc',
+  Tagalog: 'Tglg', Tagbanwa: 'Tagb', Tai_Le: 'Tale', Tai_Tham: 'Lana', Tai_Viet: 'Tavt',
+  Takri: 'Takr', Tamil: 'Taml', Tangut: 'Tang', Telugu: 'Telu', Thaana: 'Thaa', Thai: 'Thai',
+  Tibetan: 'Tibt', Tifinagh: 'Tfng', Tirhuta: 'Tirh', Ugaritic: 'Ugar', Vai: 'Vaii',
+  Warang_Citi: 'Wara', Yi: 'Yiii',
+}));
+
+// Script-extension table: entry -> number of ranges, in table order.
+const kScriptExtensionCounts = `
+  Adlm 1 Arab 11 Armn 1 Beng 6 Bopo 33 Bugi 1 Buhd 1 Cakm 2 Copt 2 Cprt 3 Cyrl 6 Deva 35
+  Dupl 1 Geor 2 Glag 4 Gran 17 Grek 3 Gujr 9 Guru 9 Hang 32 Hani 51 Hano 1 Hira 41 Java 1
+  Kali 1 Kana 41 Khoj 1 Knda 7 Kthi 5 Latn 7 Limb 1 Lina 1 Linb 3 Mahj 7 Mand 1 Mani 1
+  Mlym 5 Modi 4 Mong 2 Mult 1 Mymr 2 Orya 4 Perm 1 Phag 2 Phlp 1 Shrd 5 Sind 6 Sinh 2
+  Sylo 3 Syrc 6 Tagb 1 Takr 6 Tale 1 Taml 12 Telu 5 Tglg 1 Thaa 6 Tirh 6 Yiii 24`;
+
+const kLastCodepoint = 0x10ffff;
+
+// Byte order of ASCII names.
+const byBytes = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+
+// The ranges of a package module as inclusive [first, last] pairs, ascending.
+async function loadRanges(data, module) {
+  const ranges = (await data.load(module)).map((r) => [r.begin, r.end - 1]);
+  for (let i = 1; i < ranges.length; ++i) {
+    expect(ranges[i - 1][1] + 1 < ranges[i][0], `${module}: ranges not apart at ${i}`);
+  }
+  return ranges;
+}
+
+// The maximal runs of the codepoints 0..0x10FFFF for which `member` holds.
+function runsOf(member) {
+  const runs = [];
+  for (let c = 0; c <= kLastCodepoint; ++c) {
+    if (!member(c)) continue;
+    if (runs.length > 0 && runs.at(-1)[1] === c - 1) runs.at(-1)[1] = c;
+    else runs.push([c, c]);
+  }
+  return runs;
+}
+
+const rangeText = ([first, last]) => `${hex(first).slice(2)}-${hex(last).slice(2)}`;
+const sameRanges = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+const sumOf = (entries) => entries.reduce((sum, e) => sum + e.ranges.length, 0);
+
+// Blocks: the package's ranges, under the library's spelling of each name.
+async function blockEntries(data, index) {
+  const key = (name) => name.replace(/[-_]/g, '').toLowerCase();
+  const extra = new Set([...kBlockAliases.keys(), 'PrivateUse']);
+  const spelling = new Map();
+  for (const name of kBlockNames) {
+    if (extra.has(name)) continue;
+    expect(!spelling.has(key(name)), `blocks: two names match ${name}`);
+    spelling.set(key(name), name);
+  }
+  const byName = new Map();
+  for (const folder of index.Block) {
+    const name = spelling.get(key(folder));
+    expect(name !== undefined, `blocks: no name for the block ${folder}`);
+    expect(!byName.has(name), `blocks: ${name} named twice`);
+    const ranges = await loadRanges(data, `Block/${folder}/ranges.mjs`);
+    expectCount(`blocks: ranges of ${name}`, ranges.length, 1);
+    byName.set(name, ranges);
+  }
+  expectCount('blocks: blocks of the data', byName.size, 273);
+  for (const [alias, name] of kBlockAliases) byName.set(alias, byName.get(name));
+  byName.set('PrivateUse', kPrivateUseRanges);
+  return kBlockNames.map((name) => {
+    expect(byName.has(name), `blocks: no data for ${name}`);
+    return { name, ranges: byName.get(name) };
+  });
+}
+
+// General categories: maximal runs of each value, group and LC.
+async function categoryEntries(data, index) {
+  const categoryOf = await data.load('General_Category/index.mjs');
+  const code = new Uint8Array(kLastCodepoint + 1);
+  const codes = [...kCategoryCodes.values()];
+  for (let c = 0; c <= kLastCodepoint; ++c) {
+    const value = kCategoryCodes.get(categoryOf.get(c));
+    expect(value !== undefined, `categories: ${hex(c)} has the value ${categoryOf.get(c)}`);
+    code[c] = codes.indexOf(value);
+  }
+  const entries = codes.map((value, i) => ({ name: value, ranges: runsOf((c) => code[c] === i) }));
+  for (const [group, folder] of kCategoryGroups) {
+    const members = group === 'LC' ? ['Lu', 'Ll', 'Lt'] : codes.filter((v) => v[0] === group);
+    const wanted = new Set(members.map((v) => codes.indexOf(v)));
+    const ranges = runsOf((c) => wanted.has(code[c]));
+    expect(sameRanges(ranges, await loadRanges(data, `General_Category/${folder}/ranges.mjs`)),
+           `categories: ${group} differs from the package's ${folder}`);
+    entries.push({ name: group, ranges });
+  }
+  expectCount('categories: values of the package', index.General_Category.length, 38);
+  return entries.sort((a, b) => byBytes(a.name, b.name));
+}
+
+// The ISO code of each codepoint's script, as an array indexed by codepoint
+// (undefined for Unknown).
+async function scriptCodes(data, index) {
+  const scriptOf = new Array(kLastCodepoint + 1);
+  for (const folder of index.Script) {
+    if (folder === 'Unknown') continue;
+    const iso = kScriptCodes.get(folder);
+    expect(iso !== undefined, `scripts: no ISO code for ${folder}`);
+    for (const [first, last] of await loadRanges(data, `Script/${folder}/ranges.mjs`)) {
+      for (let c = first; c <= last; ++c) {
+        expect(scriptOf[c] === undefined, `scripts: ${hex(c)} in two scripts`);
+        scriptOf[c] = iso;
+      }
+    }
+  }
+  return scriptOf;
+}
+
+// The data lines of a property file: runs of codepoints that share a value and
+// a general category, where `categoryKey` says which categories one line
+// holds together. `valueOf` gives a codepoint's value, or undefined for none.
+function dataLines(valueOf, categoryKey, categoryOf) {
+  const lines = [];
+  let previous;
+  for (let c = 0; c <= kLastCodepoint; ++c) {
+    const value = valueOf(c);
+    if (value === undefined) {
+      previous = undefined;
+      continue;
+    }
+    const key = `${value}|${categoryKey(categoryOf.get(c))}`;
+    if (key === previous) lines.at(-1).range[1] = c;
+    else lines.push({ value, range: [c, c] });
+    previous = key;
+  }
+  return lines;
+}
+
+// Scripts: one range per data line; cased letters of any case share a line.
+async function scriptEntries(data, index, scriptOf, categoryOf) {
+  const cased = new Set(['Uppercase_Letter', 'Lowercase_Letter', 'Titlecase_Letter']);
+  const lines = dataLines((c) => scriptOf[c], (v) => (cased.has(v) ? 'L&' : v), categoryOf);
+  const entries = [...new Set(kScriptCodes.values())].sort(byBytes).map((name) => ({
+    name,
+    ranges: lines.filter((line) => line.value === name).map((line) => line.range),
+  }));
+  expectCount('scripts: scripts of the package', index.Script.length, 138);
+  return entries;
+}
+
+// Script extensions: the codepoints whose extension set is not just their own
+// script, one line per run of one value and one category, grouped by value;
+// the groups are ordered by their number of scripts, then by their codes.
+async function scriptExtensionEntries(data, index, scriptOf, categoryOf) {
+  const valueOf = new Array(kLastCodepoint + 1);
+  for (const folder of index.Script_Extensions) {
+    if (folder === 'Unknown') continue;
+    const iso = kScriptCodes.get(folder);
+    expect(iso !== undefined, `script extensions: no ISO code for ${folder}`);
+    for (const [first, last] of await loadRanges(data, `Script_Extensions/${folder}/ranges.mjs`)) {
+      for (let c = first; c <= last; ++c) (valueOf[c] ??= []).push(iso);
+    }
+  }
+  const listed = (c) => {
+    const scripts = valueOf[c];
+    if (scripts === undefined || (scripts.length === 1 && scripts[0] === scriptOf[c])) return undefined;
+    return scripts.sort(byBytes).join(' ');
+  };
+  const lines = dataLines(listed, (v) => v, categoryOf);
+  const order = (a, b) => {
+    const sa = a.split(' ');
+    const sb = b.split(' ');
+    return sa.length - sb.length || byBytes(a, b);
+  };
+  const values = [...new Set(lines.map((line) => line.value))].sort(order);
+  const ranges = new Map();
+  for (const value of values) {
+    for (const line of lines.filter((l) => l.value === value)) {
+      for (const iso of value.split(' ')) {
+        if (!ranges.has(iso)) ranges.set(iso, []);
+        ranges.get(iso).push(line.range);
+      }
+    }
+  }
+  return [...ranges.keys()].sort(byBytes).map((name) => ({ name, ranges: ranges.get(name) }));
+}
+
+// The checks every table must pass, then the one of each table.
+function checkTable(what, entries, size, total) {
+  expectCount(`${what}: entries`, entries.length, size);
+  expectCount(`${what}: ranges in all`, sumOf(entries), total);
+  for (let i = 1; i < entries.length; ++i) {
+    expect(byBytes(entries[i - 1].name, entries[i].name) < 0,
+           `${what}: ${entries[i].name} out of byte order`);
+  }
+  for (const { name, ranges } of entries) {
+    expect(/^[\x21-\x7e]+$/.test(name), `${what}: name ${name} is not plain ASCII`);
+    for (const [first, last] of ranges) {
+      expect(first <= last && last <= kLastCodepoint, `${what}: ${name} has ${rangeText([first, last])}`);
+    }
+  }
+}
+
+const find = (entries, name) => entries.find((e) => e.name === name);
+
+function checkBlocks(blocks) {
+  checkTable('blocks', blocks, 279, 281);
+  expect(blocks[21].name === 'BasicLatin' && sameRanges(blocks[21].ranges, [[0, 0x7f]]),
+         'blocks: BasicLatin must be entry 21 with 0000-007F');
+  expect(sameRanges(find(blocks, 'PrivateUse').ranges, kPrivateUseRanges), 'blocks: PrivateUse');
+  expect(sameRanges(find(blocks, 'Tangut').ranges, [[0x17000, 0x187ff]]), 'blocks: Tangut');
+  expect(sameRanges(find(blocks, 'Adlam').ranges, [[0x1e900, 0x1e95f]]), 'blocks: Adlam');
+  expect(sameRanges(find(blocks, 'Greek').ranges, [[0x370, 0x3ff]]), 'blocks: Greek');
+  const at = blocks.findIndex((e) => e.name === 'MiscellaneousSymbols');
+  expect(blocks[at + 1].name === 'MiscellaneousSymbolsAndPictographs' &&
+         blocks[at + 2].name === 'MiscellaneousSymbolsandArrows', 'blocks: byte order of names');
+}
+
+function checkCategories(categories) {
+  checkTable('categories', categories, 38, 5752);
+  for (const row of kCategoryCounts.trim().split(/;\s*/)) {
+    const [name, count, first, last] = row.split(/\s+/);
+    const entry = find(categories, name);
+    expect(entry !== undefined, `categories: no entry ${name}`);
+    expectCount(`categories: ranges of ${name}`, entry.ranges.length, Number(count));
+    expect(rangeText(entry.ranges[0]) === first && rangeText(entry.ranges.at(-1)) === last,
+           `categories: ${name} runs ${rangeText(entry.ranges[0])} .. ${rangeText(entry.ranges.at(-1))}`);
+  }
+  const zs = find(categories, 'Zs').ranges.map(rangeText).join(' ');
+  expect(zs === '0020-0020 00A0-00A0 1680-1680 2000-200A 202F-202F 205F-205F 3000-3000',
+         `categories: Zs is ${zs}`);
+  const inEntry = (name, c) => find(categories, name).ranges.some(([f, l]) => f <= c && c <= l);
+  expect(inEntry('Cn', 0x20bf) && inEntry('Cn', 0x860) && inEntry('Lo', 0x10d0),
+         'categories: U+20BF and U+0860 unassigned, U+10D0 Lo');
+}
+
+function checkScripts(scripts, scriptOf) {
+  checkTable('scripts', scripts, 137, 1922);
+  const covered = scriptOf.filter((s) => s !== undefined).length;
+  expectCount('scripts: codepoints covered', covered, 128237);
+  const wanted = {
+    Zyyy: [579, '0000-001F 0020-0020 0021-0023'],
+    Latn: [51, '0041-005A 0061-007A 00AA-00AA'],
+    Cyrl: [22, '0400-0481 0482-0482 0483-0484'],
+    Adlm: [4, '1E900-1E943 1E944-1E94A 1E950-1E959 1E95E-1E95F'],
+    Brai: [1, '2800-28FF'],
+  };
+  for (const [name, [count, opening]] of Object.entries(wanted)) {
+    const { ranges } = find(scripts, name);
+    expectCount(`scripts: ranges of ${name}`, ranges.length, count);
+    const text = ranges.slice(0, opening.split(' ').length).map(rangeText).join(' ');
+    expect(text === opening, `scripts: ${name} begins ${text}`);
+  }
+}
+
+function checkScriptExtensions(extensions) {
+  checkTable('script extensions', extensions, 59, 455);
+  const counts = kScriptExtensionCounts.trim().split(/\s+/);
+  for (let i = 0; i < counts.length; i += 2) {
+    const entry = extensions[i / 2];
+    expect(entry.name === counts[i], `script extensions: entry ${i / 2} is ${entry.name}, expected ${counts[i]}`);
+    expectCount(`script extensions: ranges of ${entry.name}`, entry.ranges.length, Number(counts[i + 1]));
+  }
+  const arab = find(extensions, 'Arab').ranges.slice(0, 3).map(rangeText).join(' ');
+  expect(arab === '102E0-102E0 102E1-102FB 064B-0655', `script extensions: Arab begins ${arab}`);
+}
+
+// The range arrays of one table's entries, as C++ definitions. `identifierOf`
+// names an entry's array; `storage` gives its declaration's opening words.
+function rangeArrays(entries, identifierOf, storage) {
+  const lines = [];
+  for (const entry of entries) {
+    lines.push(`// ${entry.name}`,
+               `${storage(entry)} TCodepointRange ${identifierOf(entry)}[${entry.ranges.length}] = {`);
+    for (let j = 0; j < entry.ranges.length; j += 4) {
+      const row = entry.ranges.slice(j, j + 4).map(([f, l]) => `{${hex(f)}, ${hex(l)}}`);
+      lines.push(`    ${row.join(', ')},`);
+    }
+    lines.push('};');
+  }
+  return lines;
+}
+
+// One table's source rows: name, name length, ranges, number of ranges.
+function sourceRows(sourcesName, size, entries, identifierOf) {
+  return [
+    `constinit const TUnicodePropertySource ${sourcesName}[${size}] = {`,
+    ...entries.map((e) => `    {"${e.name}", ${e.name.length}, ${identifierOf(e)}, ${e.ranges.length}},`),
+    '};',
+  ];
+}
+
+async function propertyTables(data) {
+  const index = await data.load('index.mjs');
+  const categoryOf = await data.load('General_Category/index.mjs');
+  const blocks = await blockEntries(data, index);
+  const categories = await categoryEntries(data, index);
+  const scriptOf = await scriptCodes(data, index);
+  const scripts = await scriptEntries(data, index, scriptOf, categoryOf);
+  const extensions = await scriptExtensionEntries(data, index, scriptOf, categoryOf);
+  checkBlocks(blocks);
+  checkCategories(categories);
+  checkScripts(scripts, scriptOf);
+  checkScriptExtensions(extensions);
+
+  const tables = [
+    ['Block', blocks, 'UnicodeBlockSources', 'UnicodeBlockTableSize'],
+    ['Category', categories, 'UnicodeCategorySources', 'UnicodeCategoryTableSize'],
+    ['Script', scripts, 'UnicodeScriptSources', 'UnicodeScriptTableSize'],
+    ['Extension', extensions, 'UnicodeScriptExtensionSources', 'UnicodeScriptExtensionTableSize'],
+  ];
+  const zs = find(categories, 'Zs');
+  const identifiers = new Map([[zs, 'UnicodeZsRanges']]);
+  for (const [table, entries] of tables) {
+    entries.forEach((entry, i) => {
+      if (identifiers.has(entry)) return;
+      const suffix = /^[A-Za-z]+$/.test(entry.name) ? entry.name : String(i).padStart(3, '0');
+      identifiers.set(entry, `k${table}${suffix}`);
+    });
+  }
+  const identifierOf = (entry) => identifiers.get(entry);
+
+  const text = [
+    banner('The range arrays of the Unicode 9.0 property tables and one source row per entry.'),
+    '#include "ic/charsets/unicode_property.h"',
+    '',
+    '// clang-format off',
+    ...rangeArrays([zs], identifierOf, () => 'constinit const'),
+    '',
+    'namespace {',
+    '',
+  ];
+  for (const [table, entries] of tables) {
+    text.push(`// ${table} ranges.`,
+              ...rangeArrays(entries.filter((e) => e !== zs), identifierOf, () => 'constexpr'), '');
+  }
+  text.push('}  // namespace', '');
+  for (const [, entries, sourcesName, size] of tables) {
+    text.push(...sourceRows(sourcesName, size, entries, identifierOf), '');
+  }
+  text.push('// clang-format on', '');
+
+  return {
+    text: text.join('\n'),
+    counts: {
+      blocks: `${blocks.length} (${sumOf(blocks)} ranges)`,
+      categories: `${categories.length} (${sumOf(categories)} ranges)`,
+      scripts: `${scripts.length} (${sumOf(scripts)} ranges)`,
+      'script extensions': `${extensions.length} (${sumOf(extensions)} ranges)`,
+    },
+  };
+}
+
+// ---------------------------------------------------------------------------
 
 // Output path (relative to the repository root) and the section that makes it.
 const sections = [
   { output: 'ic/core/unicode_case_table.cpp', make: caseTable },
   { output: 'ic/core/unicode_case_index.cpp', make: caseIndex },
+  { output: 'ic/charsets/unicode_property_tables.cpp', make: propertyTables },
 ];
 
 function parseArguments(argv) {

@@ -1,0 +1,198 @@
+// The set algebra of ICCodepointRangeSet over its sorted, inclusive ranges.
+#include "ic/charsets/codepoint_range_set.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+#include "ic/core/case_mapping.h"
+
+void ICCodepointRangeSet::Add(const TCodepointRange& range, bool caseClosure) {
+  // Nothing above the last codepoint is taken in, so `last` + 1 always exists
+  // and never wraps to 0 (which would merge the range with the first one).
+  if (range.last < range.first || range.first > kLastCodepoint) return;
+  const std::uint32_t first = range.first;
+  const std::uint32_t last = std::min(range.last, kLastCodepoint);
+  _AddRange(first, last);
+  if (!caseClosure) return;
+
+  // The case variants of the range's codepoints, one step deep. Walking the
+  // table entries that lie in the range visits, in ascending order, exactly
+  // the codepoints that have an entry; the others add nothing.
+  const TCaseMapping* const end = std::end(UnicodeCaseTable);
+  const TCaseMapping* entry = std::lower_bound(
+      std::begin(UnicodeCaseTable), end, first,
+      [](const TCaseMapping& e, std::uint32_t value) { return e.Codepoint < value; });
+  for (; entry != end && entry->Codepoint <= last; ++entry) {
+    const std::uint32_t variants[] = {entry->Upper, entry->Lower, entry->ClassMember1,
+                                      entry->ClassMember1 != 0 ? entry->ClassMember2 : 0};
+    for (const std::uint32_t variant : variants) {
+      // The codepoint itself is in the set already; 0 marks no member.
+      if (variant != 0 && variant != entry->Codepoint && variant <= kLastCodepoint) {
+        _AddRange(variant, variant);
+      }
+    }
+  }
+}
+
+void ICCodepointRangeSet::_MarkAscii(std::uint32_t first, std::uint32_t last) noexcept {
+  if (first >= 0x80) return;
+  last = std::min<std::uint32_t>(last, 0x7F);
+  for (std::uint32_t word = first / 64; word <= last / 64; ++word) {
+    const std::uint32_t low = std::max(first, word * 64) - word * 64;
+    const std::uint32_t high = std::min(last, word * 64 + 63) - word * 64;
+    m_Ascii[word] |= ~std::uint64_t{0} >> (63 - (high - low)) << low;
+  }
+}
+
+void ICCodepointRangeSet::_RebuildAscii() noexcept {
+  m_Ascii[0] = m_Ascii[1] = 0;
+  for (const TCodepointRange& range : m_Ranges) {
+    if (range.first <= range.last) _MarkAscii(range.first, range.last);
+  }
+}
+
+void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
+  _MarkAscii(first, last);
+  // Appending past the end is the common case of sets built in order.
+  if (m_Ranges.empty() || m_Ranges.back().last + 1 < first) {
+    m_Ranges.push_back({first, last});
+    return;
+  }
+  // [low, high): the ranges that overlap or touch [first, last]; first - 1
+  // is taken as 0 when first is 0, and last + 1 exists (last <= 0x10FFFF).
+  const std::uint32_t touchBelow = first == 0 ? 0 : first - 1;
+  const std::uint32_t touchAbove = last + 1;
+  const auto low =
+      std::partition_point(m_Ranges.begin(), m_Ranges.end(),
+                           [&](const TCodepointRange& r) { return r.last < touchBelow; });
+  const auto high = std::partition_point(
+      low, m_Ranges.end(), [&](const TCodepointRange& r) { return r.first <= touchAbove; });
+  if (low == high) {
+    m_Ranges.insert(low, {first, last});
+    return;
+  }
+  // The last of them takes in the others and the new range.
+  const auto merged = high - 1;
+  merged->first = std::min(low->first, first);
+  merged->last = std::max(merged->last, last);
+  m_Ranges.erase(low, merged);
+}
+
+void ICCodepointRangeSet::Complement() {
+  // Each range is replaced by the gap before it, in place: the write index
+  // never passes the read index. A range that starts where the previous one
+  // ended (or at 0) leaves no gap and is dropped.
+  std::uint64_t next = 0;
+  std::size_t written = 0;
+  for (std::size_t read = 0; read < m_Ranges.size(); ++read) {
+    const TCodepointRange range = m_Ranges[read];
+    if (next < range.first) {
+      m_Ranges[written++] = {static_cast<std::uint32_t>(next), range.first - 1};
+    }
+    next = std::max<std::uint64_t>(next, std::uint64_t{range.last} + 1);
+  }
+  m_Ranges.resize(written);
+  if (next <= kLastCodepoint) {
+    m_Ranges.push_back({static_cast<std::uint32_t>(next), kLastCodepoint});
+  }
+  _RebuildAscii();
+}
+
+void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
+  const std::vector<TCodepointRange>& cut = other.m_Ranges;
+  if (m_Ranges.empty() || cut.empty()) return;
+  // One pass over both sets into a fresh array (each cut can split a range,
+  // so the result may hold more ranges than either set), which then takes
+  // the set's place. `other` may be this set itself: it is read in full
+  // before the swap.
+  std::vector<TCodepointRange> result;
+  result.reserve(m_Ranges.size() + cut.size());
+  std::size_t b = 0;
+  for (TCodepointRange a : m_Ranges) {
+    for (;;) {
+      while (b < cut.size() && cut[b].last < a.first) ++b;
+      if (b == cut.size() || cut[b].first > a.last) {
+        result.push_back(a);
+        break;
+      }
+      if (a.first < cut[b].first) result.push_back({a.first, cut[b].first - 1});
+      if (a.last <= cut[b].last) break;  // the rest of a lies inside the cut
+      a.first = cut[b].last + 1;
+      ++b;
+    }
+  }
+  m_Ranges.swap(result);
+  _RebuildAscii();
+}
+
+std::uint32_t ICCodepointRangeSet::FirstCommon(const ICCodepointRangeSet& other) const noexcept {
+  const std::vector<TCodepointRange>& a = m_Ranges;
+  const std::vector<TCodepointRange>& b = other.m_Ranges;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].last < b[j].first) {
+      ++i;
+    } else if (a[i].first > b[j].last) {
+      ++j;
+    } else {
+      return std::max(a[i].first, b[j].first);
+    }
+  }
+  return kNoCodepoint;
+}
+
+std::uint32_t ICCodepointRangeSet::PickCommon(const ICCodepointRangeSet& other,
+                                              std::uint64_t n) const noexcept {
+  const std::vector<TCodepointRange>& a = m_Ranges;
+  const std::vector<TCodepointRange>& b = other.m_Ranges;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].last < b[j].first) {
+      ++i;
+    } else if (a[i].first > b[j].last) {
+      ++j;
+    } else {
+      // The range that starts later; the other set's on a tie.
+      const TCodepointRange& later = a[i].first > b[j].first ? a[i] : b[j];
+      const std::uint64_t length = later.last - later.first;
+      const std::uint64_t candidate = later.first + n % (length == 0 ? 1 : length);
+      return candidate < a[i].last && candidate < b[j].last ? static_cast<std::uint32_t>(candidate)
+                                                            : later.first;
+    }
+  }
+  return kNoCodepoint;
+}
+
+void ICCodepointRangeSet::AssignRanges(const TCodepointRange* ranges, std::uint64_t count) {
+  if (count > m_Ranges.max_size()) {
+    throw std::length_error("ICCodepointRangeSet::AssignRanges count too large!");
+  }
+  m_Ranges.assign(ranges, ranges + count);
+  _RebuildAscii();
+}
+
+bool ICCodepointRangeSet::Contains(std::uint32_t codepoint) const noexcept {
+  if (codepoint < 0x80) return (m_Ascii[codepoint / 64] >> (codepoint % 64) & 1) != 0;
+  // The first range whose `last` is not below the codepoint, by a binary
+  // search without branches on the data.
+  const TCodepointRange* range = m_Ranges.data();
+  const TCodepointRange* const end = range + m_Ranges.size();
+  if (range == end) return false;
+  std::size_t count = m_Ranges.size();
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    range = range[half].last < codepoint ? range + half : range;
+    count -= half;
+  }
+  range += range->last < codepoint ? 1 : 0;
+  return range != end && range->first <= codepoint;
+}
+
+bool ICCodepointRangeSet::ContainsUnsorted(std::uint32_t codepoint) const noexcept {
+  return std::any_of(m_Ranges.begin(), m_Ranges.end(), [codepoint](const TCodepointRange& r) {
+    return r.first <= codepoint && codepoint <= r.last;
+  });
+}
