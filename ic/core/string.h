@@ -143,9 +143,13 @@ class ICString {
   // Releases the storage by the policy's rule: TNullData, an inline buffer,
   // borrowed text and blocks still shared with other owners are not freed.
   ~ICString() {
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return;  // borrowed or inline text: nothing to free
+    }
     if (_IsNullData()) return;
-    if constexpr (kUnique) {
-      // A plain block goes straight back; an ICStringInline buffer stays.
+    if constexpr (!kShared) {
+      // A plain block (a light string's own block too) goes straight back; an
+      // ICStringInline buffer stays.
       if ((TStringHeader::PolicyWord(m_pData) & kNotOwned) == 0) {
         delete[] reinterpret_cast<TChar*>(reinterpret_cast<unsigned char*>(m_pData) -
                                           TStringHeader::HeaderBytes(m_pData));
@@ -162,7 +166,15 @@ class ICString {
   // zero unit and stored, so even this query writes the header.
   std::int64_t GetLength() const {
     if constexpr (kLight) {
-      if (!m_Light.Heap) return m_Light.Length >= 0 ? m_Light.Length : _CountLength();
+      if (!m_Light.Heap) {
+        // Borrowed or inline text: the length is counted once and cached in
+        // the object (the text itself is never written).
+        if (m_Light.Length < 0) {
+          const_cast<ICString*>(this)->m_Light.Length =
+              static_cast<std::int64_t>(TCharTraits<TChar>::Length(m_pData));
+        }
+        return m_Light.Length;
+      }
     }
     const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
     return stored >= 0 ? stored : _CountLength();
