@@ -73,24 +73,43 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Writes the two digits of `pair` (0-99) before `end`; returns the first.
+template <class TChar>
+inline TChar* WriteDigitPairBackwards(TChar* end, unsigned pair) {
+  *--end = static_cast<TChar>(kDigitPairs[pair * 2 + 1]);
+  *--end = static_cast<TChar>(kDigitPairs[pair * 2]);
+  return end;
+}
+
 // Writes the decimal digits of `value` so that the last one lands at end[-1];
-// returns the first.
+// returns the first. 32-bit arithmetic where the value fits: the common case,
+// and cheaper multiplications than 64-bit ones.
+template <class TChar>
+inline TChar* WriteDecimalDigitsBackwards(TChar* end, std::uint32_t value) {
+  while (value >= 100) {
+    const std::uint32_t quotient = value / 100;
+    end = WriteDigitPairBackwards(end, value - quotient * 100);
+    value = quotient;
+  }
+  if (value >= 10) return WriteDigitPairBackwards(end, value);
+  *--end = static_cast<TChar>('0' + value);
+  return end;
+}
+
 template <class TChar>
 inline TChar* WriteDecimalDigitsBackwards(TChar* end, std::uint64_t value) {
-  while (value >= 100) {
-    const auto pair = static_cast<unsigned>(value % 100) * 2;
-    value /= 100;
-    *--end = static_cast<TChar>(kDigitPairs[pair + 1]);
-    *--end = static_cast<TChar>(kDigitPairs[pair]);
+  // Eight digits at a time off the bottom until the rest fits 32 bits.
+  while (value > 0xFFFFFFFFu) {
+    const std::uint64_t quotient = value / 100000000;
+    auto low = static_cast<std::uint32_t>(value - quotient * 100000000);
+    for (int i = 0; i < 4; ++i) {
+      const std::uint32_t next = low / 100;
+      end = WriteDigitPairBackwards(end, low - next * 100);
+      low = next;
+    }
+    value = quotient;
   }
-  if (value >= 10) {
-    const auto pair = static_cast<unsigned>(value) * 2;
-    *--end = static_cast<TChar>(kDigitPairs[pair + 1]);
-    *--end = static_cast<TChar>(kDigitPairs[pair]);
-  } else {
-    *--end = static_cast<TChar>('0' + value);
-  }
-  return end;
+  return WriteDecimalDigitsBackwards(end, static_cast<std::uint32_t>(value));
 }
 
 }  // namespace ic::detail
