@@ -13,3 +13,5 @@
 
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
+
+#include "ic/charsets/string_regex.ipp"
