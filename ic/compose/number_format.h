@@ -15,6 +15,7 @@
 
 #include <bit>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -76,8 +77,9 @@ inline constexpr char kDigitPairs[] =
 // Writes the two digits of `pair` (0-99) before `end`; returns the first.
 template <class TChar>
 inline TChar* WriteDigitPairBackwards(TChar* end, unsigned pair) {
-  *--end = static_cast<TChar>(kDigitPairs[pair * 2 + 1]);
-  *--end = static_cast<TChar>(kDigitPairs[pair * 2]);
+  const std::size_t at = std::size_t{pair} * 2;
+  *--end = static_cast<TChar>(kDigitPairs[at + 1]);
+  *--end = static_cast<TChar>(kDigitPairs[at]);
   return end;
 }
 

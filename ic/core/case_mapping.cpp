@@ -11,19 +11,3 @@ const TCaseMapping* FindCaseMapping(std::uint32_t codepoint) {
       [](const TCaseMapping& entry, std::uint32_t value) { return entry.Codepoint < value; });
   return found != end && found->Codepoint == codepoint ? found : nullptr;
 }
-
-std::uint32_t CodepointToUpper(std::uint32_t codepoint) {
-  if (codepoint < 0x80) {
-    return codepoint >= 'a' && codepoint <= 'z' ? codepoint - 0x20 : codepoint;
-  }
-  const TCaseMapping* const entry = FindCaseMapping(codepoint);
-  return entry != nullptr ? entry->Upper : codepoint;
-}
-
-std::uint32_t CodepointToLower(std::uint32_t codepoint) {
-  if (codepoint < 0x80) {
-    return codepoint >= 'A' && codepoint <= 'Z' ? codepoint + 0x20 : codepoint;
-  }
-  const TCaseMapping* const entry = FindCaseMapping(codepoint);
-  return entry != nullptr ? entry->Lower : codepoint;
-}

@@ -6,7 +6,8 @@
 // tools/unicode/generate.mjs into unicode_case_table.cpp; do not edit it.
 //
 // `CodepointToUpper` and `CodepointToLower` map one codepoint; ASCII never
-// reaches the table. The two directions are not inverses of each other:
+// reaches a table, and other codepoints index two-stage tables of the same
+// mappings (unicode_case_index.cpp, generated too) instead of searching. The two directions are not inverses of each other:
 //
 //   CodepointToLower(0x0130) == 'i'     CodepointToUpper(0x0130) == 0x0130
 //   CodepointToLower(0x0131) == 0x0131  CodepointToUpper(0x0131) == 'I'
@@ -46,10 +47,47 @@ extern const TCaseMapping UnicodeCaseTable[UnicodeCaseTableSize];
 // Every value is accepted, ASCII included; values above 0x10FFFF find nothing.
 const TCaseMapping* FindCaseMapping(std::uint32_t codepoint);
 
+// ---- Direct-index mapping tables (generated: unicode_case_index.cpp) ----
+//
+// The Upper and Lower fields of `UnicodeCaseTable` again, laid out so that one
+// codepoint maps with two loads and no search: `Unicode*Blocks[c >> 7]` names
+// a block of 128 deltas and `Unicode*Deltas[block][c & 127]` is the mapped
+// value minus c. Codepoints from kCaseIndexLimit on have no mapping.
+
+inline constexpr int kCaseBlockShift = 7;
+inline constexpr std::uint32_t kCaseBlockSize = 1u << kCaseBlockShift;
+// Blocks that stage 1 covers; every codepoint with a mapping lies below the
+// limit.
+inline constexpr std::uint32_t kCaseIndexBlocks = 979;
+inline constexpr std::uint32_t kCaseIndexLimit = kCaseIndexBlocks << kCaseBlockShift;
+
+// A mapping that lengthens a codepoint's UTF-8 form (U+023A lowers from 2 to
+// 3 bytes) only ever starts at a lead byte b with (b & mask) == value, 0xC8 to
+// 0xCB. Rewrites look for such a lead before they write anything.
+inline constexpr std::uint8_t kCaseGrowingLeadMask = 0xFC;
+inline constexpr std::uint8_t kCaseGrowingLeadValue = 0xC8;
+
+extern const std::uint8_t UnicodeUpperBlocks[kCaseIndexBlocks];
+extern const std::int32_t UnicodeUpperDeltas[][kCaseBlockSize];
+extern const std::uint8_t UnicodeLowerBlocks[kCaseIndexBlocks];
+extern const std::int32_t UnicodeLowerDeltas[][kCaseBlockSize];
+
 // The simple uppercase mapping of `codepoint`: 'a'-'z' give 'A'-'Z', other
 // values below 128 and values without an entry are returned unchanged.
-std::uint32_t CodepointToUpper(std::uint32_t codepoint);
+inline std::uint32_t CodepointToUpper(std::uint32_t codepoint) {
+  if (codepoint < 0x80) return codepoint - (codepoint - 'a' < 26u ? 0x20u : 0u);
+  if (codepoint >= kCaseIndexLimit) return codepoint;
+  const std::uint8_t block = UnicodeUpperBlocks[codepoint >> kCaseBlockShift];
+  return codepoint +
+         static_cast<std::uint32_t>(UnicodeUpperDeltas[block][codepoint & (kCaseBlockSize - 1)]);
+}
 
 // The simple lowercase mapping of `codepoint`: 'A'-'Z' give 'a'-'z', other
 // values below 128 and values without an entry are returned unchanged.
-std::uint32_t CodepointToLower(std::uint32_t codepoint);
+inline std::uint32_t CodepointToLower(std::uint32_t codepoint) {
+  if (codepoint < 0x80) return codepoint + (codepoint - 'A' < 26u ? 0x20u : 0u);
+  if (codepoint >= kCaseIndexLimit) return codepoint;
+  const std::uint8_t block = UnicodeLowerBlocks[codepoint >> kCaseBlockShift];
+  return codepoint +
+         static_cast<std::uint32_t>(UnicodeLowerDeltas[block][codepoint & (kCaseBlockSize - 1)]);
+}

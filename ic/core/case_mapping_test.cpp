@@ -144,4 +144,53 @@ TEST(CodepointCase, LowerAndUpperFoldsDisagree) {
   }
 }
 
+// The direct-index lookups agree with the sorted table for every codepoint, in
+// both directions: the entry's mapping where there is one, the codepoint
+// itself everywhere else (values beyond Unicode included).
+TEST(DirectCaseIndex, AgreesWithTheSortedTableEverywhere) {
+  std::uint32_t upperMismatches = 0;
+  std::uint32_t lowerMismatches = 0;
+  for (std::uint32_t codepoint = 0; codepoint <= 0x10FFFF; ++codepoint) {
+    const TCaseMapping* entry = FindCaseMapping(codepoint);
+    const std::uint32_t upper = entry != nullptr ? entry->Upper : codepoint;
+    const std::uint32_t lower = entry != nullptr ? entry->Lower : codepoint;
+    if (CodepointToUpper(codepoint) != upper && ++upperMismatches <= 5) {
+      ADD_FAILURE() << std::hex << "upper of U+" << codepoint;
+    }
+    if (CodepointToLower(codepoint) != lower && ++lowerMismatches <= 5) {
+      ADD_FAILURE() << std::hex << "lower of U+" << codepoint;
+    }
+  }
+  EXPECT_EQ(upperMismatches, 0u);
+  EXPECT_EQ(lowerMismatches, 0u);
+  for (std::uint32_t beyond : {0x110000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    EXPECT_EQ(CodepointToUpper(beyond), beyond);
+    EXPECT_EQ(CodepointToLower(beyond), beyond);
+  }
+}
+
+// The rewrites look for growth only at lead bytes under kCaseGrowingLeadMask:
+// every mapping that lengthens a UTF-8 form starts at such a lead.
+TEST(DirectCaseIndex, EveryGrowingMappingStartsAtAMarkedLead) {
+  const auto length = [](std::uint32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  };
+  const auto lead = [](std::uint32_t c) -> std::uint32_t {
+    return c < 0x80      ? c
+           : c < 0x800   ? 0xC0 | (c >> 6)
+           : c < 0x10000 ? 0xE0 | (c >> 12)
+                         : 0xF0 | (c >> 18);
+  };
+  int growing = 0;
+  for (const TCaseMapping& entry : UnicodeCaseTable) {
+    for (std::uint32_t mapped : {entry.Upper, entry.Lower}) {
+      if (length(mapped) <= length(entry.Codepoint)) continue;
+      ++growing;
+      EXPECT_EQ(lead(entry.Codepoint) & kCaseGrowingLeadMask, kCaseGrowingLeadValue)
+          << std::hex << "U+" << entry.Codepoint;
+    }
+  }
+  EXPECT_EQ(growing, 19);  // U+023A and U+023E lower, 17 codepoints upper
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "ic/core/char_traits.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ic/core/case_mapping.h"
 #include "ic/core/utf16_case.h"
@@ -11,12 +12,17 @@ char32_t TCharTraits<char>::FoldUp(char32_t codepoint) {
   return CodepointToUpper(codepoint);
 }
 
-void TCharTraits<char>::MapCaseQuick(char* text, bool lower) {
-  lower ? ToLowerUTF8InPlace(text) : ToUpperUTF8InPlace(text);
+void TCharTraits<char>::MapCaseQuick(char* text, std::int64_t length, bool lower) {
+  MapUTF8CaseInPlace(text, length, lower);
 }
 
-std::int64_t TCharTraits<char>::MapCaseFull(char* text, std::int64_t size, bool lower) {
-  return lower ? ToLowerUTF8Buffer(text, size) : ToUpperUTF8Buffer(text, size);
+std::int64_t TCharTraits<char>::MapCaseFull(char* text, std::int64_t length, bool lower) {
+  return MapUTF8CaseFull(text, length, lower);
+}
+
+std::unique_ptr<char[]> TCharTraits<char>::MapCaseGrown(const char* text, std::int64_t& length,
+                                                        bool lower) {
+  return MapUTF8CaseGrown(text, length, lower);
 }
 
 void TCharTraits<char>::ReverseUnits(char* begin, char* end) {
@@ -40,18 +46,99 @@ char16_t TCharTraits<char16_t>::FoldUp(char16_t unit) {
   return UTF16UnitToUpper(unit);
 }
 
-void TCharTraits<char16_t>::MapCaseQuick(char16_t* text, bool lower) {
+namespace {
+
+// Four UTF-16 units read as one word, in memory order.
+std::uint64_t LoadUnits(const char16_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kEveryUnit = 0x0001000100010001u;
+constexpr std::uint64_t kUnitBit7 = kEveryUnit * 0x80;
+// Set in a word of four units when some unit is 0x80 or above.
+constexpr std::uint64_t kNotASCII = kEveryUnit * 0xFF80;
+
+// The case of four ASCII units: 'A'-'Z' (lower) or 'a'-'z' (upper) flip bit 5.
+std::uint64_t MapASCIIUnits(std::uint64_t word, bool lower) {
+  const std::uint64_t first = kEveryUnit * (lower ? 'A' : 'a');
+  const std::uint64_t last = kEveryUnit * (lower ? 'Z' : 'z');
+  // Units below 0x80 plus (0x80 - bound) set bit 7 exactly when they reach
+  // the bound, without a carry out of the unit.
+  const std::uint64_t letters =
+      (word + (kUnitBit7 - first)) & ~(word + (kUnitBit7 - last - kEveryUnit)) & kUnitBit7;
+  return word ^ (letters >> 2);
+}
+
+char16_t MapASCIIUnit(char16_t unit, bool lower) {
   const char16_t first = lower ? u'A' : u'a';
-  for (; *text != 0; ++text) {
-    if (*text >= first && *text <= first + 25) *text = lower ? *text + 0x20 : *text - 0x20;
+  return static_cast<unsigned>(unit - first) < 26u ? static_cast<char16_t>(unit ^ 0x20) : unit;
+}
+
+// ASCII units of [text, text + length) by MapASCIIUnits, four at a time; every
+// other unit through `other`.
+template <class TOther>
+void MapUnits(char16_t* text, std::int64_t length, bool lower, TOther other) {
+  std::int64_t i = 0;
+  while (i < length) {
+    if (length - i >= 4) {
+      const std::uint64_t word = LoadUnits(text + i);
+      if ((word & kNotASCII) == 0) {
+        const std::uint64_t mapped = MapASCIIUnits(word, lower);
+        if (mapped != word) std::memcpy(text + i, &mapped, sizeof mapped);
+        i += 4;
+        continue;
+      }
+    }
+    const char16_t unit = text[i];
+    text[i] = unit < 0x80 ? MapASCIIUnit(unit, lower) : other(unit);
+    ++i;
   }
 }
 
-std::int64_t TCharTraits<char16_t>::MapCaseFull(char16_t* text, std::int64_t size, bool lower) {
-  for (std::int64_t i = 0; i < size && text[i] != 0; ++i) {
-    text[i] = lower ? UTF16UnitToLower(text[i]) : UTF16UnitToUpper(text[i]);
+}  // namespace
+
+void TCharTraits<char16_t>::MapCaseQuick(char16_t* text, std::int64_t length, bool lower) {
+  MapUnits(text, length, lower, [](char16_t unit) { return unit; });
+}
+
+std::int64_t TCharTraits<char16_t>::MapCaseFull(char16_t* text, std::int64_t length, bool lower) {
+  if (length <= 0) return length;
+  const auto viaRuntime = [lower](char16_t unit) {
+    return lower ? UTF16UnitToLower(unit) : UTF16UnitToUpper(unit);
+  };
+  // The C runtime maps ASCII letters as ASCII in every locale except those
+  // with a dotted and a dotless i (towupper('i') is U+0130 in Turkish): one
+  // question per text decides whether ASCII may skip the call.
+  if (viaRuntime(lower ? u'I' : u'i') != (lower ? u'i' : u'I')) {
+    for (std::int64_t i = 0; i < length; ++i) text[i] = viaRuntime(text[i]);
+    return length;
   }
-  return 0;
+  if (length < 256) {
+    MapUnits(text, length, lower, viaRuntime);
+    return length;
+  }
+  // Long texts repeat their letters: the runtime's answers for other units
+  // are kept in a small table indexed by the unit's low byte (the locale does
+  // not change during the call; an empty slot holds unit 0, never asked).
+  struct TSlot {
+    char16_t unit;
+    char16_t mapped;
+  };
+  TSlot slots[256] = {};
+  MapUnits(text, length, lower, [&](char16_t unit) {
+    TSlot& slot = slots[unit & 0xFF];
+    if (slot.unit != unit) slot = {unit, viaRuntime(unit)};
+    return slot.mapped;
+  });
+  return length;
+}
+
+std::unique_ptr<char16_t[]> TCharTraits<char16_t>::MapCaseGrown(const char16_t* /*text*/,
+                                                                std::int64_t& /*length*/,
+                                                                bool /*lower*/) {
+  return nullptr;
 }
 
 void TCharTraits<char16_t>::ReverseUnits(char16_t* begin, char16_t* end) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "ic/core/utf8.h"
 
@@ -27,6 +28,14 @@ struct TCharTraits<char> {
   }
   // Codepoints of `text` up to its first zero unit.
   static std::int64_t CountCodepoints(const char* text) { return CountUTF8Codepoints(text); }
+  // The start of the sequence after the first n (n > 0) sequences, or null
+  // when the text ends before n sequences (n sequences exactly end at the
+  // terminator).
+  static const char* PointerAfterCodepoints(const char* text, std::int64_t n) {
+    std::int64_t count = 0;
+    const char* const p = StepUTF8Codepoints(text, UTF8BoundFor(text, n, SIZE_MAX), n, count);
+    return count < n ? nullptr : p;
+  }
 
   // Units of the UTF-8 form of `codepoint` (0 when it has none), and the
   // writer of that form (advances `cursor`; false and nothing written when
@@ -42,13 +51,15 @@ struct TCharTraits<char> {
   // Unicode 9.0 table. Set members are codepoints.
   static char32_t FoldUp(char32_t codepoint);
 
-  // Whole-text case, lower when `lower` else upper. The quick form keeps every
-  // sequence whose case form has another UTF-8 length, so the byte length
-  // never changes; the full form rewrites the text inside `size` bytes
-  // (terminator included) and returns 0, or the size it needs, leaving the
-  // text as it was.
-  static void MapCaseQuick(char* text, bool lower);
-  static std::int64_t MapCaseFull(char* text, std::int64_t size, bool lower);
+  // Whole-text case of `length` units (zero units inside included), lower
+  // when `lower` else upper. The quick form keeps every sequence whose case
+  // form has another UTF-8 length, so the byte length never changes. The full
+  // form rewrites the text in place and returns its new length (terminator
+  // written), or returns -1 with the text untouched when it would grow; then
+  // MapCaseGrown gives the rewritten text in a new array and its length.
+  static void MapCaseQuick(char* text, std::int64_t length, bool lower);
+  static std::int64_t MapCaseFull(char* text, std::int64_t length, bool lower);
+  static std::unique_ptr<char[]> MapCaseGrown(const char* text, std::int64_t& length, bool lower);
 
   // Reversal moves whole UTF-8 sequences, and a resolved end position goes
   // back to the caller.
@@ -77,6 +88,13 @@ struct TCharTraits<char16_t> {
   static std::int64_t CountCodepoints(const char16_t* text) {
     return static_cast<std::int64_t>(Length(text));
   }
+  // The unit n (n > 0) units in, or null when the text ends before it.
+  static const char16_t* PointerAfterCodepoints(const char16_t* text, std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
+      if (text[i] == 0) return nullptr;
+    }
+    return text + n;
+  }
 
   // Units of the UTF-16 form of `codepoint`: 1 up to 0xFFFF (a surrogate
   // value stays one unit), 2 for 0x10000-0x10FFFF, 0 above. The writer
@@ -92,11 +110,15 @@ struct TCharTraits<char16_t> {
   // unit, in the current C locale. Set members are units.
   static char16_t FoldUp(char16_t unit);
 
-  // Whole-text case, lower when `lower` else upper: the quick form changes
-  // ASCII letters only, the full form every unit through the C runtime; both
-  // keep the length, so the full form always returns 0.
-  static void MapCaseQuick(char16_t* text, bool lower);
-  static std::int64_t MapCaseFull(char16_t* text, std::int64_t size, bool lower);
+  // Whole-text case of `length` units, lower when `lower` else upper: the
+  // quick form changes ASCII letters only, the full form every unit as the C
+  // runtime's towlower/towupper do in the current locale. Both keep the
+  // length, so the full form returns it and never needs MapCaseGrown (which
+  // returns null).
+  static void MapCaseQuick(char16_t* text, std::int64_t length, bool lower);
+  static std::int64_t MapCaseFull(char16_t* text, std::int64_t length, bool lower);
+  static std::unique_ptr<char16_t[]> MapCaseGrown(const char16_t* text, std::int64_t& length,
+                                                  bool lower);
 
   // Reversal moves code units (surrogate pairs are not kept together); a
   // resolved end position is used for the call only.

@@ -25,6 +25,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <type_traits>
@@ -128,14 +129,34 @@ class ICString {
 
   // Releases the storage by the policy's rule: TNullData, an inline buffer,
   // borrowed text and blocks still shared with other owners are not freed.
-  ~ICString();
+  ~ICString() {
+    if (_IsNullData()) return;
+    if constexpr (kUnique) {
+      // A plain block goes straight back; an ICStringInline buffer stays.
+      if ((TStringHeader::PolicyWord(m_pData) & kNotOwned) == 0) {
+        delete[] reinterpret_cast<TChar*>(reinterpret_cast<unsigned char*>(m_pData) -
+                                          TStringHeader::HeaderBytes(m_pData));
+      }
+    } else {
+      _Release();
+    }
+  }
 
   // Copies and moves: see "Construction and assignment" and "Moves, swap,
   // equality and accessors" below.
 
   // The length in code units. An uncounted length is counted up to the first
   // zero unit and stored, so even this query writes the header.
-  std::int64_t GetLength() const;
+  std::int64_t GetLength() const {
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return m_Light.Length >= 0 ? m_Light.Length : _CountLength();
+    }
+    const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
+    return stored >= 0 ? stored : _CountLength();
+  }
+  // GetLength when the short length field does not hold it: the long
+  // header's length, or an uncounted length counted and stored.
+  std::int64_t _CountLength() const;
   // Same as GetLength.
   std::int64_t Length() const { return GetLength(); }
 
@@ -189,7 +210,33 @@ class ICString {
   // string stores the length where its heap flag says: the caller sets the flag
   // before (length in the header) or after (length in the cached length, the
   // header stays uncounted). `text` may be the string's own current text.
-  void _InitStorage(const TChar* text, std::int64_t length);
+  void _InitStorage(const TChar* text, std::int64_t length) {
+    if (length < 1) {
+      m_pData = NullChars();
+      return;
+    }
+    if (length > TStringHeader::kMaxShortCapacity) {
+      _InitLongStorage(text, length);
+      return;
+    }
+    // The common case in one step: short header, text, terminator. `text`
+    // is read before the new block replaces m_pData.
+    constexpr auto kHeaderUnits =
+        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
+    TChar* const chars =
+        new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1] + kHeaderUnits;
+    bool lengthInHeader = true;
+    if constexpr (kLight) lengthInHeader = m_Light.Heap;
+    TStringHeader::InitializeShort(chars, length, lengthInHeader ? length : -1);
+    std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+    chars[length] = 0;
+    m_pData = chars;
+    if constexpr (kLight) {
+      if (!lengthInHeader) m_Light.Length = length;
+    }
+  }
+  // _InitStorage for a length that needs the long header.
+  void _InitLongStorage(const TChar* text, std::int64_t length);
 
   // Whether `text` points into the storage this string owns: its block, from
   // the data pointer through the capacity and the terminator. False for null,
@@ -205,13 +252,34 @@ class ICString {
   // buffer, and borrows what the source borrows (same pointer, cached length
   // copied: valid only while that text lives unchanged). Copying from an
   // ICStringInline gives a plain string.
-  ICString(const ICString& source);
+  ICString(const ICString& source) : m_pData(NullChars()) {
+    if constexpr (kShared) {
+      _ShareFrom(source);
+    } else if constexpr (kLight) {
+      if (source.m_Light.Heap) {
+        _InitStorage(source.m_pData, source.GetLength());
+      } else {
+        _CopyLightUnowned(source);
+      }
+    } else {
+      _InitStorage(source.m_pData, source.GetLength());
+    }
+  }
 
   // A NUL-terminated text. TUniqueStorage and TSharedStorage copy it (null or
   // "" gives TNullData). TLightStorage borrows it without copying (length
   // uncounted): the string is valid only while `text` lives unchanged; null
   // gives TNullData.
-  ICString(const TChar* text);
+  ICString(const TChar* text) : m_pData(NullChars()) {
+    if (text == nullptr) return;
+    if constexpr (kLight) {
+      m_pData = const_cast<TChar*>(text);
+      m_Light.Heap = false;
+      m_Light.Length = -1;
+    } else {
+      _InitStorage(text, static_cast<std::int64_t>(TCharTraits<TChar>::Length(text)));
+    }
+  }
 
   // `length` code units of `text`, copied into a block of exactly that
   // capacity; a length below 1 or a null text gives TNullData. The units are
@@ -343,8 +411,32 @@ class ICString {
   // unchanged. Never moved: a block of an ICStringInline object (policy bit 0),
   // a TSharedStorage block with other owners, a light string's inline buffer.
 
-  // Move construction: as move assignment into an empty string.
-  ICString(ICString&& source) noexcept(kShared);
+  // Move construction: as move assignment into an empty string. Never throws:
+  // only a source that is an ICStringInline object is copied (its block never
+  // changes owner), and should that small allocation fail the program ends,
+  // as in any noexcept function; every other source gives its storage up.
+  ICString(ICString&& source) noexcept : m_pData(NullChars()) {
+    if constexpr (kUnique) {
+      if ((TStringHeader::PolicyWord(source.m_pData) & kInlineCapable) != 0) {
+        _InitStorage(source.m_pData, source.GetLength());
+        return;
+      }
+      m_pData = source.m_pData;
+      source.m_pData = NullChars();
+    } else if constexpr (kShared) {
+      m_pData = source.m_pData;
+      source.m_pData = NullChars();
+    } else {
+      if (!source.m_Light.Heap) {
+        _CopyLightUnowned(source);
+        return;
+      }
+      m_pData = source.m_pData;
+      m_Light.Length = 0;
+      source.m_pData = NullChars();
+      source.m_Light.Length = 0;
+    }
+  }
 
   // Move assignment within the policy. TUniqueStorage: copies when either
   // block has policy bit 0, else frees its block and takes the source's.
@@ -355,8 +447,9 @@ class ICString {
   // (an ICStringInline object is unchanged).
   ICString& operator=(ICString&& source) noexcept(kShared);
 
-  // TUniqueStorage from TSharedStorage: frees its storage; an empty source is
-  // left alone (the target empty); a source whose block is shared, or a target
+  // TUniqueStorage from TSharedStorage: frees its storage; an empty source
+  // (length 0; a zero first unit of a longer text is data) is left alone (the
+  // target empty); a source whose block is shared, or a target
   // that is an ICStringInline object, copies; otherwise the block is taken.
   ICString& operator=(ICString<TChar, TSharedStorage>&& source) requires kUnique;
   // TSharedStorage from TUniqueStorage: copies from a block with policy bit 0
@@ -369,8 +462,9 @@ class ICString {
 
   // Exchanges the texts of two strings of one policy. Pointers are exchanged
   // (nothing allocated) except for ICStringInline objects, whose texts are
-  // copied so each keeps its own buffer; light strings exchange all their
-  // fields, each inline buffer staying in its object.
+  // copied so each keeps its own buffer (all or nothing: when an allocation
+  // fails, std::bad_alloc passes out and both texts are as they were); light
+  // strings exchange all their fields, each inline buffer staying in its object.
   void Swap(ICString& other);
 
   // TUniqueStorage: equal lengths, then equal code units up to the first
@@ -385,8 +479,8 @@ class ICString {
   // is valid only while the string lives unchanged.
   TTextView<TChar> GetView() const requires(sizeof(TChar) == 1);
 
-  // TUniqueStorage: a new string object holding a copy of the text; a text
-  // whose first unit is zero gives an object on TNullData.
+  // TUniqueStorage: a new string object holding a copy of the text, zero units
+  // included; an empty text gives an object on TNullData.
   std::unique_ptr<ICString> Clone() const requires kUnique;
 
   // A new array of GetLength + 1 code units holding the text and its
@@ -428,23 +522,25 @@ class ICString {
   //     and the terminator below happen), else a heap block that inherits policy
   //     bit 0; with KeepContents min(old capacity, n) + 1 units are copied (a
   //     copy cut below the old capacity ends with a terminator at n) and a
-  //     stored length of at most n is kept (else uncounted); without it the new
+  //     stored length is kept, or becomes n when the copy cuts the text (an
+  //     uncounted one stays uncounted); without it the new
   //     text is empty with an uncounted length; the old block is freed unless it
   //     is the inline buffer; with WriteTerminator a terminator goes to index n.
   // An allocation failure leaves the string on its old storage.
   void _ReallocateStorage(std::int64_t n, TReallocateMode mode) requires(!kShared);
 
   // TSharedStorage: moves to a fresh private block of capacity n (meant to be
-  // larger than the capacity), copying the whole old character area; the new
-  // length is uncounted; the old block is released by the shared rule.
+  // larger than the capacity), copying the whole old character area; a stored
+  // length is kept (an uncounted one stays uncounted); the old block is
+  // released by the shared rule.
   void _GrowStorage(std::int64_t n) requires kShared;
 
   // TSharedStorage: gives the string a private block of capacity n (negative:
   // the current capacity; meant to be at most the current capacity) holding the
-  // first n + 1 units of the old area and the old length when it was stored and
-  // is at most n (else uncounted); n = 0 gives TNullData. Below the length the
-  // copy is cut with a terminator at n and an uncounted length: the caller sets
-  // the end next. The old block is released by the shared rule.
+  // first n + 1 units of the old area and the old length when it was stored
+  // (uncounted stays uncounted); n = 0 gives TNullData. Below the length the
+  // copy is cut with a terminator at n and length n: the caller sets the end
+  // next. The old block is released by the shared rule.
   void _Unshare(std::int64_t n) requires kShared;
 
   // TSharedStorage: makes the string a copy of `source` by sharing its block
@@ -452,7 +548,19 @@ class ICString {
   // already has 0xFFFF further owners is not shared again: the string gets a
   // block of its own holding the source's text (TNullData when it is empty).
   // `source` must be another string.
-  void _ShareFrom(const ICString& source) requires kShared;
+  void _ShareFrom(const ICString& source) requires kShared {
+    if (source._IsNullData()) {
+      m_pData = NullChars();
+      return;
+    }
+    const std::uint16_t owners = TStringHeader::PolicyWord(source.m_pData);
+    if (owners == 0xFFFF) {
+      _InitStorage(source.m_pData, source.GetLength());
+      return;
+    }
+    TStringHeader::SetPolicyWord(source.m_pData, static_cast<std::uint16_t>(owners + 1));
+    m_pData = source.m_pData;
+  }
 
   // TLightStorage: a string that borrows its text or keeps it inline takes a
   // block of its own of exactly its length holding a copy (TNullData when the
@@ -527,7 +635,8 @@ class ICString {
 
   // TUniqueStorage: capacity exactly the size, text cut at the size with a
   // terminator there (a size of 0 drops the storage). Mode ExactSize |
-  // WriteTerminator | KeepContents.
+  // WriteTerminator | KeepContents. A negative size is refused: nothing
+  // changes.
   void SetCapacity(TPosition size) requires kUnique;
   // TUniqueStorage: capacity exactly the length, text kept.
   void Compact() requires kUnique;
@@ -634,8 +743,10 @@ class ICString {
   // in full and the block grows (at most once) when the text does. Wide strings
   // change only 'A'-'Z' with `quick` set, and otherwise every unit by the C
   // runtime's towlower in the current C locale (ASCII only in the "C" locale).
-  // A shared block is unshared and a light string takes its own block first;
-  // an empty string on TNullData is left as it is.
+  // The whole length is rewritten, zero units inside the text included, and
+  // the resulting length is stored. A shared block is unshared and a light
+  // string takes its own block first; an empty string on TNullData is left as
+  // it is.
   ICString& ConvertToLower(bool quick);
   // As ConvertToLower, with the upper-case mappings.
   ICString& ConvertToUpper(bool quick);
@@ -870,7 +981,16 @@ class ICString {
   // TLightStorage: becomes a copy of another light string's storage state
   // (`source` not this): its inline text into the own inline buffer, borrowed
   // text borrowed; an owned source block is not handled here.
-  void _CopyLightUnowned(const ICString& source) requires kLight;
+  void _CopyLightUnowned(const ICString& source) requires kLight {
+    if (source.m_pData == source.m_Light.Inline) {
+      std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
+      m_pData = m_Light.Inline;
+    } else {
+      m_pData = source.m_pData;
+    }
+    m_Light.Heap = false;
+    m_Light.Length = source.m_Light.Length;
+  }
   // TLightStorage: takes over `chars`, a block no other string owns, with the
   // heap flag set; the caller has freed what the string owned.
   void _AdoptBlock(TChar* chars) requires kLight;
@@ -961,7 +1081,7 @@ class ICStringInline : public ICString<TChar, TUniqueStorage> {
   }
   using TBase::operator=;
   ICStringInline& operator=(const ICStringInline& source) {
-    TBase::operator=(source);
+    if (this != &source) TBase::operator=(source);
     return *this;
   }
 
@@ -985,6 +1105,14 @@ static_assert(ICStringInlineLayout::Check<char, 7>());
 static_assert(ICStringInlineLayout::Check<char, 260>());
 static_assert(ICStringInlineLayout::Check<char16_t, 1>());
 static_assert(ICStringInlineLayout::Check<char16_t, 64>());
+
+// Moves never throw, so containers move strings instead of copying them.
+static_assert(std::is_nothrow_move_constructible_v<ICString<char, TUniqueStorage>>);
+static_assert(std::is_nothrow_move_constructible_v<ICString<char, TSharedStorage>>);
+static_assert(std::is_nothrow_move_constructible_v<ICString<char, TLightStorage>>);
+static_assert(std::is_nothrow_move_constructible_v<ICString<char16_t, TUniqueStorage>>);
+static_assert(std::is_nothrow_move_constructible_v<ICString<char16_t, TSharedStorage>>);
+static_assert(std::is_nothrow_move_constructible_v<ICString<char16_t, TLightStorage>>);
 
 static_assert(sizeof(ICString<char, TUniqueStorage>) == sizeof(void*));
 static_assert(sizeof(ICString<char16_t, TSharedStorage>) == sizeof(void*));

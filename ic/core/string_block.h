@@ -79,6 +79,12 @@ inline std::int64_t Capacity(const void* chars) {
   return -detail::Join(field, detail::Load<std::uint32_t>(chars, kCapacityLowAt));
 }
 
+// The short form's length field: the length when it is 0 or more; negative
+// for an uncounted length and for every long header.
+inline std::int32_t ShortLengthField(const void* chars) {
+  return detail::Load<std::int32_t>(chars, kLengthAt);
+}
+
 // Stored length in code units, or -1 when the length is marked uncounted.
 inline std::int64_t StoredLength(const void* chars) {
   const auto field = detail::Load<std::int32_t>(chars, kLengthAt);
@@ -117,6 +123,17 @@ inline void Initialize(void* chars, std::int64_t n) {
   }
   SetPolicyWord(chars, 0);
   MarkUncounted(chars);
+}
+
+// Writes a short header in front of `chars`: length `length` (or uncounted
+// when negative), capacity n (at most kMaxShortCapacity), policy word 0. The
+// caller has placed `chars` kShortBytes past the block.
+inline void InitializeShort(void* chars, std::int64_t n, std::int64_t length) {
+  const std::int32_t fields[2] = {length < 0 ? kUncounted : static_cast<std::int32_t>(length),
+                                  static_cast<std::int32_t>(n)};
+  unsigned char header[kShortBytes] = {};
+  std::memcpy(header, fields, sizeof fields);
+  std::memcpy(static_cast<unsigned char*>(chars) - kShortBytes, header, sizeof header);
 }
 
 // Header size in bytes for a block of capacity n.

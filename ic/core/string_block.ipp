@@ -8,11 +8,6 @@
 #include "ic/core/string.h"
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>::~ICString() {
-  _Release();
-}
-
-template <class TChar, class TStorage>
 bool ICString<TChar, TStorage>::_HasBlock() const {
   if constexpr (kLight) {
     return m_Light.Heap;
@@ -45,7 +40,7 @@ std::int64_t ICString<TChar, TStorage>::_GetStoredLength() const {
 }
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::GetLength() const {
+std::int64_t ICString<TChar, TStorage>::_CountLength() const {
   const std::int64_t stored = _GetStoredLength();
   if (stored >= 0) return stored;
   // Uncounted: count up to the first zero unit and keep the count. TNullData

@@ -1,6 +1,9 @@
 // ICString members of whole-string case conversion.
 #pragma once
 
+#include <cstring>
+#include <memory>
+
 #include "ic/core/string.h"
 
 template <class TChar, class TStorage>
@@ -19,16 +22,24 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_ConvertCase(bool quick, b
   if (_IsNullData()) return *this;
   _MakeWritable();
   if (_IsNullData()) return *this;  // an empty light text becomes TNullData
+  // The length is known, so it is kept: zero units inside the text are
+  // rewritten with the rest and never cut it.
+  const std::int64_t length = GetLength();
   if (quick) {
-    TTraits::MapCaseQuick(m_pData, lower);
+    TTraits::MapCaseQuick(m_pData, length, lower);
     return *this;
   }
-  TChar* const before = m_pData;
-  TStringHeader::MarkUncounted(before);
-  const std::int64_t needed = TTraits::MapCaseFull(m_pData, _GetCapacity() + 1, lower);
-  if (needed == 0) return *this;
-  // The text grows: one larger block, contents kept, then the rewrite fits.
-  _Reserve(needed - 1);
-  TTraits::MapCaseFull(m_pData, _GetCapacity() + 1, lower);
+  const std::int64_t mapped = TTraits::MapCaseFull(m_pData, length, lower);
+  if (mapped >= 0) {
+    _SetLength(mapped);
+    return *this;
+  }
+  // The text grows: the rewrite goes to a temporary first, then the block
+  // grows once (keeping its text, so a failure leaves the string unchanged).
+  std::int64_t grownLength = length;
+  const std::unique_ptr<TChar[]> grown = TTraits::MapCaseGrown(m_pData, grownLength, lower);
+  _Reserve(grownLength);
+  std::memcpy(m_pData, grown.get(), static_cast<std::size_t>(grownLength + 1) * sizeof(TChar));
+  _SetLength(grownLength);
   return *this;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ic/core/string.h"
+#include "ic/core/utf16_case.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
@@ -27,6 +28,25 @@ TYPED_TEST(StringCaseTest, AsciiBothWaysAndBothForms) {
     EXPECT_EQ(s.GetLength(), 15);
     s.ConvertToUpper(quick);
     EXPECT_EQ(Text(s), Units<TChar>("HELLO, WORLD 42")) << quick;
+  }
+}
+
+// Zero units inside the text are data: both forms know the length, keep it
+// and rewrite the units after the zero too.
+TYPED_TEST(StringCaseTest, ZeroUnitsInsideTheTextKeepTheLength) {
+  using TChar = typename TypeParam::TCharType;
+  const TChar source[] = {'x', 0, 'y'};
+  const TChar upper[] = {'X', 0, 'Y'};
+  for (const bool quick : {true, false}) {
+    TypeParam s;
+    SetText(s, std::basic_string<TChar>(source, 3));
+    s.ConvertToUpper(quick);
+    EXPECT_EQ(s.GetLength(), 3) << quick;
+    EXPECT_EQ(std::basic_string<TChar>(s.c_str(), 3), std::basic_string<TChar>(upper, 3)) << quick;
+    EXPECT_EQ(s.c_str()[3], 0);
+    s.ConvertToLower(quick);
+    EXPECT_EQ(s.GetLength(), 3) << quick;
+    EXPECT_EQ(std::basic_string<TChar>(s.c_str(), 3), std::basic_string<TChar>(source, 3)) << quick;
   }
 }
 
@@ -111,6 +131,36 @@ TEST(StringCase, QuickNeverAllocatesAndFullGrowsTheBlockOnce) {
   s.ConvertToUpper(false);
   EXPECT_EQ(Text(s), "\xC8\xBA\xC8\xBA");
   EXPECT_EQ(shrink.NewArrays(), 0);
+}
+
+// A zero unit and a text that grows: the rewrite past the zero lengthens the
+// text, the length counts every unit.
+TEST(StringCase, NarrowGrowthPastAZeroUnit) {
+  ICStringA s;
+  SetText(s, std::string("A\0\xC8\xBA", 4));
+  s.ConvertToLower(false);
+  EXPECT_EQ(s.GetLength(), 5);
+  EXPECT_EQ(std::string(s.c_str(), 5), std::string("a\0\xE2\xB1\xA5", 5));
+}
+
+// The full wide conversion gives every unit what the C runtime's helper gives
+// it, ASCII (mapped without a call) included, in short and in long texts.
+TEST(StringCase, WideFullFormMatchesTheRuntimeForEveryUnit) {
+  for (const std::size_t size : {std::size_t{200}, std::size_t{0xFFFF}}) {
+    std::u16string units;
+    for (std::size_t i = 0; i < size; ++i) units.push_back(static_cast<char16_t>(1 + i % 0xFFFF));
+    for (const bool lower : {false, true}) {
+      ICStringW s;
+      SetText(s, units);
+      lower ? s.ConvertToLower(false) : s.ConvertToUpper(false);
+      ASSERT_EQ(s.GetLength(), static_cast<std::int64_t>(size));
+      for (std::size_t i = 0; i < size; ++i) {
+        const char16_t expected = lower ? UTF16UnitToLower(units[i]) : UTF16UnitToUpper(units[i]);
+        ASSERT_EQ(s.c_str()[i], expected)
+            << "unit " << std::hex << static_cast<int>(units[i]) << " lower " << lower;
+      }
+    }
+  }
 }
 
 TEST(StringCase, WideChangesOnlyAsciiInTheCLocale) {

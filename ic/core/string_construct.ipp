@@ -10,13 +10,7 @@
 #include "ic/core/utf8.h"
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_InitStorage(const TChar* text, std::int64_t length) {
-  if (length < 1) {
-    m_pData = NullChars();
-    return;
-  }
-  // `text` may be the string's own text: the pointer was taken before the new
-  // block replaces m_pData.
+void ICString<TChar, TStorage>::_InitLongStorage(const TChar* text, std::int64_t length) {
   _AllocateStorage(length);
   std::memcpy(m_pData, text, static_cast<std::size_t>(length) * sizeof(TChar));
   m_pData[length] = 0;
@@ -36,33 +30,6 @@ bool ICString<TChar, TStorage>::_IsOwnText(const TChar* text) const {
 }
 
 // ---- Constructors ----
-
-template <class TChar, class TStorage>
-ICString<TChar, TStorage>::ICString(const ICString& source) : m_pData(NullChars()) {
-  if constexpr (kUnique) {
-    _InitStorage(source.m_pData, source.GetLength());
-  } else if constexpr (kShared) {
-    _ShareFrom(source);
-  } else {
-    if (source.m_Light.Heap) {
-      _InitStorage(source.m_pData, source.GetLength());
-    } else {
-      _CopyLightUnowned(source);
-    }
-  }
-}
-
-template <class TChar, class TStorage>
-ICString<TChar, TStorage>::ICString(const TChar* text) : m_pData(NullChars()) {
-  if (text == nullptr) return;
-  if constexpr (kLight) {
-    m_pData = const_cast<TChar*>(text);
-    m_Light.Heap = false;
-    m_Light.Length = -1;
-  } else {
-    _InitStorage(text, static_cast<std::int64_t>(TCharTraits<TChar>::Length(text)));
-  }
-}
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(const TChar* text, std::int64_t length) : m_pData(NullChars()) {

@@ -17,18 +17,6 @@ void ICString<TChar, TStorage>::_FreeOwnedBlock() requires kLight {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_CopyLightUnowned(const ICString& source) requires kLight {
-  if (source.m_pData == source.m_Light.Inline) {
-    std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
-    m_pData = m_Light.Inline;
-  } else {
-    m_pData = source.m_pData;
-  }
-  m_Light.Heap = false;
-  m_Light.Length = source.m_Light.Length;
-}
-
-template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_AdoptBlock(TChar* chars) requires kLight {
   m_pData = chars;
   m_Light.Heap = true;
@@ -36,11 +24,6 @@ void ICString<TChar, TStorage>::_AdoptBlock(TChar* chars) requires kLight {
 }
 
 // ---- Moves ----
-
-template <class TChar, class TStorage>
-ICString<TChar, TStorage>::ICString(ICString&& source) noexcept(kShared) : m_pData(NullChars()) {
-  *this = std::move(source);
-}
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(ICString&& source) noexcept(
@@ -92,7 +75,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(
   _FreeStorage();
   // An empty source keeps its block; the target is already empty (TNullData,
   // or an ICStringInline object on its emptied buffer).
-  if (source.m_pData[0] == 0) return *this;
+  if (source.GetLength() == 0) return *this;
   if ((TStringHeader::PolicyWord(m_pData) & kInlineCapable) != 0 || source._IsShared()) {
     Assign(source.m_pData, source.GetLength());
     return *this;
@@ -163,9 +146,18 @@ void ICString<TChar, TStorage>::Swap(ICString& other) {
     if constexpr (kUnique) {
       if (((TStringHeader::PolicyWord(m_pData) | TStringHeader::PolicyWord(other.m_pData)) &
            kInlineCapable) != 0) {
-        const ICString first(m_pData, GetLength());
-        Assign(other.m_pData, other.GetLength());
-        other.Assign(first.m_pData, first.GetLength());
+        // All or nothing: every allocation (the copy of this text, then room
+        // for each side) comes before either text changes, so a failure leaves
+        // both texts as they were (a side may already have grown its block).
+        const std::int64_t mine = GetLength();
+        const std::int64_t theirs = other.GetLength();
+        const ICString first(m_pData, mine);
+        if (_GetCapacity() < theirs) _ReallocateStorage(theirs, TReallocateMode::KeepContents);
+        if (other._GetCapacity() < mine) {
+          other._ReallocateStorage(mine, TReallocateMode::KeepContents);
+        }
+        Assign(other.m_pData, theirs);
+        other.Assign(first.m_pData, mine);
         return;
       }
     }
@@ -200,7 +192,8 @@ template <class TChar, class TStorage>
 std::unique_ptr<ICString<TChar, TStorage>> ICString<TChar, TStorage>::Clone()
     const requires kUnique {
   auto clone = std::make_unique<ICString>();
-  if (m_pData[0] != 0) clone->_InitStorage(m_pData, GetLength());
+  // A zero first unit of a longer text is data: only length 0 clones empty.
+  if (GetLength() != 0) clone->_InitStorage(m_pData, GetLength());
   return clone;
 }
 

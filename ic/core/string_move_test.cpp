@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,28 @@ TYPED_TEST(MoveTest, StringsSurviveVectorGrowth) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(strings[static_cast<std::size_t>(i)].GetLength(), i + 1);
 }
 
+// Growth of a vector moves its strings: every element keeps its block (the
+// moves cannot throw, so the vector never falls back to copying) and nothing
+// is allocated for the strings themselves.
+TYPED_TEST(MoveTest, VectorGrowthMovesInsteadOfCopying) {
+  static_assert(std::is_nothrow_move_constructible_v<TypeParam>);
+  std::vector<TypeParam> strings;
+  std::vector<const typename TypeParam::TCharType*> blocks;
+  for (int i = 0; i < 40; ++i) {
+    TypeParam s;
+    SetText(s, U<TypeParam>("some text"));
+    blocks.push_back(s.c_str());
+    TAllocationScope allocations;
+    strings.push_back(std::move(s));
+    // Only the vector's own storage may be allocated, never a string block.
+    EXPECT_EQ(allocations.NewArrays(), 0) << i;
+  }
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    EXPECT_EQ(strings[i].c_str(), blocks[i]) << i;
+    EXPECT_EQ(Text(strings[i]), U<TypeParam>("some text"));
+  }
+}
+
 // ---- Per-policy rules ----
 
 using TNarrowInline = ICStringInline<char, 8>;
@@ -140,6 +163,18 @@ TEST(MovePolicies, InlineObjectsCopyInsteadOfTakingOver) {
   TNarrowInline moved(std::move(target));
   EXPECT_EQ(Text(moved), "a text longer than eight");
   EXPECT_EQ(Text(target), "a text longer than eight");
+  // So does the plain move constructor, from an object on its buffer and from
+  // one whose text lives in a heap block; the source keeps its text.
+  TNarrowInline small;
+  small.Assign("abc", 3);
+  for (TNarrowInline* source : {&small, &target}) {
+    const char* const before = source->c_str();
+    ICString<char, TUniqueStorage> plain(std::move(*source));
+    EXPECT_EQ(Text(plain), Text(*source));
+    EXPECT_NE(plain.c_str(), before);
+    EXPECT_EQ(source->c_str(), before);
+    EXPECT_EQ(TStringHeader::PolicyWord(plain.c_str()), 0);
+  }
 }
 
 TEST(MovePolicies, UniqueFromShared) {
@@ -366,8 +401,10 @@ TEST(MoveAccessors, CloneAndView) {
   EXPECT_NE(clone->c_str(), s.c_str());
   EXPECT_EQ(Text(*clone), u"clone me");
   EXPECT_TRUE(TWideUnique().Clone()->_IsNullData());
-  // A text whose first unit is zero clones as empty.
-  EXPECT_TRUE(TWideUnique(u"\0x", 2).Clone()->_IsNullData());
+  // A zero first unit is data: the clone keeps both units.
+  const std::unique_ptr<TWideUnique> zeroFirst = TWideUnique(u"\0x", 2).Clone();
+  EXPECT_EQ(zeroFirst->GetLength(), 2);
+  EXPECT_EQ(std::u16string(zeroFirst->c_str(), 2), std::u16string(u"\0x", 2));
 
   const ICString<char, TLightStorage> light("view");
   const TTextView<char> view = light.GetView();

@@ -51,12 +51,13 @@ const TChar* ICString<TChar, TStorage>::_ResolveRange(std::int64_t& count, TPosi
 template <class TChar, class TStorage>
 const TChar* ICString<TChar, TStorage>::GetPointerAt(TPosition position) const {
   if (position.value <= 0) return m_pData;
-  const bool codepoints = _CountsCodepoints(position);
-  const std::int64_t length =
-      codepoints ? TCharTraits<TChar>::CountCodepoints(m_pData) : GetLength();
-  if (length < position.value) return nullptr;
-  if (!codepoints) return m_pData + position.value;
-  return m_pData + TCharTraits<TChar>::CodepointsToUnits(m_pData, position.value);
+  // Codepoints: one walk that stops after `value` sequences or at the first
+  // zero unit, whichever comes first.
+  if (_CountsCodepoints(position)) {
+    return TCharTraits<TChar>::PointerAfterCodepoints(m_pData, position.value);
+  }
+  if (GetLength() < position.value) return nullptr;
+  return m_pData + position.value;
 }
 
 template <class TChar, class TStorage>

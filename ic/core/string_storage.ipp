@@ -131,6 +131,10 @@ void ICString<TChar, TStorage>::_ReallocateStorage(std::int64_t n,
     }
     if (stored >= 0 && stored <= n) {
       TStringHeader::StoreLength(target, stored);
+    } else if (stored > n) {
+      // The text is cut at n (the terminator goes there below): its length is
+      // known, and counting it would stop at a zero unit inside the text.
+      TStringHeader::StoreLength(target, n);
     } else {
       TStringHeader::MarkUncounted(target);
     }
@@ -155,10 +159,14 @@ template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_GrowStorage(std::int64_t n) requires kShared {
   TChar* const old = m_pData;
   const std::int64_t capacity = TStringHeader::Capacity(old);
+  const std::int64_t stored = TStringHeader::StoredLength(old);
   _AllocateStorage(n);
   const std::int64_t units = std::min(capacity, n) + 1;
   std::memcpy(m_pData, old, static_cast<std::size_t>(units) * sizeof(TChar));
   if (n < capacity) m_pData[n] = 0;  // a cut copy still ends within the block
+  // A known length stays known: counting it again would stop at a zero unit
+  // inside the text.
+  if (stored >= 0 && stored <= n) TStringHeader::StoreLength(m_pData, stored);
   _ReleaseShared(old);
 }
 
@@ -174,26 +182,12 @@ void ICString<TChar, TStorage>::_Unshare(std::int64_t n) requires kShared {
     _AllocateStorage(n);
     const std::int64_t units = std::min(capacity, n) + 1;
     std::memcpy(m_pData, old, static_cast<std::size_t>(units) * sizeof(TChar));
-    if (stored >= 0 && stored <= n) TStringHeader::StoreLength(m_pData, stored);
-    // A copy cut below the old capacity ends at n until the caller sets the end.
+    // A copy cut below the old capacity ends at n until the caller sets the
+    // end; a known length stays known (n when the cut shortens the text).
+    if (stored >= 0) TStringHeader::StoreLength(m_pData, std::min(stored, n));
     if (n < capacity) m_pData[n] = 0;
   }
   _ReleaseShared(old);
-}
-
-template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_ShareFrom(const ICString& source) requires kShared {
-  if (source._IsNullData()) {
-    m_pData = NullChars();
-    return;
-  }
-  const std::uint16_t owners = TStringHeader::PolicyWord(source.m_pData);
-  if (owners == 0xFFFF) {
-    _InitStorage(source.m_pData, source.GetLength());
-    return;
-  }
-  TStringHeader::SetPolicyWord(source.m_pData, static_cast<std::uint16_t>(owners + 1));
-  m_pData = source.m_pData;
 }
 
 // ---- TLightStorage: materialisation ----
@@ -347,6 +341,7 @@ void ICString<TChar, TStorage>::_ReserveDiscard(std::int64_t n) {
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::SetCapacity(TPosition size) requires kUnique {
+  if (size.value < 0) return;  // refused: no capacity is negative
   _ReallocateStorage(_UnitsForSize(size), TReallocateMode::ExactSize |
                                               TReallocateMode::WriteTerminator |
                                               TReallocateMode::KeepContents);

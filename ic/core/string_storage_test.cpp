@@ -77,15 +77,16 @@ TYPED_TEST(ReallocateTest, EveryModeFromEveryState) {
       {TStart::Text, 0, 5, 0, "", 0, true},
       {TStart::Text, 0, 6, 8, "", 0, false},
       {TStart::Text, 0, 7, 0, "", 0, true},
-      // Below the length: only ExactSize reallocates; the cut copy ends at n.
+      // Below the length: only ExactSize reallocates; the cut copy ends at n,
+      // and its length is n (a known length is never left to be counted).
       {TStart::Text, 3, 0, 8, "abcde", 5, false},
       {TStart::Text, 3, 1, 3, "", -1, true},
       {TStart::Text, 3, 2, 8, "abcde", 5, false},  // no terminator at 3
       {TStart::Text, 3, 3, 3, "", -1, true},
       {TStart::Text, 3, 4, 8, "abcde", 5, false},
-      {TStart::Text, 3, 5, 3, "abc", -1, true},
+      {TStart::Text, 3, 5, 3, "abc", 3, true},
       {TStart::Text, 3, 6, 8, "abcde", 5, false},
-      {TStart::Text, 3, 7, 3, "abc", -1, true},
+      {TStart::Text, 3, 7, 3, "abc", 3, true},
       // Exactly the length, and exactly the capacity.
       {TStart::Text, 5, 1, 5, "", -1, true},
       {TStart::Text, 5, 5, 5, "abcde", 5, true},
@@ -299,7 +300,8 @@ TYPED_TEST(CapacityTest, ReserveCompactAndDiscard) {
   EXPECT_EQ(s.c_str()[0], 0);
 }
 
-// Negative sizes mean 0; a size of 0 reserves nothing and keeps the text.
+// Negative sizes are refused and a size of 0 reserves nothing: the text, the
+// block and its capacity stay; only SetCapacity(0) drops the storage.
 TYPED_TEST(CapacityTest, NegativeAndZeroSizes) {
   using TString = typename TestFixture::TString;
   struct TCase {
@@ -315,17 +317,31 @@ TYPED_TEST(CapacityTest, NegativeAndZeroSizes) {
        "abcdef", 6},
       {"ReserveDiscard(0)", [](TString& s) { s.ReserveDiscard(TPosition::CodeUnits(0)); }, "abcdef",
        6},
-      {"SetCapacity(-5)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(-5)); }, "", 0},
+      {"Reserve(min)", [](TString& s) { s.Reserve(TPosition::CodeUnits(INT64_MIN)); }, "abcdef", 6},
+      {"ReserveDiscard(cp -1)", [](TString& s) { s.ReserveDiscard(TPosition::Codepoints(-1)); },
+       "abcdef", 6},
+      {"SetCapacity(-1)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(-1)); }, "abcdef", 6},
+      {"SetCapacity(cp -5)", [](TString& s) { s.SetCapacity(TPosition::Codepoints(-5)); }, "abcdef",
+       6},
+      {"SetCapacity(min)", [](TString& s) { s.SetCapacity(TPosition::CodeUnits(INT64_MIN)); },
+       "abcdef", 6},
       {"SetCapacity(0)", [](TString& s) { s.SetCapacity(TPosition::Codepoints(0)); }, "", 0},
   };
   for (const TCase& c : cases) {
     TString s;
     SetText(s, Units<TypeParam>("abcdef"));
+    const auto* before = s.c_str();
+    const bool kept = c.capacity != 0;
     TAllocationScope allocations;
     c.operation(s);
     EXPECT_EQ(Text(s), Units<TypeParam>(c.text)) << c.name;
+    EXPECT_EQ(s.GetLength(), kept ? 6 : 0) << c.name;
     EXPECT_EQ(s._GetCapacity(), c.capacity) << c.name;
+    if (kept) {
+      EXPECT_EQ(s.c_str(), before) << c.name;
+    }
     EXPECT_EQ(allocations.NewArrays(), 0) << c.name;
+    EXPECT_EQ(allocations.DeleteArrays(), kept ? 0 : 1) << c.name;
   }
 }
 
@@ -621,7 +637,7 @@ TYPED_TEST(SharedTest, WritingOneOwnerLeavesTheOtherIntact) {
     std::int64_t stored;
   };
   const TCase cases[] = {
-      {"_GrowStorage(20)", [](TShared& s) { s._GrowStorage(20); }, 20, "abcdef", -1},
+      {"_GrowStorage(20)", [](TShared& s) { s._GrowStorage(20); }, 20, "abcdef", 6},
       {"_Unshare(-1)", [](TShared& s) { s._Unshare(-1); }, 6, "abcdef", 6},
       {"_Unshare(3)+end",
        [](TShared& s) {
@@ -631,19 +647,19 @@ TYPED_TEST(SharedTest, WritingOneOwnerLeavesTheOtherIntact) {
        3, "abc", 3},
       {"_Unshare(0)", [](TShared& s) { s._Unshare(0); }, 0, "", 0},
       {"_MakeWritable()", [](TShared& s) { s._MakeWritable(); }, 6, "abcdef", 6},
-      {"_MakeWritable(4)", [](TShared& s) { s._MakeWritable(4); }, 4, "abcd", -1},
+      {"_MakeWritable(4)", [](TShared& s) { s._MakeWritable(4); }, 4, "abcd", 4},
       {"SetStringEnd(2)", [](TShared& s) { s.SetStringEnd(2); }, 2, "ab", 2},
       {"SetStringEnd(0)", [](TShared& s) { s.SetStringEnd(0); }, 0, "", 0},
       {"Empty()", [](TShared& s) { s.Empty(); }, 0, "", 0},
       {"_Reserve(4)", [](TShared& s) { s._Reserve(4); }, 6, "abcdef", 6},
-      {"_Reserve(10)", [](TShared& s) { s._Reserve(10); }, 10, "abcdef", -1},
+      {"_Reserve(10)", [](TShared& s) { s._Reserve(10); }, 10, "abcdef", 6},
       {"_ReserveDiscard(4)", [](TShared& s) { s._ReserveDiscard(4); }, 4, "", -1},
       {"_PrepareAssign(3)", [](TShared& s) { s._PrepareAssign(3); }, 3, "", -1},
       {"_PrepareAssign(0)", [](TShared& s) { s._PrepareAssign(0); }, 0, "", 0},
       {"_PrepareAppend(6)", [](TShared& s) { s._PrepareAppend(6); }, 6, "abcdef", 6},
-      {"_PrepareAppend(9)", [](TShared& s) { s._PrepareAppend(9); }, 9, "abcdef", -1},
+      {"_PrepareAppend(9)", [](TShared& s) { s._PrepareAppend(9); }, 9, "abcdef", 6},
       {"_PrepareWriter(4,1024)", [](TShared& s) { s._PrepareWriter(4, 1024); }, 6, "abcdef", 6},
-      {"_PrepareWriter(7,1024)", [](TShared& s) { s._PrepareWriter(7, 1024); }, 1024, "abcdef", -1},
+      {"_PrepareWriter(7,1024)", [](TShared& s) { s._PrepareWriter(7, 1024); }, 1024, "abcdef", 6},
   };
   for (const TCase& c : cases) {
     TShared owner;

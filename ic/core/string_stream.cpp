@@ -23,16 +23,15 @@ TStreamWord ReadWord(std::basic_istream<TStreamChar>& in, TStreamChar* word) {
       const auto& ctype = std::use_facet<std::ctype<TStreamChar>>(in.getloc());
       std::basic_streambuf<TStreamChar>* const buffer = in.rdbuf();
       auto next = buffer->sgetc();
-      while (result.taken < limit - 1) {
-        if (TTraits::eq_int_type(next, TTraits::eof())) {
-          result.state |= std::ios_base::eofbit;
-          break;
-        }
+      while (result.taken < limit - 1 && !TTraits::eq_int_type(next, TTraits::eof())) {
         const TStreamChar c = TTraits::to_char_type(next);
         if (c == TStreamChar() || ctype.is(std::ctype_base::space, c)) break;
         word[result.taken++] = c;
         next = buffer->snextc();
       }
+      // The input ended, also when the last character it had filled the
+      // word: the step past that character already met the end.
+      if (TTraits::eq_int_type(next, TTraits::eof())) result.state |= std::ios_base::eofbit;
       in.width(0);
     } catch (...) {
       // As the standard extractors do: badbit, and the buffer's own exception

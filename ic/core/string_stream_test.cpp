@@ -100,12 +100,19 @@ TYPED_TEST(ExtractTest, LongWordIsCutAt1023) {
   EXPECT_EQ(s.GetLength(), 2000 - 1023);
 }
 
+// The width bounds the word (width - 1 characters) and is reset. eofbit is set
+// when the input ended, also when its last character filled the word exactly
+// (width 7 over six characters), as the standard extraction does.
 TYPED_TEST(ExtractTest, WidthLimitsAndIsReset) {
   struct TCase {
     std::streamsize width;
     const char* word;
+    bool eof;
   };
-  const TCase cases[] = {{4, "abc"}, {1, ""}, {0, "abcdef"}, {2000, "abcdef"}};
+  const TCase cases[] = {
+      {4, "abc", false},      {1, "", false},         {0, "abcdef", true},
+      {2000, "abcdef", true}, {7, "abcdef", true},
+  };
   for (const TCase& c : cases) {
     typename TestFixture::TStream in(TypeParam::In("abcdef"));
     in.width(c.width);
@@ -113,6 +120,7 @@ TYPED_TEST(ExtractTest, WidthLimitsAndIsReset) {
     in >> s;
     EXPECT_EQ(Text(s), this->U(c.word)) << c.width;
     EXPECT_EQ(in.fail(), *c.word == 0) << c.width;
+    EXPECT_EQ(in.eof(), c.eof) << c.width;
     EXPECT_EQ(in.width(), 0) << c.width;
   }
 }

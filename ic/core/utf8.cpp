@@ -3,6 +3,8 @@
 // its start.
 #include "ic/core/utf8.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -63,22 +65,62 @@ char32_t DecodeUTF8CodepointBefore(const char* end) {
 
 std::int64_t CountUTF8Codepoints(const char* text) {
   std::int64_t count = 0;
-  for (std::int64_t length = ReadUTF8Sequence(text).length; length != 0;
-       length = ReadUTF8Sequence(text).length) {
-    text += length;
-    ++count;
-  }
+  StepUTF8Codepoints(text, text + std::strlen(text), INT64_MAX, count);
   return count;
 }
 
 std::int64_t UTF8CodepointsToBytes(const char* text, std::int64_t n) {
+  if (n <= 0) return 0;
+  std::int64_t count = 0;
+  return StepUTF8Codepoints(text, UTF8BoundFor(text, n, SIZE_MAX), n, count) - text;
+}
+
+const char* StepUTF8Codepoints(const char* text, const char* end, std::int64_t n,
+                               std::int64_t& count) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  count = 0;
   const char* p = text;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const std::int64_t length = ReadUTF8Sequence(p).length;
-    if (length == 0) break;
-    p += length;
+  while (p != end && count < n) {
+    // Words of 8 bytes whose sequences are complete and well formed count as
+    // their lead bytes (8 minus the continuation bytes). `pending` holds, in
+    // the byte positions of the next word, the continuation bytes that the
+    // leads of the last word still announce.
+    std::uint64_t pending = 0;
+    // Blocks of 8 such words, checked together: the continuation bytes are
+    // summed per byte lane and added up once per block.
+    while (end - p >= 64 && n - count >= 64) {
+      std::uint64_t mismatch = 0;
+      std::uint64_t lanes = 0;
+      std::uint64_t spill = pending;
+      for (int i = 0; i < 64; i += 8) {
+        const TUTF8WordShape shape = ShapeOfUTF8Word(LoadUTF8Word(p + i));
+        mismatch |= (shape.announced | spill) ^ shape.continuation;
+        spill = shape.spill;
+        lanes += shape.continuation >> 7;
+      }
+      if (mismatch != 0) break;
+      count += 64 - static_cast<std::int64_t>((lanes * 0x0101010101010101u) >> 56);
+      pending = spill;
+      p += 64;
+    }
+    while (end - p >= 8 && n - count >= 8) {
+      const TUTF8WordShape shape = ShapeOfUTF8Word(LoadUTF8Word(p));
+      if ((shape.announced | pending) != shape.continuation) break;
+      pending = shape.spill;
+      count += 8 - std::popcount(shape.continuation & kHigh);
+      p += 8;
+    }
+    // The sequence counted last may run on into the word that did not fit:
+    // its step takes those bytes whatever they are, cut at the end.
+    p += std::min<std::int64_t>(std::popcount(pending), end - p);
+    // Then sequence by sequence, by the lead-byte rule, past that word.
+    const char* const resume = std::min(end, p + 8);
+    while (p < resume && count < n) {
+      p += std::min<std::int64_t>(UTF8LeadLength(static_cast<unsigned char>(*p)), end - p);
+      ++count;
+    }
   }
-  return p - text;
+  return p;
 }
 
 const char* FindUTF8Codepoint(const char* text, char32_t codepoint) {

@@ -25,7 +25,11 @@
 // lengths count bytes. No function here allocates. Texts must not be null.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // One decoded sequence: its value and its length in bytes (0 at the end).
 struct TUTF8Sequence {
@@ -130,12 +134,67 @@ inline bool EncodeUTF16Codepoint(char16_t*& cursor, char32_t codepoint) {
 char32_t DecodeUTF8CodepointBefore(const char* end);
 
 // The number of sequences from the start to the terminator (0 for "").
+// Valid UTF-8 is counted 8 bytes at a time; other bytes by the lead-byte rule,
+// with the same result as a walk of ReadUTF8Sequence steps.
 std::int64_t CountUTF8Codepoints(const char* text);
 
 // The byte length of the first n sequences, stopping at the terminator: an n
 // beyond the text gives the text's byte length; n of 0 or less gives 0. This is
 // how a count in codepoints becomes a count in bytes.
 std::int64_t UTF8CodepointsToBytes(const char* text, std::int64_t n);
+
+// Steps over at most n sequences of [text, end), a range without zero bytes,
+// by the lead-byte rule (a sequence that `end` cuts short ends there). Returns
+// where the walk stopped and sets `count` to the sequences stepped (fewer than
+// n only when the range ended first).
+const char* StepUTF8Codepoints(const char* text, const char* end, std::int64_t n,
+                               std::int64_t& count);
+
+// The end of the range that n sequences of `text` can take: its terminator, or
+// text + 4n when that comes first, and never beyond `limit` bytes (which must
+// reach the terminator). Reads no byte past the terminator.
+inline const char* UTF8BoundFor(const char* text, std::int64_t n, std::size_t limit) {
+  if (n <= INT64_MAX / 4 && static_cast<std::size_t>(n) * 4 < limit) {
+    limit = static_cast<std::size_t>(n) * 4;
+  } else if (limit == SIZE_MAX) {
+    return text + std::strlen(text);
+  }
+  const void* zero = std::memchr(text, 0, limit);
+  return zero != nullptr ? static_cast<const char*>(zero) : text + limit;
+}
+
+// One 8-byte word of UTF-8, read in memory order (the first byte lowest), as
+// masks with bit 7 of a byte standing for the byte: its continuation bytes,
+// the continuation bytes its lead bytes announce inside the word, and those
+// they announce in the next word (`spill`, in that word's byte positions).
+// A word whose sequences are complete and well formed has announced (plus the
+// spill of the word before) equal to continuation.
+struct TUTF8WordShape {
+  std::uint64_t continuation;
+  std::uint64_t announced;
+  std::uint64_t spill;
+};
+
+inline std::uint64_t LoadUTF8Word(const char* p) {
+  static_assert(std::endian::native == std::endian::little, "word masks assume little endian");
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+inline TUTF8WordShape ShapeOfUTF8Word(std::uint64_t word) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  // Bit 7 of each byte of `top2` is bits 7 and 6 of the byte ANDed, of
+  // `top3` bits 7 to 5, of `top4` bits 7 to 4; the lower bits are not used.
+  const std::uint64_t top2 = word & (word << 1);
+  const std::uint64_t top3 = top2 & (word << 2);
+  const std::uint64_t top4 = top3 & (word << 3);
+  const std::uint64_t lead2 = top2 & kHigh;  // 0xC0 and above
+  const std::uint64_t lead3 = top3 & kHigh;  // 0xE0 and above
+  const std::uint64_t lead4 = top4 & kHigh;  // 0xF0 and above
+  return {(word & kHigh) ^ lead2, (lead2 << 8) | (lead3 << 16) | (lead4 << 24),
+          (lead2 >> 56) | (lead3 >> 48) | (lead4 >> 40)};
+}
 
 // The first sequence that decodes to `codepoint`, or null. A codepoint below
 // 0x80 is searched as that byte, so 0 finds the terminator.

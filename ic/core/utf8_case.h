@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // A codepoint mapping for the rewrites, such as CodepointToLower.
 using TCodepointMapping = std::uint32_t (*)(std::uint32_t);
@@ -82,3 +83,21 @@ std::int64_t ToLowerUTF8Buffer(char* buffer, std::int64_t size);
 
 // MapUTF8Buffer with CodepointToUpper.
 std::int64_t ToUpperUTF8Buffer(char* buffer, std::int64_t size);
+
+// ---- Whole texts of a known length (the ICString conversions) ----
+//
+// These take the text's length in bytes and treat a zero byte inside it as a
+// sequence of its own that maps to itself, so text after it is rewritten too.
+
+// Same-length rewrite of [text, text + length) by the table (lower when
+// `lower`, else upper), as MapUTF8InPlace does.
+void MapUTF8CaseInPlace(char* text, std::int64_t length, bool lower);
+
+// Full rewrite in place: returns the new length and writes a terminator there;
+// returns -1 and leaves the text untouched when some sequence grows (then
+// call MapUTF8CaseGrown).
+std::int64_t MapUTF8CaseFull(char* text, std::int64_t length, bool lower);
+
+// The full rewrite of [text, text + length) into a new array with a
+// terminator; `length` becomes its length in bytes.
+std::unique_ptr<char[]> MapUTF8CaseGrown(const char* text, std::int64_t& length, bool lower);

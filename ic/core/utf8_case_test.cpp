@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,172 @@ TEST(CompareUTF8NoCase, CountedFormsStopAfterNCodepoints) {
     EXPECT_EQ(CompareUTF8NoCaseN(c.A, c.B, c.N), c.Folded);
     EXPECT_EQ(CompareUTF8Codepoints(c.A, c.B, c.N, true), c.Folded);
     EXPECT_EQ(CompareUTF8Codepoints(c.A, c.B, c.N, false), c.Exact);
+  }
+}
+
+// Texts for comparing the table rewrites with the rewrite through a mapping
+// function: ASCII runs long enough for the 8-byte paths, codepoints whose case
+// forms are longer or shorter (U+023A, U+2C65, U+0130, U+1E9E, Kelvin sign),
+// letters without case, and malformed bytes (stray, cut, overlong forms of
+// ASCII letters, a surrogate), in a deterministic mix.
+std::vector<std::string> CaseTexts() {
+  static const char* const kPieces[] = {
+      "abcdefgh",
+      "ABCDEFGH",
+      "Hello, W",
+      "\xC3\xA9",
+      "\xC3\x89",
+      "\xC3\x91\xC3\xB1",
+      "\xC4\xB0",
+      "\xC4\xB1",
+      "\xC5\xBF",
+      "\xC8\xBA",
+      "\xC8\xBE",
+      "\xE2\xB1\xA5",
+      "\xC9\x90",
+      "\xE1\xBA\x9E",
+      "\xE2\x84\xAA",
+      "\xE2\x84\xA6",
+      "\xCE\xA3\xCF\x82",
+      "\xE6\x97\xA5",
+      "\xF0\x9F\x98\x80",
+      "\xF0\x9E\xA4\x80",
+      "\x80",
+      "\xC3",
+      "\xE2\x84",
+      "\xC1\x81",
+      "\xE0\x81\x81",
+      "\xED\xA0\x80",
+      "\xFF",
+      "z",
+  };
+  std::vector<std::string> texts = {""};
+  std::uint32_t state = 4711;
+  const auto next = [&state](std::uint32_t bound) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % bound;
+  };
+  for (int t = 0; t < 400; ++t) {
+    std::string text;
+    for (std::uint32_t i = 0, pieces = next(30); i < pieces; ++i) {
+      text += kPieces[next(std::size(kPieces))];
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+std::uint32_t ToUpperByPointer(std::uint32_t c) {
+  return CodepointToUpper(c);
+}
+std::uint32_t ToLowerByPointer(std::uint32_t c) {
+  return CodepointToLower(c);
+}
+
+// The table rewrites (8-byte ASCII words, direct lookups, in place unless the
+// text grows) give byte for byte what the rewrite through a mapping function
+// gives, with the same results for every buffer size.
+TEST(MapUTF8, TableRewritesMatchTheRewriteThroughAMapping) {
+  for (const std::string& text : CaseTexts()) {
+    SCOPED_TRACE(Hex(text));
+    for (const bool lower : {false, true}) {
+      const TCodepointMapping mapping = lower ? ToLowerByPointer : ToUpperByPointer;
+      std::vector<char> fast = Buffer(text, 0);
+      std::vector<char> slow = Buffer(text, 0);
+      lower ? ToLowerUTF8InPlace(fast.data()) : ToUpperUTF8InPlace(fast.data());
+      MapUTF8InPlace(slow.data(), mapping);
+      ASSERT_EQ(Hex(fast.data()), Hex(slow.data())) << "in place, lower " << lower;
+
+      for (std::size_t size : {text.size() + 1, text.size() + 2, 3 * text.size() + 1}) {
+        std::vector<char> fastBuffer = Buffer(text, size);
+        std::vector<char> slowBuffer = Buffer(text, size);
+        const auto ssize = static_cast<std::int64_t>(size);
+        const std::int64_t fastResult = lower ? ToLowerUTF8Buffer(fastBuffer.data(), ssize)
+                                              : ToUpperUTF8Buffer(fastBuffer.data(), ssize);
+        ASSERT_EQ(fastResult, MapUTF8Buffer(slowBuffer.data(), ssize, mapping)) << size;
+        ASSERT_EQ(fastBuffer, slowBuffer) << "buffer of " << size << ", lower " << lower;
+      }
+    }
+  }
+}
+
+// The whole-text forms keep a zero byte inside the text as data: each piece
+// between zero bytes is rewritten as a text of its own would be, and the
+// length comes back (or -1 and an untouched text when some sequence grows,
+// even where others shrink more).
+TEST(MapUTF8, KnownLengthFormsRewriteAcrossZeroBytes) {
+  const std::vector<std::string> texts = CaseTexts();
+  for (std::size_t t = 0; t + 2 < texts.size(); t += 3) {
+    std::string text = texts[t] + '\0' + texts[t + 1] + '\0' + texts[t + 2];
+    SCOPED_TRACE(Hex(text));
+    for (const bool lower : {false, true}) {
+      // Piece by piece through the terminated forms.
+      std::string expectedQuick;
+      std::string expectedFull;
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t zero = std::min(text.find('\0', start), text.size());
+        std::vector<char> quick = Buffer(text.substr(start, zero - start), 0);
+        lower ? ToLowerUTF8InPlace(quick.data()) : ToUpperUTF8InPlace(quick.data());
+        expectedQuick += quick.data();
+        std::vector<char> full = Buffer(text.substr(start, zero - start), 4 * (zero - start) + 1);
+        lower ? ToLowerUTF8Buffer(full.data(), static_cast<std::int64_t>(full.size()))
+              : ToUpperUTF8Buffer(full.data(), static_cast<std::int64_t>(full.size()));
+        expectedFull += full.data();
+        if (zero == text.size()) break;
+        expectedQuick += '\0';
+        expectedFull += '\0';
+        start = zero + 1;
+      }
+      std::string quick = text;
+      MapUTF8CaseInPlace(quick.data(), static_cast<std::int64_t>(quick.size()), lower);
+      ASSERT_EQ(Hex(quick), Hex(expectedQuick)) << "quick, lower " << lower;
+
+      std::vector<char> inPlace(text.begin(), text.end());
+      inPlace.push_back('\0');
+      const auto length = static_cast<std::int64_t>(text.size());
+      const std::int64_t mapped = MapUTF8CaseFull(inPlace.data(), length, lower);
+      std::int64_t grownLength = length;
+      const std::unique_ptr<char[]> grown = MapUTF8CaseGrown(text.data(), grownLength, lower);
+      ASSERT_EQ(Hex(std::string(grown.get(), static_cast<std::size_t>(grownLength))),
+                Hex(expectedFull));
+      EXPECT_EQ(grown[static_cast<std::size_t>(grownLength)], 0);
+      if (mapped < 0) {
+        EXPECT_EQ(std::string(inPlace.data(), text.size()), text) << "untouched when it grows";
+      } else {
+        ASSERT_EQ(Hex(std::string(inPlace.data(), static_cast<std::size_t>(mapped))),
+                  Hex(expectedFull));
+        EXPECT_EQ(inPlace[static_cast<std::size_t>(mapped)], 0);
+      }
+    }
+  }
+}
+
+// The comparison that skips equal bytes gives what the codepoint walk gives:
+// on equal texts, on case variants, on texts that differ anywhere, and on
+// prefixes that cut a sequence.
+TEST(CompareUTF8NoCase, SkippingEqualBytesMatchesTheCodepointWalk) {
+  const std::vector<std::string> texts = CaseTexts();
+  const auto check = [](const std::string& a, const std::string& b) {
+    const std::vector<char> left = Buffer(a, 0);
+    const std::vector<char> right = Buffer(b, 0);
+    ASSERT_EQ(CompareUTF8NoCase(left.data(), right.data()),
+              CompareUTF8NoCaseN(left.data(), right.data(), INT64_MAX))
+        << Hex(a) << " / " << Hex(b);
+  };
+  for (std::size_t t = 0; t + 1 < texts.size(); ++t) {
+    const std::string& text = texts[t];
+    std::vector<char> upper = Buffer(text, 4 * text.size() + 1);
+    ToUpperUTF8Buffer(upper.data(), static_cast<std::int64_t>(upper.size()));
+    check(text, text);
+    check(text, upper.data());
+    check(upper.data(), text);
+    check(text, texts[t + 1]);
+    check(text + texts[t + 1], text + texts[t]);
+    for (std::size_t cut = 0; cut < text.size(); cut += 5) {
+      check(text.substr(0, cut), text);
+      check(text, text.substr(0, cut) + "\xC3\xA9");
+    }
   }
 }
 

@@ -1,9 +1,12 @@
 #include "ic/core/utf8.h"
 
+#include "ic/core/char_traits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -239,6 +242,94 @@ TEST(UTF8, CountAndConvertCodepoints) {
   }
   const TText cut{0x61, 0xE2, 0x82};
   EXPECT_EQ(UTF8CodepointsToBytes(cut.begin(), 5), 3);
+}
+
+// Texts that mix well-formed runs long enough for the word-at-a-time paths
+// (8-byte words, 64-byte blocks) with malformed bytes at every offset: stray
+// continuation bytes, cut sequences, invalid leads and lone leads before
+// ASCII. Deterministic, the same on every platform.
+std::vector<std::string> MixedTexts() {
+  static const char* const kPieces[] = {
+      "abcdefgh",
+      "Hello, ",
+      "e",
+      "\xC3\xA9",
+      "\xC3\x91",
+      "\xE2\x82\xAC",
+      "\xE6\x97\xA5\xE6\x9C\xAC",
+      "\xF0\x9F\x98\x80",
+      "\x80",
+      "\xBF",
+      "\xA0",
+      "\xC3",
+      "\xE2\x82",
+      "\xF0\x9F",
+      "\xF8\x80\x80\x80",
+      "\xFF",
+      "\xC1\x81",
+      "\xED\xA0\x80",
+      "  ",
+  };
+  std::vector<std::string> texts;
+  std::uint32_t state = 12345;
+  const auto next = [&state](std::uint32_t bound) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % bound;
+  };
+  for (int t = 0; t < 300; ++t) {
+    std::string text;
+    const std::uint32_t pieces = next(40);
+    // Most texts stay well formed for a while before the first odd piece.
+    const std::uint32_t cleanUpTo = next(2) == 0 ? pieces : next(pieces + 1);
+    for (std::uint32_t i = 0; i < pieces; ++i) {
+      text += kPieces[next(i < cleanUpTo ? 8 : std::size(kPieces))];
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// The sequence walk by ReadUTF8Sequence that the word-at-a-time walks must
+// reproduce: sequences stepped (at most n) and bytes they take.
+std::int64_t ReferenceWalk(const char* text, const char* limit, std::int64_t n,
+                           std::int64_t& count) {
+  const char* p = text;
+  for (count = 0; count < n; ++count) {
+    const std::int64_t length = ReadUTF8Sequence(p, limit).length;
+    if (length == 0) break;
+    p += length;
+  }
+  return p - text;
+}
+
+TEST(UTF8, WordAtATimeWalksMatchTheSequenceWalk) {
+  for (const std::string& raw : MixedTexts()) {
+    const TText text(raw.c_str());
+    SCOPED_TRACE(Hex(text.begin(), text.size()));
+    std::int64_t total = 0;
+    ReferenceWalk(text.begin(), nullptr, INT64_MAX, total);
+    ASSERT_EQ(CountUTF8Codepoints(text.begin()), total);
+    for (std::int64_t n = 0; n <= total + 2; ++n) {
+      std::int64_t count = 0;
+      const std::int64_t bytes = ReferenceWalk(text.begin(), nullptr, n, count);
+      ASSERT_EQ(UTF8CodepointsToBytes(text.begin(), n), bytes) << "n " << n;
+      if (n > 0) {
+        const char* const after = TCharTraits<char>::PointerAfterCodepoints(text.begin(), n);
+        ASSERT_EQ(after, count < n ? nullptr : text.begin() + bytes) << "n " << n;
+      }
+    }
+    // A range that ends inside the text cuts the last sequence there.
+    for (std::int64_t cut = 0; cut <= text.size(); cut += 7) {
+      std::int64_t expected = 0;
+      const std::int64_t bytes =
+          ReferenceWalk(text.begin(), text.begin() + cut, INT64_MAX, expected);
+      std::int64_t count = 0;
+      const char* const stop =
+          StepUTF8Codepoints(text.begin(), text.begin() + cut, INT64_MAX, count);
+      ASSERT_EQ(count, expected) << "cut " << cut;
+      ASSERT_EQ(stop, text.begin() + bytes) << "cut " << cut;
+    }
+  }
 }
 
 TEST(UTF8, FindFirstAndLast) {

@@ -133,6 +133,8 @@ TEST(Catalogue, TextCheckRejectsMalformedTexts) {
     std::u16string_view Text;
     bool Good;
   };
+  // Kept in a variable: a view of a temporary string would dangle.
+  const std::u16string tooLong(405, u'a');
   const TCase cases[] = {
       {u"No se puede abrir el archivo {name}.", true},
       {u"{item.type} y {R.term}", true},
@@ -142,7 +144,7 @@ TEST(Catalogue, TextCheckRejectsMalformedTexts) {
       {u"\n\ten ", true},
       {u"x", false},
       {u"", false},
-      {std::u16string(405, u'a'), false},
+      {tooLong, false},
       {u"abre {name", false},
       {u"cierra name}", false},
       {u"vacío {}", false},

@@ -2,10 +2,12 @@
 // an operation allocates nothing, shares a block, or frees each block once.
 //
 // The test binaries replace operator new[] and operator delete[]; the counts
-// cover every thread.
+// cover every thread. The same replacement can make a chosen allocation fail
+// (TFailingAllocation), to show what an operation leaves when memory runs out.
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 namespace ic::testing {
 
@@ -29,5 +31,47 @@ class TAllocationScope {
  private:
   TAllocationCounts m_Start;
 };
+
+// Allocation-failure injection: while a TFailingAllocation lives, the
+// `nth` array allocation from its start (1 = the next one) throws
+// std::bad_alloc instead of allocating; later ones succeed again. Counts cover
+// every thread, so use it where one thread allocates. Scopes do not nest: a
+// new scope replaces the countdown of the one before, and leaving either ends
+// the injection.
+class TFailingAllocation {
+ public:
+  explicit TFailingAllocation(std::int64_t nth);
+  ~TFailingAllocation();
+  TFailingAllocation(const TFailingAllocation&) = delete;
+  TFailingAllocation& operator=(const TFailingAllocation&) = delete;
+
+  // True once the injected failure has been thrown.
+  bool Failed() const;
+};
+
+// Runs `operation` with the nth array allocation failing, for n = 1, 2, ...
+// until a run completes without reaching the injected failure. Before each run
+// `reset` rebuilds the state under test; after a run that threw std::bad_alloc
+// `check(n)` asserts what the failure must leave. Returns the number of
+// allocations the complete run made. Stops after `limit` failing runs.
+template <class TReset, class TOperation, class TCheck>
+std::int64_t ForEachFailingAllocation(TReset reset, TOperation operation, TCheck check,
+                                      std::int64_t limit = 64) {
+  for (std::int64_t n = 1; n <= limit; ++n) {
+    reset();
+    bool threw = false;
+    {
+      TFailingAllocation failure(n);
+      try {
+        operation();
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      if (!threw && !failure.Failed()) return n - 1;
+    }
+    if (threw) check(n);
+  }
+  return limit;
+}
 
 }  // namespace ic::testing

@@ -8,9 +8,11 @@
 //   icres [--library PATH] show MODULE KEY  the text of KEY in MODULE
 //   icres [--library PATH] dump MODULE     KEY TAB TEXT per entry, with LF, CR
 //                                          and TAB written as \n, \r and \t
+//   icres --help                           the usage, on standard output
 //
 // Without --library it loads the library beside its own executable. Exit
-// status: 0 done, 1 unknown module or key, 2 usage or loading error.
+// status: 0 done (and --help), 1 unknown module or key, 2 usage or loading
+// error (a wrong command line prints the usage on standard error).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -83,12 +85,16 @@ const ResourceStringLibrary* FindModule(const ResourceStringLibrary* first, std:
   return nullptr;
 }
 
-int Usage() {
-  std::fprintf(stderr,
+// Prints the usage to `out`; returns the exit status that goes with it: 0 on
+// standard output (asked for with --help), 2 on standard error (a wrong
+// command line).
+int Usage(std::FILE* out = stderr) {
+  std::fprintf(out,
                "usage: icres [--library PATH] list\n"
                "       icres [--library PATH] show MODULE KEY\n"
-               "       icres [--library PATH] dump MODULE\n");
-  return 2;
+               "       icres [--library PATH] dump MODULE\n"
+               "       icres --help\n");
+  return out == stdout ? 0 : 2;
 }
 
 int UnknownModule(std::string_view name) {
@@ -103,6 +109,9 @@ int main(int argc, char** argv) {
 #if defined(_WIN32)
   _setmode(_fileno(stdout), _O_BINARY);  // LF line ends, as on every platform
 #endif
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    return Usage(stdout);
+  }
   int arg = 1;
   std::string library = icres::ExecutableFolder() + icres::kLibraryFile;
   if (arg + 1 < argc && std::strcmp(argv[arg], "--library") == 0) {

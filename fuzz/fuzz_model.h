@@ -1,0 +1,134 @@
+// Plain models the fuzz targets check the library against: the lead-byte rule
+// of UTF-8 walks, per-codepoint case rewriting, and a check macro that stops
+// the run on the first difference.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ic/core/case_mapping.h"
+
+// Stops the fuzzer with the failed condition, so libFuzzer saves the input.
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (0)
+
+namespace fuzz_model {
+
+// The length a lead byte announces: 1 below 0x80; 2 for 0xC0-0xDF; 3 for
+// 0xE0-0xEF and stray 0xA0-0xAF; 4 for 0xF0-0xFF and stray 0x80-0x9F, 0xB0-0xBF.
+inline int Announced(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC0 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xA0 && lead <= 0xAF) return 3;
+  return 4;
+}
+
+struct TSequence {
+  std::uint32_t value = 0;
+  std::size_t length = 0;  // bytes; 0 at the terminator or the limit
+};
+
+// The sequence at `at` in `text`, cut at a zero byte and at `limit` bytes.
+inline TSequence Sequence(const std::string& text, std::size_t at, std::size_t limit) {
+  if (at >= limit || text[at] == 0) return {};
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  const int announced = Announced(lead);
+  std::uint32_t value = lead & (0x3Fu >> (announced - 1));
+  std::size_t length = 1;
+  while (static_cast<int>(length) < announced && at + length < limit && text[at + length] != 0) {
+    value = (value << 6) | (static_cast<unsigned char>(text[at + length]) & 0x3Fu);
+    ++length;
+  }
+  return {value, length};
+}
+
+// True when the bytes at `at` are the shortest UTF-8 form of a scalar value.
+inline bool WellFormed(const std::string& text, std::size_t at, const TSequence& s) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return true;
+  int expected = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) expected = 2;
+  if (lead >= 0xE0 && lead <= 0xEF) expected = 3;
+  if (lead >= 0xF0 && lead <= 0xF4) expected = 4;
+  if (expected == 0 || static_cast<int>(s.length) != expected) return false;
+  for (std::size_t i = 1; i < s.length; ++i) {
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+  }
+  const std::uint32_t minimum = expected == 2 ? 0x80 : expected == 3 ? 0x800 : 0x10000;
+  if (s.value < minimum || s.value > 0x10FFFF) return false;
+  return s.value < 0xD800 || s.value > 0xDFFF;
+}
+
+inline std::string Encode(std::uint32_t v) {
+  std::string out;
+  if (v < 0x80) {
+    out += static_cast<char>(v);
+  } else if (v < 0x800) {
+    out += static_cast<char>(0xC0 | (v >> 6));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  } else if (v < 0x10000) {
+    out += static_cast<char>(0xE0 | (v >> 12));
+    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (v >> 18));
+    out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  }
+  return out;
+}
+
+inline bool HasUTF8Form(std::uint32_t v) {
+  return v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF);
+}
+
+// The text up to its first zero byte rewritten by `map`: a well-formed sequence
+// whose value the map changes gets the new form (with `sameLength`, only when
+// the new form has as many bytes; a value without a form is dropped unless
+// `sameLength`); every other sequence keeps its bytes.
+inline std::string MapCase(const std::string& text, std::uint32_t (*map)(std::uint32_t),
+                           bool sameLength) {
+  std::string out;
+  std::size_t at = 0;
+  for (;;) {
+    const TSequence s = Sequence(text, at, text.size());
+    if (s.length == 0) break;
+    const std::string source = text.substr(at, s.length);
+    if (WellFormed(text, at, s)) {
+      const std::uint32_t mapped = map(s.value);
+      if (mapped == s.value) {
+        out += source;
+      } else if (!HasUTF8Form(mapped)) {
+        if (sameLength) out += source;
+      } else {
+        const std::string form = Encode(mapped);
+        out += (sameLength && form.size() != source.size()) ? source : form;
+      }
+    } else {
+      out += source;
+    }
+    at += s.length;
+  }
+  return out;
+}
+
+// ASCII case of one UTF-16 unit, as the C runtime's towlower/towupper do in
+// the "C" locale.
+inline char16_t AsciiLower(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+inline char16_t AsciiUpper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+}  // namespace fuzz_model

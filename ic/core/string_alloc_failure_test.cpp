@@ -1,0 +1,232 @@
+// What an operation leaves when one of its allocations fails: every array
+// allocation it makes is failed in turn (ic::testing::ForEachFailingAllocation).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ic/core/string.h"
+#include "ic/testing/allocation_counter.h"
+#include "ic/testing/string_probe.h"
+
+using ic::testing::ForEachFailingAllocation;
+using ic::testing::SetText;
+using ic::testing::TAllocationScope;
+using ic::testing::Text;
+using ic::testing::U;
+
+namespace {
+
+template <class TString>
+class AllocationFailureTest : public ::testing::Test {};
+TYPED_TEST_SUITE(AllocationFailureTest, ic::testing::TAllStringTypes);
+
+// Growth keeps the text where the allocation fails: the string stays on its
+// old block (same pointer, capacity and length), with or without a second
+// owner of a shared block, and nothing is freed.
+TYPED_TEST(AllocationFailureTest, FailedGrowthLeavesTheStringAsItWas) {
+  using TString = TypeParam;
+  struct TRow {
+    const char* name;
+    bool shared;
+    std::function<void(TString&)> operation;
+  };
+  std::vector<TRow> rows = {
+      {"_Reserve(100)", false, [](TString& s) { s._Reserve(100); }},
+      {"_Reserve(100) while shared", true, [](TString& s) { s._Reserve(100); }},
+      {"_Reserve(3) while shared", true, [](TString& s) { s._Reserve(3); }},
+      {"_PrepareAppend(100)", false, [](TString& s) { s._PrepareAppend(100); }},
+      {"_PrepareWriter(7, 0)", false, [](TString& s) { s._PrepareWriter(7, 0); }},
+      {"_MakeWritable while shared", true, [](TString& s) { s._MakeWritable(); }},
+      {"ConvertToUpper(full) while shared", true, [](TString& s) { s.ConvertToUpper(false); }},
+      {"Reverse while shared", true, [](TString& s) { s.Reverse(TPosition::End()); }},
+  };
+  if constexpr (TString::kUnique) {
+    rows.push_back(
+        {"Reserve(100)", false, [](TString& s) { s.Reserve(TPosition::CodeUnits(100)); }});
+    rows.push_back(
+        {"SetCapacity(100)", false, [](TString& s) { s.SetCapacity(TPosition::CodeUnits(100)); }});
+    rows.push_back(
+        {"SetCapacity(3)", false, [](TString& s) { s.SetCapacity(TPosition::CodeUnits(3)); }});
+  }
+  const auto text = U<TString>("abcdef");
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Only a shared block makes these operations allocate.
+    if (row.shared && !TString::kShared && std::string(row.name) != "_Reserve(100) while shared") {
+      continue;
+    }
+    TString s;
+    TString owner;
+    const typename TString::TCharType* before = nullptr;
+    std::int64_t frees = 0;
+    std::int64_t failures = 0;
+    std::optional<TAllocationScope> allocations;
+    ForEachFailingAllocation(
+        [&] {
+          owner = TString();
+          SetText(s, text);
+          if (row.shared) owner = s;
+          before = s.c_str();
+          allocations.emplace();
+        },
+        [&] { row.operation(s); },
+        [&](std::int64_t) {
+          ++failures;
+          frees = allocations->DeleteArrays();
+          EXPECT_EQ(s.c_str(), before);
+          EXPECT_EQ(s.GetLength(), 6);
+          EXPECT_EQ(s._GetCapacity(), 6);
+          EXPECT_EQ(Text(s), text);
+          EXPECT_EQ(frees, 0);
+          if (row.shared) {
+            EXPECT_EQ(Text(owner), text);
+          }
+        });
+    EXPECT_GT(failures, 0) << "the operation allocated nothing";
+  }
+}
+
+// Assignments of a longer text: TUniqueStorage and a light string that owns a
+// block allocate before they free, so they keep their text; a TSharedStorage
+// string releases its share first and is left empty on TNullData, while the
+// other owner keeps the text and nothing leaks.
+TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheTextOrEmptiesASharedString) {
+  using TString = TypeParam;
+  const auto text = U<TString>("abcdef");
+  const auto longer = U<TString>("a text longer than six units");
+  const TString source(longer.data(), static_cast<std::int64_t>(longer.size()));
+  struct TRow {
+    const char* name;
+    std::function<void(TString&)> operation;
+  };
+  const TRow rows[] = {
+      {"Assign(text, length)",
+       [&](TString& s) { s.Assign(longer.data(), static_cast<std::int64_t>(longer.size())); }},
+      {"Assign(text, count)",
+       [&](TString& s) { s.Assign(longer.data(), TPosition::CodeUnits(20)); }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    TString s;
+    TString owner;
+    std::int64_t failures = 0;
+    ForEachFailingAllocation(
+        [&] {
+          owner = TString();
+          SetText(s, text);
+          if constexpr (TString::kShared) owner = s;
+        },
+        [&] { row.operation(s); },
+        [&](std::int64_t) {
+          ++failures;
+          if constexpr (TString::kShared) {
+            EXPECT_TRUE(s._IsNullData());
+            EXPECT_EQ(Text(owner), text);
+          } else {
+            EXPECT_EQ(Text(s), text);
+            EXPECT_EQ(s.GetLength(), 6);
+          }
+        });
+    EXPECT_GT(failures, 0);
+  }
+  if constexpr (!TString::kShared) {
+    SCOPED_TRACE("copy assignment");
+    TString s;
+    std::int64_t failures = 0;
+    ForEachFailingAllocation([&] { SetText(s, text); }, [&] { s = source; },
+                             [&](std::int64_t) {
+                               ++failures;
+                               EXPECT_EQ(Text(s), text);
+                             });
+    EXPECT_GT(failures, 0);
+  }
+}
+
+template <class TChar>
+class InlineAllocationFailureTest : public ::testing::Test {};
+using TCharTypes = ::testing::Types<char, char16_t>;
+TYPED_TEST_SUITE(InlineAllocationFailureTest, TCharTypes);
+
+// A swap with an ICStringInline object copies texts; when any allocation of
+// it fails, both strings keep their texts (a side may have grown its block).
+TYPED_TEST(InlineAllocationFailureTest, SwapIsAllOrNothing) {
+  using TChar = TypeParam;
+  using TUnique = ICString<TChar, TUniqueStorage>;
+  const auto shortText = ic::testing::Units<TChar>("ab");
+  const auto longText = ic::testing::Units<TChar>("a text that needs a heap block");
+  const auto longer =
+      ic::testing::Units<TChar>("and a second, even longer text for the other side");
+  struct TRow {
+    const char* name;
+    std::basic_string<TChar> mine;
+    std::basic_string<TChar> theirs;
+    bool otherInline;
+    bool fromOther;  // other.Swap(small) instead of small.Swap(other)
+  };
+  const TRow rows[] = {
+      {"inline short <-> plain long", shortText, longText, false, false},
+      {"plain long <-> inline short", shortText, longText, false, true},
+      {"inline long <-> plain longer", longText, longer, false, false},
+      {"inline short <-> inline long", shortText, longText, true, false},
+      {"inline long <-> inline longer", longText, longer, true, true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ICStringInline<TChar, 4> small;
+    ICStringInline<TChar, 4> otherInline;
+    TUnique plain;
+    TUnique& other = row.otherInline ? static_cast<TUnique&>(otherInline) : plain;
+    std::int64_t failures = 0;
+    const std::int64_t allocations = ForEachFailingAllocation(
+        [&] {
+          small.Assign(row.mine.data(), static_cast<std::int64_t>(row.mine.size()));
+          other.Assign(row.theirs.data(), static_cast<std::int64_t>(row.theirs.size()));
+        },
+        [&] {
+          if (row.fromOther) {
+            other.Swap(small);
+          } else {
+            small.Swap(other);
+          }
+        },
+        [&](std::int64_t) {
+          ++failures;
+          EXPECT_EQ(Text(small), row.mine);
+          EXPECT_EQ(Text(other), row.theirs);
+        });
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(allocations, 0);
+    // The complete run exchanged the texts.
+    EXPECT_EQ(Text(small), row.theirs);
+    EXPECT_EQ(Text(other), row.mine);
+  }
+}
+
+// An ICStringInline object whose growth fails stays on its buffer with its text.
+TYPED_TEST(InlineAllocationFailureTest, FailedGrowthStaysOnTheBuffer) {
+  using TChar = TypeParam;
+  const auto text = ic::testing::Units<TChar>("abc");
+  const auto longer = ic::testing::Units<TChar>("longer than the buffer");
+  ICStringInline<TChar, 4> s;
+  std::int64_t failures = 0;
+  ForEachFailingAllocation(
+      [&] {
+        s.SetCapacity(TPosition::CodeUnits(4));
+        s.Assign(text.data(), static_cast<std::int64_t>(text.size()));
+      },
+      [&] { s.Assign(longer.data(), static_cast<std::int64_t>(longer.size())); },
+      [&](std::int64_t) {
+        ++failures;
+        EXPECT_EQ(s.c_str(), s._GetInlineBuffer());
+        EXPECT_EQ(Text(s), text);
+      });
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(Text(s), longer);
+}
+
+}  // namespace
