@@ -185,30 +185,15 @@ TYPED_TEST(RegexEngineTest, MatchWholeNeedsTheWholeRange) {
   }
 }
 
-// Code units, not codepoints: '.' takes one UTF-16 unit of a surrogate pair,
-// and \s is EcmaSpace in wide text but only its ASCII members in bytes.
-TEST(RegexEngineUnitsTest, WideUnitsAndClasses) {
+// The engine matches code units: '.' takes one UTF-16 unit of a surrogate
+// pair and one byte of a UTF-8 sequence; offsets count units.
+TEST(RegexEngineUnitsTest, DotTakesOneCodeUnit) {
   std::int64_t begin, end;
   const std::u16string pair = u"\U0001F600";
   EXPECT_EQ(SearchIn<char16_t>(u"^.$", pair, begin, end), TRegexStatus::NoMatch);
   EXPECT_EQ(SearchIn<char16_t>(u"^..$", pair, begin, end), TRegexStatus::Match);
-  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"a\u3000", begin, end), TRegexStatus::Match);
-  EXPECT_EQ(begin, 1);
-  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"a\uFEFF\u00A0", begin, end), TRegexStatus::Match);
-  EXPECT_EQ(SearchIn<char16_t>(u"[^\\S]", u"x\u2028", begin, end), TRegexStatus::Match);
-  EXPECT_EQ(begin, 1);
-  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"\u180E", begin, end), TRegexStatus::NoMatch);
-  EXPECT_EQ(SearchIn<char16_t>(u"\\d", u"\u0660", begin, end), TRegexStatus::NoMatch);
-  EXPECT_EQ(SearchIn<char16_t>(u"\\w", u"\u00E9", begin, end), TRegexStatus::NoMatch);
-  EXPECT_EQ(SearchIn<char16_t>(u".", u"\u2028", begin, end), TRegexStatus::NoMatch);
-  EXPECT_EQ(SearchIn<char16_t>(u"[\u0100-\u01FF]+", u"a\u0150\u0151b", begin, end),
-            TRegexStatus::Match);
-  EXPECT_EQ(begin, 1);
-  EXPECT_EQ(end, 3);
   EXPECT_EQ(SearchIn<char16_t>(u"\\uD83D", pair, begin, end), TRegexStatus::Match);
-  // Bytes: U+00A0 is two bytes, neither of them space; '.' takes one byte.
-  EXPECT_EQ(SearchIn<char>("\\s", "\xC2\xA0", begin, end), TRegexStatus::NoMatch);
-  EXPECT_EQ(SearchIn<char>("\\S", "\xC2\xA0", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char16_t>(u".", u"\u2028", begin, end), TRegexStatus::NoMatch);
   EXPECT_EQ(SearchIn<char>("^.", "\xC3\xA9", begin, end), TRegexStatus::Match);
   EXPECT_EQ(end, 1);
   EXPECT_EQ(SearchIn<char>("[\\x80-\\xFF]+", "a\xC3\xA9", begin, end), TRegexStatus::Match);
@@ -219,6 +204,30 @@ TEST(RegexEngineUnitsTest, WideUnitsAndClasses) {
   // A zero unit is data: \0 finds it inside the range.
   EXPECT_EQ(SearchIn<char>("\\0b", std::string("a\0b", 3), begin, end), TRegexStatus::Match);
   EXPECT_EQ(begin, 1);
+}
+
+// \d is '0'-'9' and \w [0-9A-Za-z_] in both unit types; \s is EcmaSpace in
+// wide text and its ASCII members (9-D, 20) in bytes. No locale is asked.
+TEST(RegexEngineUnitsTest, ClassesAreEcmaScriptsAndLocaleFree) {
+  std::int64_t begin, end;
+  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"a\u3000", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(begin, 1);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"a\uFEFF\u00A0", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char16_t>(u"[^\\S]", u"x\u2028", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(begin, 1);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"\u180E", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\d", u"\u0660", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\w", u"\u00E9", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\W", u"\u00E9", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char16_t>(u"[\u0100-\u01FF]+", u"a\u0150\u0151b", begin, end),
+            TRegexStatus::Match);
+  EXPECT_EQ(begin, 1);
+  EXPECT_EQ(end, 3);
+  // Bytes: U+00A0 is two bytes, neither of them space; \w takes no byte above 0x7F.
+  EXPECT_EQ(SearchIn<char>("\\s", "\xC2\xA0", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char>("\\S", "\xC2\xA0", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char>("\\w", "\xC3\xA9", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char>("\\s", "\v", begin, end), TRegexStatus::Match);
 }
 
 #ifndef _WIN32

@@ -52,9 +52,6 @@ TYPED_TEST(StringRegexTest, FindRegexResults) {
       {"abab", "x*", TPosition::CodeUnits(kEnd), -1, -1},
       {"abab", "ab", TPosition::Codepoints(-1), 0, 0},
       {"abab", "ab", TPosition::CodeUnits(INT64_MIN), 0, 0},
-      // '^' and \b see the start offset as the text's start.
-      {"abab", "^ab", TPosition::CodeUnits(2), 2, 2},
-      {"abab", "\\bb", TPosition::CodeUnits(1), 1, 1},
       {"abab", "(", TPosition::CodeUnits(0), -1, -1},
       {"abab", "a)", TPosition::CodeUnits(0), -1, -1},
       {"", "x*", TPosition::CodeUnits(0), 0, 0},
@@ -70,6 +67,28 @@ TYPED_TEST(StringRegexTest, FindRegexResults) {
         << c.text << " / " << c.pattern << " from " << c.start.value;
     const TChar* pointer = s.FindRegexPointer(pattern.c_str(), c.start, mask);
     EXPECT_EQ(pointer, expected < 0 ? nullptr : s.c_str() + expected) << c.pattern;
+  }
+}
+
+// With a start above 0, '^' and \b see the start offset as the text's start:
+// the units before it are not looked at.
+TYPED_TEST(StringRegexTest, AnchorsSeeTheStartOffsetAsTextStart) {
+  using TChar = typename TestFixture::TChar;
+  struct TCase {
+    const char* pattern;
+    std::int64_t start;
+    std::int64_t found;
+  };
+  const TCase cases[] = {
+      {"^ab", 2, 2}, {"^b", 1, 1}, {"\\bb", 1, 1}, {"\\Bb", 1, 3}, {"^", 4, 4}, {"a\\b", 0, -1},
+  };
+  const auto text = TestFixture::U("abab");
+  const TypeParam s(text.c_str());
+  for (const TCase& c : cases) {
+    TRegexMask<TChar> mask;
+    EXPECT_EQ(s.FindRegex(TestFixture::U(c.pattern).c_str(), TPosition::CodeUnits(c.start), mask),
+              c.found)
+        << c.pattern << " from " << c.start;
   }
 }
 
@@ -247,7 +266,8 @@ TEST(StringRegexLightTest, BorrowedTextIsSearched) {
   EXPECT_EQ(n.FindRegex("b", TPosition::Codepoints(0), narrowMask), 2);
 }
 
-// UTF-8: the engine sees bytes; codepoint starts and results are converted.
+// UTF-8: the engine sees bytes; codepoint starts are turned into bytes by the
+// lead-byte rule, and results with a codepoint start count codepoints.
 TEST(StringRegexNarrowTest, Utf8PositionsAndBytes) {
   struct TCase {
     const char* text;
@@ -274,26 +294,60 @@ TEST(StringRegexNarrowTest, Utf8PositionsAndBytes) {
       {"a\xC3\xA9"
        "b",
        "b", TPosition::CodeUnits(2), 3},
-      // A match inside a sequence counts the sequence it lies in.
       {"a\xC3\xA9"
        "b",
-       "\xA9", TPosition::Codepoints(0), 2},
+       "b", TPosition::Codepoints(3), -1},
       {"a\xC3\xA9"
        "b",
-       "\xA9", TPosition::CodeUnits(0), 2},
-      // A lead that announces more bytes than remain: the count stops at the match.
-      {"\xF0"
-       "a",
-       "a", TPosition::Codepoints(0), 1},
-      {"\xF0"
-       "a",
-       "$", TPosition::Codepoints(0), 1},
+       "b", TPosition::Codepoints(4), -1},
+      {"a\xC3\xA9"
+       "b",
+       "x*", TPosition::Codepoints(4), 3},
   };
   for (const TCase& c : cases) {
     const ICString<char, TUniqueStorage> s(c.text);
     TRegexMask<char> mask;
     EXPECT_EQ(s.FindRegex(c.pattern, c.start, mask), c.found) << c.text << " / " << c.pattern;
   }
+}
+
+// The index of a match under a codepoint start counts the UTF-8 sequences
+// that begin before the match and stops there: a match inside a sequence
+// counts that sequence, and a lead that announces more bytes than the text
+// holds (a sequence cut short by the end of an exact-size buffer) is one.
+TEST(StringRegexNarrowTest, CodepointIndexCountsSequencesBeforeTheMatch) {
+  struct TCase {
+    const char* text;
+    const char* pattern;
+    std::int64_t codepoints;
+    std::int64_t bytes;
+  };
+  const TCase cases[] = {
+      {"a\xC3\xA9"
+       "b",
+       "\xA9", 2, 2},
+      {"\xF0"
+       "a",
+       "a", 1, 1},
+      {"\xF0"
+       "a",
+       "$", 1, 2},
+      {"a\xE2", "$", 2, 2},
+      {"a\xE2", "\xE2", 1, 1},
+  };
+  for (const TCase& c : cases) {
+    const std::int64_t length = static_cast<std::int64_t>(std::char_traits<char>::length(c.text));
+    const ICString<char, TUniqueStorage> s(c.text, length);
+    ASSERT_EQ(s.GetLength(), length);
+    TRegexMask<char> mask;
+    EXPECT_EQ(s.FindRegex(c.pattern, TPosition::Codepoints(0), mask), c.codepoints) << c.text;
+    EXPECT_EQ(s.FindRegex(c.pattern, TPosition::CodeUnits(0), mask), c.bytes) << c.text;
+  }
+  // A codepoint start past the cut sequence resolves to the end, not beyond it.
+  const ICString<char, TUniqueStorage> cut("a\xE2", std::int64_t{2});
+  TRegexMask<char> mask;
+  EXPECT_EQ(cut.FindRegex("x*", TPosition::Codepoints(5), mask), 2);
+  EXPECT_EQ(cut.FindRegexPointer("x*", TPosition::Codepoints(5), mask), cut.c_str() + 2);
 }
 
 }  // namespace
