@@ -1055,12 +1055,25 @@ TRegexStatus ICRegex<TChar>::_Run(TMachine& machine, const TChar* text, std::int
   }
 }
 
+namespace {
+
+// kStepsPerUnit per unit, at least kMinSteps, saturated at INT64_MAX.
+template <class TChar>
+std::int64_t StepBudget(std::int64_t length) {
+  constexpr std::int64_t kPerUnit = ICRegex<TChar>::kStepsPerUnit;
+  if (length > INT64_MAX / kPerUnit) return INT64_MAX;
+  const std::int64_t steps = length * kPerUnit;
+  return steps > ICRegex<TChar>::kMinSteps ? steps : ICRegex<TChar>::kMinSteps;
+}
+
+}  // namespace
+
 template <class TChar>
 TRegexStatus ICRegex<TChar>::Search(const TChar* text, std::int64_t length, std::int64_t& begin,
                                     std::int64_t& end) const {
   if (!m_bCompiled) return TRegexStatus::BadPattern;
   using TUnit = std::make_unsigned_t<TChar>;
-  std::int64_t steps = length > (kMinSteps / kStepsPerUnit) ? length * kStepsPerUnit : kMinSteps;
+  std::int64_t steps = StepBudget<TChar>(length);
   // A sole first unit is found with the library's run search.
   int firstCount = 0;
   std::uint32_t firstUnit = 0;
@@ -1106,7 +1119,7 @@ TRegexStatus ICRegex<TChar>::Search(const TChar* text, std::int64_t length, std:
 template <class TChar>
 TRegexStatus ICRegex<TChar>::MatchWhole(const TChar* text, std::int64_t length) const {
   if (!m_bCompiled) return TRegexStatus::BadPattern;
-  std::int64_t steps = length > (kMinSteps / kStepsPerUnit) ? length * kStepsPerUnit : kMinSteps;
+  std::int64_t steps = StepBudget<TChar>(length);
   std::int64_t end = 0;
   TMachine machine;
   machine.slots.assign(static_cast<std::size_t>(m_nSlots), -1);
