@@ -35,7 +35,25 @@ void ICCodepointRangeSet::Add(const TCodepointRange& range, bool caseClosure) {
   }
 }
 
+void ICCodepointRangeSet::_MarkAscii(std::uint32_t first, std::uint32_t last) noexcept {
+  if (first >= 0x80) return;
+  last = std::min<std::uint32_t>(last, 0x7F);
+  for (std::uint32_t word = first / 64; word <= last / 64; ++word) {
+    const std::uint32_t low = std::max(first, word * 64) - word * 64;
+    const std::uint32_t high = std::min(last, word * 64 + 63) - word * 64;
+    m_Ascii[word] |= ~std::uint64_t{0} >> (63 - (high - low)) << low;
+  }
+}
+
+void ICCodepointRangeSet::_RebuildAscii() noexcept {
+  m_Ascii[0] = m_Ascii[1] = 0;
+  for (const TCodepointRange& range : m_Ranges) {
+    if (range.first <= range.last) _MarkAscii(range.first, range.last);
+  }
+}
+
 void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
+  _MarkAscii(first, last);
   // Appending past the end is the common case of sets built in order.
   if (m_Ranges.empty() || m_Ranges.back().last + 1 < first) {
     m_Ranges.push_back({first, last});
@@ -75,8 +93,10 @@ void ICCodepointRangeSet::Complement() {
     next = std::max<std::uint64_t>(next, std::uint64_t{range.last} + 1);
   }
   m_Ranges.resize(written);
-  if (next <= kLastCodepoint)
+  if (next <= kLastCodepoint) {
     m_Ranges.push_back({static_cast<std::uint32_t>(next), kLastCodepoint});
+  }
+  _RebuildAscii();
 }
 
 void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
@@ -103,6 +123,7 @@ void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
     }
   }
   m_Ranges.swap(result);
+  _RebuildAscii();
 }
 
 std::uint32_t ICCodepointRangeSet::FirstCommon(const ICCodepointRangeSet& other) const noexcept {
@@ -150,26 +171,23 @@ void ICCodepointRangeSet::AssignRanges(const TCodepointRange* ranges, std::uint6
     throw std::length_error("ICCodepointRangeSet::AssignRanges count too large!");
   }
   m_Ranges.assign(ranges, ranges + count);
+  _RebuildAscii();
 }
 
 bool ICCodepointRangeSet::Contains(std::uint32_t codepoint) const noexcept {
+  if (codepoint < 0x80) return (m_Ascii[codepoint / 64] >> (codepoint % 64) & 1) != 0;
+  // The first range whose `last` is not below the codepoint, by a binary
+  // search without branches on the data.
   const TCodepointRange* range = m_Ranges.data();
   const TCodepointRange* const end = range + m_Ranges.size();
   if (range == end) return false;
-  if (codepoint < 0x80) {
-    // ASCII: the ranges that end below 0x80 come first, and are few.
-    while (range != end && range->last < codepoint) ++range;
-  } else {
-    // The first range whose `last` is not below the codepoint, by a binary
-    // search without branches on the data.
-    std::size_t count = m_Ranges.size();
-    while (count > 1) {
-      const std::size_t half = count / 2;
-      range = range[half].last < codepoint ? range + half : range;
-      count -= half;
-    }
-    range += range->last < codepoint ? 1 : 0;
+  std::size_t count = m_Ranges.size();
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    range = range[half].last < codepoint ? range + half : range;
+    count -= half;
   }
+  range += range->last < codepoint ? 1 : 0;
   return range != end && range->first <= codepoint;
 }
 

@@ -90,13 +90,17 @@ class ICCodepointRangeSet {
   void AssignRanges(const TCodepointRange* ranges, std::uint64_t count);
 
   // Empties the set, keeping its room.
-  void Clear() noexcept { m_Ranges.clear(); }
+  void Clear() noexcept {
+    m_Ranges.clear();
+    m_Ascii[0] = m_Ascii[1] = 0;
+  }
 
   // Makes room for `count` ranges in all (no effect when there is room).
   void Reserve(std::size_t count) { m_Ranges.reserve(count); }
 
-  // True when some range holds `codepoint`, by binary search: for sets whose
-  // ranges are ascending and apart or touching (normal sets, script entries).
+  // True when some range holds `codepoint`: a bit test below 0x80, a binary
+  // search above, for sets whose ranges are ascending and apart or touching
+  // (normal sets, script entries).
   bool Contains(std::uint32_t codepoint) const noexcept;
 
   // True when some range holds `codepoint`, by a walk over every range: for
@@ -118,6 +122,13 @@ class ICCodepointRangeSet {
  private:
   // Adds [first, last], both at most 0x10FFFF and first <= last.
   void _AddRange(std::uint32_t first, std::uint32_t last);
+  // Sets the ASCII bits of [first, last].
+  void _MarkAscii(std::uint32_t first, std::uint32_t last) noexcept;
+  // Rebuilds the ASCII bits from the ranges.
+  void _RebuildAscii() noexcept;
 
   std::vector<TCodepointRange> m_Ranges;
+  // Membership of 0..0x7F, one bit each (bit c % 64 of word c / 64), kept
+  // in step with the ranges so that ASCII probes need no search.
+  std::uint64_t m_Ascii[2] = {0, 0};
 };

@@ -334,6 +334,24 @@ class CodepointRangeSetModel : public ::testing::Test {
     return set;
   }
 
+  // Contains agrees with the bitmap on every ASCII value and around every
+  // range end.
+  static void ExpectMembership(const ICCodepointRangeSet& set,
+                               const ic::testing::TCodepointBitmap& bitmap, const char* what,
+                               int round) {
+    std::vector<std::uint32_t> probes;
+    for (std::uint32_t c = 0; c < 0x82; ++c) probes.push_back(c);
+    for (const TCodepointRange& r : set.Ranges()) {
+      for (const std::uint32_t c : {r.first - 1, r.first, r.last, r.last + 1}) {
+        if (c <= kMax) probes.push_back(c);
+      }
+    }
+    for (const std::uint32_t c : probes) {
+      ASSERT_EQ(set.Contains(c), bitmap.Test(c))
+          << what << ", round " << round << std::hex << ", codepoint " << c;
+    }
+  }
+
   std::mt19937 m_Random{20161};  // fixed seed: every run sees the same sets
 };
 
@@ -346,6 +364,7 @@ TEST_F(CodepointRangeSetModel, AlgebraMatchesBitmap) {
     const ICCodepointRangeSet b = RandomSet(30, bitsB);
     ASSERT_TRUE(IsNormal(a)) << "round " << round;
     ASSERT_EQ(RangesOf(a), bitsA.Runs()) << "Add, round " << round;
+    ExpectMembership(a, bitsA, "Add", round);
 
     // FirstCommon: the smallest codepoint set in both bitmaps.
     std::uint32_t wanted = kNo;
@@ -366,6 +385,7 @@ TEST_F(CodepointRangeSetModel, AlgebraMatchesBitmap) {
     for (const TCodepointRange& r : b.Ranges()) bitsDifference.SetRange(r.first, r.last, false);
     ASSERT_TRUE(IsNormal(difference)) << "round " << round;
     EXPECT_EQ(RangesOf(difference), bitsDifference.Runs()) << "Subtract, round " << round;
+    ExpectMembership(difference, bitsDifference, "Subtract", round);
 
     a.Complement();
     TCodepointBitmap bitsComplement;
@@ -373,6 +393,7 @@ TEST_F(CodepointRangeSetModel, AlgebraMatchesBitmap) {
     for (const TCodepointRange& r : bitsA.Runs()) bitsComplement.SetRange(r.first, r.last, false);
     ASSERT_TRUE(IsNormal(a)) << "round " << round;
     EXPECT_EQ(RangesOf(a), bitsComplement.Runs()) << "Complement, round " << round;
+    ExpectMembership(a, bitsComplement, "Complement", round);
     a.Complement();
     EXPECT_EQ(RangesOf(a), bitsA.Runs()) << "Complement twice, round " << round;
   }

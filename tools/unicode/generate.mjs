@@ -240,6 +240,125 @@ async function caseTable(data) {
 }
 
 // ---------------------------------------------------------------------------
+// Case index: ic/core/unicode_case_index.cpp
+//
+// The Upper and Lower mappings of the case table again, as two-stage tables
+// that CodepointToUpper and CodepointToLower index directly: the codepoint's
+// high bits pick a block of 128 deltas (mapped value minus codepoint), its low
+// 7 bits the delta. Blocks with the same deltas are stored once; block 0 is all
+// zero and serves every codepoint without a mapping. Codepoints from the limit
+// (the first block after the last entry) on map to themselves.
+
+const kCaseBlockShift = 7;
+const kCaseBlockSize = 1 << kCaseBlockShift;
+
+// Lead bytes of the UTF-8 forms whose mapping has a longer UTF-8 form: a
+// rewrite that grows starts at a lead byte b with (b & mask) == value.
+const kCaseGrowingLeadMask = 0xfc;
+const kCaseGrowingLeadValue = 0xc8;
+
+function utf8Length(c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+function utf8Lead(c) {
+  if (c < 0x80) return c;
+  if (c < 0x800) return 0xc0 | (c >> 6);
+  if (c < 0x10000) return 0xe0 | (c >> 12);
+  return 0xf0 | (c >> 18);
+}
+
+async function caseIndex(data) {
+  const upper = await loadSimpleMap(data, 'Simple_Case_Mapping/Uppercase/code-points.mjs');
+  const lower = await loadSimpleMap(data, 'Simple_Case_Mapping/Lowercase/code-points.mjs');
+  const last = Math.max(...upper.keys(), ...lower.keys());
+  expectCount('case index: last mapped codepoint', last, 0x1e943);
+  const blockCount = (last >> kCaseBlockShift) + 1;
+  const limit = blockCount << kCaseBlockShift;
+
+  const direction = (name, map) => {
+    const blocks = [new Array(kCaseBlockSize).fill(0)];
+    const keys = new Map([[blocks[0].join(','), 0]]);
+    const stage1 = [];
+    for (let b = 0; b < blockCount; ++b) {
+      const deltas = [];
+      for (let i = 0; i < kCaseBlockSize; ++i) {
+        const c = (b << kCaseBlockShift) | i;
+        deltas.push((map.get(c) ?? c) - c);
+      }
+      const key = deltas.join(',');
+      if (!keys.has(key)) {
+        keys.set(key, blocks.length);
+        blocks.push(deltas);
+      }
+      stage1.push(keys.get(key));
+    }
+    expect(blocks.length <= 256, `case index: ${name} has ${blocks.length} blocks`);
+    // Every mapping that lengthens the UTF-8 form starts at a lead the
+    // rewrites look for before they write.
+    let growing = 0;
+    for (const [from, to] of map) {
+      if (utf8Length(to) <= utf8Length(from)) continue;
+      ++growing;
+      expect((utf8Lead(from) & kCaseGrowingLeadMask) === kCaseGrowingLeadValue,
+             `case index: ${name} of ${hex(from)} grows from lead ${hex(utf8Lead(from), 2)}`);
+    }
+    const rows = blocks.map((deltas) => {
+      const lines = [];
+      for (let i = 0; i < deltas.length; i += 8) {
+        lines.push('     ' + deltas.slice(i, i + 8).map((d) => ` ${d},`).join(''));
+      }
+      return ['    {', ...lines, '    },'].join('\n');
+    });
+    const stage1Lines = [];
+    for (let i = 0; i < stage1.length; i += 16) {
+      stage1Lines.push('   ' + stage1.slice(i, i + 16).map((v) => ` ${v},`).join(''));
+    }
+    return { blocks: blocks.length, growing, rows, stage1Lines };
+  };
+
+  const up = direction('Upper', upper);
+  const low = direction('Lower', lower);
+  return {
+    text: [
+      banner('Direct-index tables of the simple upper and lower case mappings of Unicode 9.0.'),
+      '#include "ic/core/case_mapping.h"',
+      '',
+      `static_assert(kCaseIndexBlocks == ${blockCount} && kCaseBlockSize == ${kCaseBlockSize});`,
+      `static_assert(kCaseIndexLimit == ${hex(limit)});`,
+      `static_assert(kCaseGrowingLeadMask == ${hex(kCaseGrowingLeadMask, 2)} && ` +
+        `kCaseGrowingLeadValue == ${hex(kCaseGrowingLeadValue, 2)});`,
+      '',
+      '// clang-format off',
+      `constinit const std::uint8_t UnicodeUpperBlocks[kCaseIndexBlocks] = {`,
+      ...up.stage1Lines,
+      '};',
+      '',
+      `constinit const std::int32_t UnicodeUpperDeltas[${up.blocks}][kCaseBlockSize] = {`,
+      ...up.rows,
+      '};',
+      '',
+      `constinit const std::uint8_t UnicodeLowerBlocks[kCaseIndexBlocks] = {`,
+      ...low.stage1Lines,
+      '};',
+      '',
+      `constinit const std::int32_t UnicodeLowerDeltas[${low.blocks}][kCaseBlockSize] = {`,
+      ...low.rows,
+      '};',
+      '// clang-format on',
+      '',
+    ].join('\n'),
+    counts: {
+      blocks: blockCount,
+      'Upper delta blocks': up.blocks,
+      'Lower delta blocks': low.blocks,
+      'Upper growing': up.growing,
+      'Lower growing': low.growing,
+    },
+  };
+}
+
+// ---------------------------------------------------------------------------
 // Property tables: ic/charsets/unicode_property_tables.cpp
 //
 // The range arrays of the four property tables (blocks, general categories,
@@ -733,131 +852,12 @@ async function propertyTables(data) {
 }
 
 // ---------------------------------------------------------------------------
-// Case index: ic/core/unicode_case_index.cpp
-//
-// The Upper and Lower mappings of the case table again, as two-stage tables
-// that CodepointToUpper and CodepointToLower index directly: the codepoint's
-// high bits pick a block of 128 deltas (mapped value minus codepoint), its low
-// 7 bits the delta. Blocks with the same deltas are stored once; block 0 is all
-// zero and serves every codepoint without a mapping. Codepoints from the limit
-// (the first block after the last entry) on map to themselves.
-
-const kCaseBlockShift = 7;
-const kCaseBlockSize = 1 << kCaseBlockShift;
-
-// Lead bytes of the UTF-8 forms whose mapping has a longer UTF-8 form: a
-// rewrite that grows starts at a lead byte b with (b & mask) == value.
-const kCaseGrowingLeadMask = 0xfc;
-const kCaseGrowingLeadValue = 0xc8;
-
-function utf8Length(c) {
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
-function utf8Lead(c) {
-  if (c < 0x80) return c;
-  if (c < 0x800) return 0xc0 | (c >> 6);
-  if (c < 0x10000) return 0xe0 | (c >> 12);
-  return 0xf0 | (c >> 18);
-}
-
-async function caseIndex(data) {
-  const upper = await loadSimpleMap(data, 'Simple_Case_Mapping/Uppercase/code-points.mjs');
-  const lower = await loadSimpleMap(data, 'Simple_Case_Mapping/Lowercase/code-points.mjs');
-  const last = Math.max(...upper.keys(), ...lower.keys());
-  expectCount('case index: last mapped codepoint', last, 0x1e943);
-  const blockCount = (last >> kCaseBlockShift) + 1;
-  const limit = blockCount << kCaseBlockShift;
-
-  const direction = (name, map) => {
-    const blocks = [new Array(kCaseBlockSize).fill(0)];
-    const keys = new Map([[blocks[0].join(','), 0]]);
-    const stage1 = [];
-    for (let b = 0; b < blockCount; ++b) {
-      const deltas = [];
-      for (let i = 0; i < kCaseBlockSize; ++i) {
-        const c = (b << kCaseBlockShift) | i;
-        deltas.push((map.get(c) ?? c) - c);
-      }
-      const key = deltas.join(',');
-      if (!keys.has(key)) {
-        keys.set(key, blocks.length);
-        blocks.push(deltas);
-      }
-      stage1.push(keys.get(key));
-    }
-    expect(blocks.length <= 256, `case index: ${name} has ${blocks.length} blocks`);
-    // Every mapping that lengthens the UTF-8 form starts at a lead the
-    // rewrites look for before they write.
-    let growing = 0;
-    for (const [from, to] of map) {
-      if (utf8Length(to) <= utf8Length(from)) continue;
-      ++growing;
-      expect((utf8Lead(from) & kCaseGrowingLeadMask) === kCaseGrowingLeadValue,
-             `case index: ${name} of ${hex(from)} grows from lead ${hex(utf8Lead(from), 2)}`);
-    }
-    const rows = blocks.map((deltas) => {
-      const lines = [];
-      for (let i = 0; i < deltas.length; i += 8) {
-        lines.push('     ' + deltas.slice(i, i + 8).map((d) => ` ${d},`).join(''));
-      }
-      return ['    {', ...lines, '    },'].join('\n');
-    });
-    const stage1Lines = [];
-    for (let i = 0; i < stage1.length; i += 16) {
-      stage1Lines.push('   ' + stage1.slice(i, i + 16).map((v) => ` ${v},`).join(''));
-    }
-    return { blocks: blocks.length, growing, rows, stage1Lines };
-  };
-
-  const up = direction('Upper', upper);
-  const low = direction('Lower', lower);
-  return {
-    text: [
-      banner('Direct-index tables of the simple upper and lower case mappings of Unicode 9.0.'),
-      '#include "ic/core/case_mapping.h"',
-      '',
-      `static_assert(kCaseIndexBlocks == ${blockCount} && kCaseBlockSize == ${kCaseBlockSize});`,
-      `static_assert(kCaseIndexLimit == ${hex(limit)});`,
-      `static_assert(kCaseGrowingLeadMask == ${hex(kCaseGrowingLeadMask, 2)} && ` +
-        `kCaseGrowingLeadValue == ${hex(kCaseGrowingLeadValue, 2)});`,
-      '',
-      '// clang-format off',
-      `constinit const std::uint8_t UnicodeUpperBlocks[kCaseIndexBlocks] = {`,
-      ...up.stage1Lines,
-      '};',
-      '',
-      `constinit const std::int32_t UnicodeUpperDeltas[${up.blocks}][kCaseBlockSize] = {`,
-      ...up.rows,
-      '};',
-      '',
-      `constinit const std::uint8_t UnicodeLowerBlocks[kCaseIndexBlocks] = {`,
-      ...low.stage1Lines,
-      '};',
-      '',
-      `constinit const std::int32_t UnicodeLowerDeltas[${low.blocks}][kCaseBlockSize] = {`,
-      ...low.rows,
-      '};',
-      '// clang-format on',
-      '',
-    ].join('\n'),
-    counts: {
-      blocks: blockCount,
-      'Upper delta blocks': up.blocks,
-      'Lower delta blocks': low.blocks,
-      'Upper growing': up.growing,
-      'Lower growing': low.growing,
-    },
-  };
-}
-
-// ---------------------------------------------------------------------------
 
 // Output path (relative to the repository root) and the section that makes it.
 const sections = [
   { output: 'ic/core/unicode_case_table.cpp', make: caseTable },
-  { output: 'ic/charsets/unicode_property_tables.cpp', make: propertyTables },
   { output: 'ic/core/unicode_case_index.cpp', make: caseIndex },
+  { output: 'ic/charsets/unicode_property_tables.cpp', make: propertyTables },
 ];
 
 function parseArguments(argv) {
