@@ -23,6 +23,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -101,6 +102,22 @@ struct TLightFields<TChar, TLightStorage> {
   std::int64_t Length = -1;  // length while Heap is clear; negative = uncounted
   TChar Inline[kInlineUnits] = {};
 };
+
+// A single-character argument of the search and suffix members: char (its
+// byte value), char16_t or char32_t. Other integers are not characters here.
+template <class T>
+concept TCharArgument =
+    std::same_as<T, char> || std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+
+// The value a character argument stands for: a char as U+0000-U+00FF.
+template <TCharArgument T>
+constexpr char32_t CharArgumentValue(T c) {
+  if constexpr (std::same_as<T, char>) {
+    return static_cast<unsigned char>(c);
+  } else {
+    return c;
+  }
+}
 
 }  // namespace ic::detail
 
@@ -223,8 +240,8 @@ class ICString {
     // is read before the new block replaces m_pData.
     constexpr auto kHeaderUnits =
         static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
-    TChar* const chars =
-        new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1] + kHeaderUnits;
+    TChar* const block = new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1];
+    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TStringHeader::InitializeShort(chars, length, lengthInHeader ? length : -1);
@@ -950,6 +967,674 @@ class ICString {
   ICString& _AppendDecimal(TInt value);
   template <class TInt>
   ICString& _AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
+
+  // ---- Floating-point and printf-style text (ic/compose/string_format.ipp) ----
+
+  // TUniqueStorage: the decimal text of `value` with at most `precision`
+  // decimals (none when 0 or negative). `nearest` rounds the last decimal half
+  // up (else it is cut), and a carry runs into the digits before it; a
+  // fraction within `epsilon` of 1 carries and one within `epsilon` of 0 is
+  // dropped. `padWithZeros` writes exactly `precision` decimals; `signOfZero`
+  // shows '-' for every negative input (-0.0 too), otherwise only when the
+  // text is not zero; `forceDecimalPoint` appends ".0" when no decimals are
+  // written. Infinities give "INF" and "-INF", NaN reads as 0. The text holds
+  // only digits, '.' and '-'. Returns the string.
+  ICString& AssignDouble(double value, int precision, bool nearest, double epsilon,
+                         bool padWithZeros, bool signOfZero,
+                         bool forceDecimalPoint) requires kUnique;
+
+  // TUniqueStorage: replaces the text with `format` filled from the arguments,
+  // by the library's own printf-style engine (FormatTextV in
+  // ic/compose/format_text.h), the same on every platform; the capacity ends
+  // equal to the length. A null format gives the empty string. In a wide
+  // format %s takes a char16_t text and %hs a UTF-8 char text; in a narrow
+  // format %s takes a char text and %ls a char16_t text. An invalid format or
+  // %n throws std::invalid_argument("ICString::Format invalid format!") and
+  // leaves the string as it was. Returns the string.
+  ICString& Format(const TChar* format, ...) requires kUnique;
+  // Format over an argument list, which it only reads through copies.
+  ICString& FormatV(const TChar* format, std::va_list args) requires kUnique;
+
+  // ---- Alphabetic and roman numbering (ic/compose/string_numbering.ipp) ----
+
+  // Spreadsheet-column letters of n (1 "A", 26 "Z", 27 "AA", 703 "AAA"), upper
+  // or lower case; n of 0 or less empties the string as Empty does. Returns
+  // the string.
+  ICString& AssignAlphabetic(int n, bool upperCase);
+  // Roman numerals of n in 1-9999 (thousands as repeated 'M'), upper or lower
+  // case, in a block of at least 22 units; any other n empties the string as
+  // Empty does. Returns the string.
+  ICString& AssignRoman(int n, bool upperCase);
+
+  // ---- Reading numbers (ic/compose/string_parse.ipp) ----
+  //
+  // They read the text from the data pointer (up to its first zero unit) and
+  // never change the string. Positions count code units.
+
+  // The leading integer of the text as atoi reads it (blanks, one sign,
+  // digits), saturating at the int limits; 0 when there is none.
+  int ToInt() const;
+  // ParseDouble (ic/compose/parse.h) from index `position`; `position` moves
+  // to the index after the last unit consumed. A position past the length
+  // gives 0 and is left as it is.
+  double AsDouble(std::uint64_t& position, TChar decimalSeparator, TChar groupSeparator) const;
+  // ParseDouble from index 0.
+  double AsDouble(TChar decimalSeparator, TChar groupSeparator) const;
+  // ParseGroupedInt (ic/compose/parse.h) from index `position`, which moves
+  // past the units consumed. A position past the length gives 0 and is left
+  // as it is.
+  std::int32_t ToGroupedInt(std::uint64_t& position, TChar groupSeparator) const;
+  // ParseGroupedInt from index 0.
+  std::int32_t ToGroupedInt(TChar groupSeparator) const;
+
+  // ---- Cursor writer (ic/compose/string_write.ipp) ----
+  //
+  // Writes one source at `cursor` (code units), moves the cursor past it and
+  // ends the text there: a terminator at the cursor and the stored length
+  // marked uncounted (a string still on TNullData is left alone). The cursor,
+  // not the length, tells where the text ends. When the capacity is below the
+  // end of the write the string grows to that end plus `reserve`, or, with a
+  // reserve of 0 (or below), to twice that end and at least 1024 units. A
+  // shared block is unshared, a light string takes a block of its own. A
+  // source inside the string's own storage is read as it was before the
+  // write. A negative cursor, or an end beyond INT64_MAX, is refused: nothing
+  // changes. The write-or-measure forms take `write` first; false only adds
+  // the measured size to the cursor and touches nothing.
+
+  // The whole text of a string (its GetLength units).
+  void WriteAt(const ICString<TChar, TUniqueStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(const ICString<TChar, TSharedStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  // One 8-bit unit as its byte value: the byte itself in char strings, U+0000
+  // to U+00FF in wide strings. A zero is written like any unit.
+  void WriteAt(char c, std::int64_t& cursor, std::int64_t reserve);
+  // `count` units of `text`; a negative count reads up to its first zero
+  // unit; a null text writes nothing (it measures `count` when that is 0 or
+  // more).
+  void WriteAt(const TChar* text, std::int64_t& cursor, std::int64_t reserve, std::int64_t count);
+  // char strings: the UTF-8 form of a codepoint; a surrogate or a value above
+  // 0x10FFFF writes nothing but measures 3 or 4 by its value.
+  void WriteAt(char32_t codepoint, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 1);
+  // Wide strings: one UTF-16 unit as it is (surrogates too).
+  void WriteAt(char16_t unit, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 2);
+
+  void WriteAt(bool write, const ICString<TChar, TUniqueStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(bool write, const ICString<TChar, TSharedStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(bool write, char c, std::int64_t& cursor, std::int64_t reserve);
+  void WriteAt(bool write, const TChar* text, std::int64_t& cursor, std::int64_t reserve,
+               std::int64_t count);
+  void WriteAt(bool write, char32_t codepoint, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 1);
+  void WriteAt(bool write, char16_t unit, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 2);
+
+  // The raw write: `count` units of `text` at the cursor as above. A negative
+  // count is refused (nothing changes); a null text writes nothing.
+  void _WriteAt(const TChar* text, std::int64_t& cursor, std::int64_t reserve, std::int64_t count);
+
+  // Growth alone: afterwards writes ending at `needed` (and the terminator
+  // behind them) fit without growing; a shared block is unshared, a light
+  // string takes a block of its own. Writes no terminator and no length. A
+  // negative `needed` does nothing.
+  void _EnsureWriteCapacity(std::int64_t needed, std::int64_t reserve);
+
+  // The size a write ending at `needed` grows to: needed + reserve for a
+  // positive reserve, else 2 x needed and at least 1024; saturated at
+  // INT64_MAX, which no allocator serves.
+  static std::int64_t _WriterGrowthSize(std::int64_t needed, std::int64_t reserve);
+  // The units a codepoint measures in char strings: 1 to 4 by value alone.
+  static constexpr std::int64_t _MeasureCodepoint(char32_t codepoint) {
+    return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
+  }
+  // The units a text measures: the count when 0 or more, else its length up
+  // to the first zero unit (0 for null).
+  static std::int64_t _MeasureText(const TChar* text, std::int64_t count) {
+    if (count >= 0) return count;
+    return text == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
+  }
+  // Ends the text at `cursor` after a write: terminator and uncounted length,
+  // unless the string is on TNullData.
+  void _EndWriteAt(std::int64_t cursor);
+  // The write step's common case, here in the class body so that a writer's
+  // loop inlines it: the string owns a writable block (not TNullData, not
+  // shared, not borrowed) with room for `count` units at `cursor` and their
+  // terminator. Then writes them (`text` may lie in the block), ends the text
+  // there, advances the cursor and returns true; otherwise changes nothing
+  // and returns false, and the caller takes the full write step.
+  bool _TryWriteInPlace(const TChar* text, std::int64_t& cursor, std::int64_t count) {
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return false;
+    }
+    if constexpr (kShared) {
+      if (TStringHeader::PolicyWord(m_pData) != 0) return false;
+    }
+    if (text == nullptr || cursor < 0 || count < 0 || _IsNullData() ||
+        count > TStringHeader::Capacity(m_pData) - cursor) {
+      return false;
+    }
+    std::memmove(m_pData + cursor, text, static_cast<std::size_t>(count) * sizeof(TChar));
+    cursor += count;
+    m_pData[cursor] = 0;
+    TStringHeader::MarkUncounted(m_pData);
+    return true;
+  }
+
+  // ---- Search, comparison and extraction (ic/search/) ----
+  //
+  // Positions are TPosition values: in char strings a clear `inCodeUnits`
+  // counts UTF-8 codepoints, otherwise (and always in wide strings) code
+  // units. Index results of char strings count codepoints from the start of
+  // the string when the caller's position counted codepoints, else bytes.
+  // Nothing found is -1 or a null pointer. An empty or null pattern never
+  // matches. Character arguments: char (its byte value as U+0000-U+00FF),
+  // char16_t or char32_t; a value without a form in the string's encoding
+  // (char: surrogates and values above 0x10FFFF; wide: above 0xFFFF) matches
+  // nothing, it is never truncated.
+
+  // Extraction (ic/search/extract.ipp). Borrowing results: the tail forms of a
+  // TLightStorage string (Mid from a position, Right of fewer characters than
+  // the whole) point into the source's text without copying, so they are valid
+  // only while the source lives unchanged. Partial Left and Mid with a count
+  // always have a block of their own. None of them fails.
+
+  // The first n characters; negative or 0: empty; n at or past the length: a
+  // copy of the whole string (shared for TSharedStorage, the light copy rule
+  // for TLightStorage).
+  ICString Left(TPosition n) const;
+  // Keeps the first n characters in place; n <= 0 empties the string, n at or
+  // past the length changes nothing (nothing unshared or copied).
+  ICString& KeepLeft(TPosition n);
+  // Keeps the text before `end`, a pointer into the string's own text: at or
+  // before the data pointer (null too) empties, at or past the terminator
+  // changes nothing.
+  ICString& KeepLeft(const TChar* end);
+  // Same as KeepLeft.
+  ICString& Truncate(TPosition n) { return KeepLeft(n); }
+  ICString& Truncate(const TChar* end) { return KeepLeft(end); }
+  // The text from `start` to the terminator; start <= 0: a whole copy; start
+  // past the length: empty. TLightStorage borrows the tail.
+  ICString Mid(TPosition start) const;
+  // `count` characters from `start` (count in the start's unit) in a block of
+  // their own; a negative start shortens the count; empty when nothing is left.
+  ICString Mid(TPosition start, std::int64_t count) const;
+  // Assigns the text from `start` into `out` (another string); start <= 0:
+  // the whole string; start past the length leaves `out` unchanged. A light
+  // `out` borrows the tail, unless the tail lies in `out`'s own block: then it
+  // keeps a copy of it.
+  void Mid(ICString& out, TPosition start) const;
+  // Sets `out` to the character at `start` (the data pointer for start <= 0,
+  // the terminator for the length); past the length leaves `out` unchanged.
+  void GetMidPointer(const TChar*& out, TPosition start) const;
+  // Drops everything before `start` in place; start <= 0 changes nothing,
+  // start at or past the length empties the string.
+  ICString& KeepMid(TPosition start);
+  // Keeps `count` characters from `start` in place (rules of Mid(start,
+  // count)); nothing left empties the string.
+  ICString& KeepMid(TPosition start, std::int64_t count);
+  // The last n characters; negative: empty; n at or past the length: a whole
+  // copy; 0: empty (TLightStorage: the empty text at the terminator, borrowed).
+  ICString Right(TPosition n) const;
+  // Assigns the last n characters into `out` (as Mid(out, start)); a negative
+  // n leaves `out` unchanged.
+  void Right(ICString& out, TPosition n) const;
+  // Pointer to the first of the last n characters: the data pointer when n is
+  // at or past the length, the terminator for 0, null for a negative n.
+  const TChar* GetRightPointer(TPosition n) const;
+  // The same pointer into `out`; a negative n leaves `out` unchanged.
+  void GetRightPointer(const TChar*& out, TPosition n) const;
+  // Keeps the last n characters in place; negative empties the string.
+  ICString& KeepRight(TPosition n);
+  // Moves the text from `from` (a pointer into the string's own text, at most
+  // its terminator) to the front; a pointer at or before the data pointer
+  // changes nothing. A shared block is unshared, borrowed text copied first.
+  void KeepFrom(const TChar* from);
+  // Where the last n characters start (the right part's rule), never before
+  // the data pointer; n must not be negative.
+  const TChar* _RightStart(TPosition n) const;
+  // Gives `out` the whole string (copy assignment; TUniqueStorage copies the
+  // units) or the tail at `p` (assigned, or borrowed by a light `out`).
+  void _AssignWhole(ICString& out) const;
+  void _AssignTail(ICString& out, const TChar* p) const;
+  // A TLightStorage string that borrows the text at `p` (length uncounted).
+  static ICString _Borrowing(const TChar* p) requires kLight;
+
+  // Comparison (ic/search/compare.ipp). Texts are read up to their first zero
+  // unit; a null text is the empty text. Never allocates.
+
+  // Equal texts: with `caseSensitive` set unit by unit; clear, char strings
+  // fold both sides to lower case by the Unicode table (CompareUTF8NoCase),
+  // wide strings each unit by the C runtime's towlower (current C locale).
+  bool Equals(const TChar* other, bool caseSensitive) const;
+  static bool Equals(const TChar* a, const TChar* b, bool caseSensitive);
+  // Equal once every member of `ignoreSet` (codepoints in char strings, units
+  // in wide strings) is skipped on both sides; exact otherwise, no folding.
+  bool EqualsIgnoring(const TChar* other, const TChar* ignoreSet) const;
+
+  // Prefix and suffix tests (ic/search/compare.ipp). The flag set means
+  // ignore case, folding to lower case (as Equals does). An empty or null
+  // pattern or suffix is never matched.
+
+  // The text from `at` begins with `pattern`; a negative position or one past
+  // the length gives false.
+  bool StartsWith(const TChar* pattern, TPosition at) const {
+    return StartsWith(pattern, at, false);
+  }
+  bool StartsWithNoCase(const TChar* pattern, TPosition at) const {
+    return StartsWith(pattern, at, true);
+  }
+  bool StartsWith(const TChar* pattern, TPosition at, bool ignoreCase) const;
+  // The whole text ends with `suffix`: a string (its length), a NUL-terminated
+  // text, or `suffixLength` code units (0 or less: false).
+  template <class TOtherStorage>
+  bool EndsWith(const ICString<TChar, TOtherStorage>& suffix) const {
+    return _EndsWith(suffix.c_str(), suffix.GetLength(), false);
+  }
+  bool EndsWith(const TChar* suffix) const;
+  bool EndsWith(const TChar* suffix, std::int64_t suffixLength) const {
+    return _EndsWith(suffix, suffixLength, false);
+  }
+  template <class TOtherStorage>
+  bool EndsWithNoCase(const ICString<TChar, TOtherStorage>& suffix) const {
+    return _EndsWith(suffix.c_str(), suffix.GetLength(), true);
+  }
+  bool EndsWithNoCase(const TChar* suffix) const;
+  bool EndsWithNoCase(const TChar* suffix, std::int64_t suffixLength) const {
+    return _EndsWith(suffix, suffixLength, true);
+  }
+  // The last character is `c` (a codepoint in char strings, a unit in wide
+  // strings); false for the empty string.
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  bool EndsWith(TCh c) const {
+    return _EndsWithChar(ic::detail::CharArgumentValue(c));
+  }
+  bool _EndsWith(const TChar* suffix, std::int64_t suffixLength, bool ignoreCase) const;
+  bool _EndsWithChar(char32_t value) const;
+
+  // Forward search (ic/search/find.ipp): the first match at or after `start`
+  // within the text up to its first zero unit. A negative start searches the
+  // whole text; a start past the length (TPosition::kEnd too) finds nothing;
+  // the character 0 finds the terminator. Patterns: a string, a builder
+  // (flattened first), a NUL-terminated text or a character; text patterns
+  // match unit by unit, exactly.
+  template <class TOtherStorage>
+  std::int64_t Find(const ICString<TChar, TOtherStorage>& pattern, TPosition start) const {
+    return Find(pattern.c_str(), start);
+  }
+  std::int64_t Find(const ICStringBuilder<TChar>& pattern, TPosition start) const;
+  std::int64_t Find(const TChar* pattern, TPosition start) const {
+    return _IndexOfMatch(_FindText(pattern, start), start);
+  }
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  std::int64_t Find(TCh c, TPosition start) const {
+    return _IndexOfMatch(_FindChar(ic::detail::CharArgumentValue(c), start), start);
+  }
+  // As Find, returning a pointer into the text (valid until the string
+  // changes), or null.
+  template <class TOtherStorage>
+  const TChar* FindPointer(const ICString<TChar, TOtherStorage>& pattern, TPosition start) const {
+    return _FindText(pattern.c_str(), start);
+  }
+  const TChar* FindPointer(const ICStringBuilder<TChar>& pattern, TPosition start) const;
+  const TChar* FindPointer(const TChar* pattern, TPosition start) const {
+    return _FindText(pattern, start);
+  }
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  const TChar* FindPointer(TCh c, TPosition start) const {
+    return _FindChar(ic::detail::CharArgumentValue(c), start);
+  }
+  // Second names of Find and FindPointer.
+  template <class TPattern>
+  std::int64_t IndexOf(const TPattern& pattern, TPosition start) const {
+    return Find(pattern, start);
+  }
+  template <class TPattern>
+  const TChar* PointerOf(const TPattern& pattern, TPosition start) const {
+    return FindPointer(pattern, start);
+  }
+
+  // Case-insensitive forward search (ic/search/find.ipp): as Find with a
+  // NUL-terminated pattern, characters equal when their upper-case forms are
+  // (char: the Unicode table, so U+017F matches 's'; wide: towupper in the
+  // current C locale). Folds UP, unlike Equals and the prefix tests.
+  std::int64_t FindNoCase(const TChar* pattern, TPosition start) const {
+    return _IndexOfMatch(FindPointerNoCase(pattern, start), start);
+  }
+  const TChar* FindPointerNoCase(const TChar* pattern, TPosition start) const;
+  // Second names of FindNoCase and FindPointerNoCase.
+  std::int64_t IndexOfNoCase(const TChar* pattern, TPosition start) const {
+    return FindNoCase(pattern, start);
+  }
+  const TChar* PointerOfNoCase(const TChar* pattern, TPosition start) const {
+    return FindPointerNoCase(pattern, start);
+  }
+
+  // Reverse search (ic/search/find.ipp): the last match that ends at or before
+  // `end`, within the first GetLength code units. An end of 0 or less finds
+  // nothing; an end past the length (TPosition::kEnd too) searches the whole
+  // text. In char strings text matches start only at sequence starts.
+  std::int64_t FindLast(const TChar* pattern, TPosition end) const {
+    return _IndexOfMatch(FindLastPointer(pattern, end), end);
+  }
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  std::int64_t FindLast(TCh c, TPosition end) const {
+    return _IndexOfMatch(_FindLastChar(ic::detail::CharArgumentValue(c), end), end);
+  }
+  const TChar* FindLastPointer(const TChar* pattern, TPosition end) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  const TChar* FindLastPointer(TCh c, TPosition end) const {
+    return _FindLastChar(ic::detail::CharArgumentValue(c), end);
+  }
+  // Second names of FindLast and FindLastPointer.
+  template <class TPattern>
+  std::int64_t LastIndexOf(const TPattern& pattern, TPosition end) const {
+    return FindLast(pattern, end);
+  }
+  template <class TPattern>
+  const TChar* LastPointerOf(const TPattern& pattern, TPosition end) const {
+    return FindLastPointer(pattern, end);
+  }
+
+  // The last occurrence of the `length` code units at `text` (compared
+  // exactly, zero units included) that ends at or before `end`, or null; a
+  // length of 0 or less or a null text finds nothing. The end is taken by
+  // value.
+  const TChar* _FindLast(const TChar* text, std::int64_t length, TPosition end) const;
+  // char strings: the lead byte of the last sequence equal to `codepoint`
+  // that ends at or before `end`, or null. A codepoint below 0x80 is that
+  // byte; one without a UTF-8 form matches nothing.
+  const char* _FindLastCodepoint(char32_t codepoint, TPosition end) const
+      requires(sizeof(TChar) == 1);
+
+  // Search helpers: the code-unit offset where a forward search from `start`
+  // begins, or -1 when it finds nothing; the match of each pattern kind; and
+  // the index result of a match pointer in the unit of the caller's position.
+  std::int64_t _ForwardOffset(TPosition start) const;
+  const TChar* _FindText(const TChar* pattern, TPosition start) const;
+  const TChar* _FindChar(char32_t value, TPosition start) const;
+  const TChar* _FindLastChar(char32_t value, TPosition end) const;
+  std::int64_t _IndexOfMatch(const TChar* match, TPosition origin) const;
+
+  // ---- Editing (ic/edit/) ----
+  //
+  // In-place edits: insertion, padding, overwriting, filling, range
+  // replacement and deletion. Each returns the string. Refused arguments (a
+  // null or empty text, a negative or out-of-range position, a codepoint
+  // without a form in this encoding) leave the string exactly as it was,
+  // decided before anything is grown or written. In char strings a position
+  // whose `inCodeUnits` is 0 counts codepoints; TPosition::kEnd is never
+  // converted. Growth is exact (no doubling). A text that lies in the string's
+  // own block is read as it stood before the call. Sizes that cannot be
+  // represented raise std::bad_alloc with the string unchanged. Codepoints are
+  // char32_t; a char stands for U+0000-U+00FF (its byte value, never
+  // sign-extended) and a char16_t for its unit value. Other integer types do
+  // not compile, so 0 is never taken for a null text.
+
+  // Edit core. Makes room for `count` code units at code-unit `offset` (the
+  // caller guarantees 0 <= offset <= length, count >= 0): the block is made
+  // writable and grown to exactly length + count, the units from `offset`
+  // through the terminator move up by `count`, and the new length is stored.
+  // Returns the gap, which holds whatever the block held there. A count of 0
+  // only makes the string writable (and moves nothing).
+  TChar* _OpenGap(std::int64_t count, std::int64_t offset);
+  // Edit core. Whether a result built in a fresh block can take this string's
+  // place without a copy back: false only for an ICStringInline object.
+  bool _MayTakeFreshBlock() const;
+  // Edit core. Makes the string writable with a capacity of at least `m` code
+  // units, keeping its first min(length, m) units: TUniqueStorage grows to
+  // exactly m when it is smaller; TSharedStorage takes a fresh block of m when
+  // it is smaller, else unshares a shared block to m; TLightStorage copies
+  // borrowed or inline text straight into a block of m (TNullData for m <= 0),
+  // then grows as TUniqueStorage. The caller writes and sets the end.
+  void _PrepareEdit(std::int64_t m);
+  // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
+  // negative position or one past the length; codepoint positions past the
+  // last character are the end; kEnd is refused unless it equals the length.
+  std::int64_t _EditOffset(TPosition position) const;
+  // Edit core. `result`, built in a fresh block, takes the string's place:
+  // TUniqueStorage frees its block and takes the new one (an ICStringInline
+  // object copies the text in and the new block is freed); TSharedStorage
+  // releases its block; TLightStorage frees a block it owns. `result` ends
+  // empty.
+  void _TakeResult(ICString<TChar, TUniqueStorage>&& result);
+
+  // Inserts the whole text of `text` (its length, zero units included) at
+  // `position`. An empty source, or one whose first unit is 0, changes
+  // nothing. `text` may be this string.
+  template <class TOtherStorage>
+  ICString& Insert(const ICString<TChar, TOtherStorage>& text, TPosition position) {
+    return Insert(text.c_str(), text.GetLength(), position);
+  }
+  // Inserts the builder's text, written straight into the gap (a builder with
+  // a piece inside this string is flattened first). An empty builder changes
+  // no text but still makes the string writable.
+  ICString& Insert(const ICStringBuilder<TChar>& builder, TPosition position);
+  // Inserts a NUL-terminated text; null or "" changes nothing.
+  ICString& Insert(const TChar* text, TPosition position);
+  // Inserts `length` code units of `text` (not checked against the text). A
+  // null text, a first unit of 0 or a negative length changes nothing; length
+  // 0 only makes the string writable.
+  ICString& Insert(const TChar* text, std::int64_t length, TPosition position);
+  // Inserts one codepoint: 1 to 4 UTF-8 bytes, or a UTF-16 unit (a surrogate
+  // value as itself) or surrogate pair. 0 inserts a zero unit; a value
+  // without a form (char: 0xD800-0xDFFF; both: above 0x10FFFF) changes
+  // nothing.
+  ICString& Insert(char32_t codepoint, TPosition position);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Insert(TCh c, TPosition position) {
+    return Insert(ic::detail::CharArgumentValue(c), position);
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Insert(TInt, TPosition) = delete;
+
+  // Puts the NUL-terminated `text` after every `n` characters (codepoints in
+  // char strings, UTF-16 units in wide strings), and once more after the last
+  // group when `atEnd` is set. A null or empty text, n below 1 or an empty
+  // string changes nothing. Builds the result in one new block.
+  ICString& InsertEvery(std::int64_t n, const TChar* text, bool atEnd);
+
+  // Brings the string to `width` characters with copies of `fill`, before the
+  // text when `atFront`, else after it; a string at least that wide is never
+  // cut. char strings: the width counts codepoints, or bytes when its
+  // `inCodeUnits` is set (then a fill of more than one byte changes nothing);
+  // a fill without a UTF-8 form changes nothing. Wide strings: the width
+  // counts units and a fill above 0xFFFF changes nothing. A zero fill is
+  // written like any other.
+  ICString& Pad(char32_t fill, TPosition width, bool atFront);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Pad(TCh c, TPosition width, bool atFront) {
+    return Pad(ic::detail::CharArgumentValue(c), width, atFront);
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Pad(TInt, TPosition, bool) = delete;
+
+  // Replaces everything from `position` on by the NUL-terminated `text`
+  // (null: the empty text, which cuts the string at `position`). A negative
+  // position counts as 0; a position at or past the end changes nothing (the
+  // string never grows by appending).
+  ICString& Overwrite(TPosition position, const TChar* text);
+  // As above with one codepoint's text (0: the empty text; above 0xFFFF in
+  // wide strings a surrogate pair). A value without a form changes nothing.
+  ICString& Overwrite(TPosition position, char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Overwrite(TPosition position, TCh c) {
+    return Overwrite(position, ic::detail::CharArgumentValue(c));
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Overwrite(TPosition, TInt) = delete;
+
+  // Writes `count` copies of the `length` units at `text` from `position` on
+  // and ends the string after the last copy. A position equal to the length
+  // appends. Refused (no change): a null text or first unit 0, a negative
+  // length, a negative position or one past the length, a count below 1.
+  ICString& Fill(const TChar* text, std::int64_t length, std::int64_t count, TPosition position);
+  // As above with the whole text of a string (its length).
+  template <class TOtherStorage>
+  ICString& Fill(const ICString<TChar, TOtherStorage>& text, std::int64_t count,
+                 TPosition position) {
+    return Fill(text.c_str(), text.GetLength(), count, position);
+  }
+  // As above with a builder's text; the builder is flattened first.
+  ICString& Fill(const ICStringBuilder<TChar>& builder, std::int64_t count, TPosition position);
+  // As above with a NUL-terminated text (null is refused).
+  ICString& Fill(const TChar* text, std::int64_t count, TPosition position);
+  // As above with one codepoint, written as a run when it is one unit. 0 and
+  // values without a UTF-8 form (char) or above 0xFFFF (wide) change nothing.
+  ICString& Fill(char32_t codepoint, std::int64_t count, TPosition position);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Fill(TCh c, std::int64_t count, TPosition position) {
+    return Fill(ic::detail::CharArgumentValue(c), count, position);
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Fill(TInt, std::int64_t, TPosition) = delete;
+
+  // Replaces the range of `count` characters (in the unit of `start`) from
+  // `start` by `length` units of `text`, keeping what follows the range. A
+  // start equal to the length appends; a negative count inserts; a count past
+  // the end (kEnd included) reaches the end. Refused (no change): a null
+  // text, first unit 0 or a length below 1 (removing is Delete's work), a
+  // negative start or one past the length. A longer replacement builds the
+  // result in one new block; a shorter or equal one works in place.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, const TChar* text,
+                         std::int64_t length);
+  // As above with a NUL-terminated text.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, const TChar* text);
+  // As above with one codepoint's text (above 0xFFFF in wide strings a
+  // surrogate pair); 0 and values without a form change nothing.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& ReplaceRange(TPosition start, std::int64_t count, TCh c) {
+    return ReplaceRange(start, count, ic::detail::CharArgumentValue(c));
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& ReplaceRange(TPosition, std::int64_t, TInt) = delete;
+
+  // Removes `count` characters (in the unit of `start`) from `start` and
+  // closes the gap. A negative start drops the part of the range before the
+  // text (count + start from 0); a negative or zero count, or a start at or
+  // past the end, changes nothing; kEnd reaches the end. Never allocates for
+  // TUniqueStorage; removing everything from 0 leaves a shared string on
+  // TNullData (its other owners keep the block).
+  ICString& Delete(TPosition start, std::int64_t count);
+
+  // Gives this string the text of `source` from `start` to its end (start <= 0:
+  // all of it; past the end: the empty text). With this string as the source
+  // the tail moves to the front in place. TUniqueStorage and TSharedStorage
+  // copy up to the source's first zero unit from `start`; TLightStorage
+  // borrows the source's text without copying (valid only while the source
+  // lives unchanged; text inside this string's own block is copied first).
+  void AssignMid(const ICString& source, TPosition start);
+
+  // ---- Escaping (ic/textservices/) ----
+  //
+  // XML and HTML escaping, decoding of character references, and
+  // quoted-printable. The escapers append piece by piece through one writer
+  // (_TEscapeWriter): it grows the block to max(1024, 2 x the length needed),
+  // writes a terminator after every piece and leaves the length uncounted, to
+  // be counted once on demand. 8-bit text is walked by the lead-byte rule to
+  // the terminator byte (an overlong zero is a character, not the end), except
+  // that a sequence ends before any byte below 0x80, so every markup byte is
+  // seen; wide text is walked by unit, a surrogate pair taken together where a
+  // reference is written for it. A numeric reference is "&#", the decimal
+  // value, ';'; a value without a character (a surrogate, above 0x10FFFF) is
+  // written as &#65533;.
+
+  // Appends to `out` the XML form of the NUL-terminated `source`, but only once
+  // something needs escaping: '<', '>', '&' become entities, and in
+  // `attributeMode` also '"' and '\''; the controls 0-31 other than TAB, LF and
+  // CR become numeric references, as does any other character of the
+  // NUL-terminated `extraSet` (null: none; the quotes never through it). While
+  // nothing needs escaping nothing is written. Returns true when something was
+  // escaped (then `out` holds its old text and the escaped source), else false
+  // with `out` untouched. A null source is the empty text; a source inside
+  // `out`'s block is read as it was before `out` grew.
+  static bool _EscapeXml(const TChar* source, ICString<TChar, TUniqueStorage>& out,
+                         bool attributeMode, const TChar* extraSet);
+  // The same over the units [source, end): a zero unit inside is escaped as the
+  // control 0 ("&#0;").
+  static bool _EscapeXml(const TChar* source, const TChar* end,
+                         ICString<TChar, TUniqueStorage>& out, bool attributeMode,
+                         const TChar* extraSet);
+  // Escapes the string's whole text (zero units included) for XML as
+  // _EscapeXml does and returns the string. When nothing needs escaping the
+  // string is left exactly as it was (same block, sharing or borrowing, nothing
+  // allocated); otherwise the escaped block takes its place (_TakeFreshBlock).
+  ICString& EscapeXml(bool attributeMode, const TChar* extraSet);
+  // A new string holding the XML form of the NUL-terminated `text` (null: the
+  // empty string). When nothing needs escaping it is a copy of `text`, and in
+  // TLightStorage a string that borrows `text`: valid only while `text` lives
+  // unchanged.
+  static ICString EscapeXml(const TChar* text, bool attributeMode, const TChar* extraSet);
+
+  // Decodes in place the numeric character references (when `numeric`) and the
+  // five XML entities (when `named`) of the whole text, zero units included,
+  // and returns the string. Unrecognised references stay as they are. 8-bit
+  // strings write the UTF-8 form of each value, wide strings a unit or a
+  // surrogate pair (a surrogate value as one unit); a value above 0x10FFFF (and
+  // in 8-bit strings a surrogate) writes nothing. The text never grows. Text
+  // without '&' is not touched (no unsharing, no copy of borrowed text).
+  ICString& DecodeCharacterReferences(bool numeric, bool named);
+  // DecodeCharacterReferences(true, false).
+  ICString& DecodeNumericReferences() { return DecodeCharacterReferences(true, false); }
+  // DecodeCharacterReferences(false, true).
+  ICString& DecodeNamedEntities() { return DecodeCharacterReferences(false, true); }
+
+  // Replaces the text with the HTML form of the NUL-terminated `text` (null:
+  // the empty text): '<', '>', '&', '"' and the named Latin-1 letters
+  // (THtmlEntityNames) become "&name;", every other character outside
+  // printable ASCII a numeric reference (a wide surrogate pair one reference of
+  // its codepoint). Line breaks (CR LF, CR, LF) are copied, or with
+  // `lineBreaksAsBR` each written as "<BR>\r\n". The string is emptied first
+  // (its block kept unless it is shared); `text` inside the string's own block
+  // is read as it was.
+  void AssignHtml(const TChar* text, bool lineBreaksAsBR);
+  // The same over the units [text, end); a zero unit inside becomes "&#0;".
+  void _AssignHtml(const TChar* text, const TChar* end, bool lineBreaksAsBR);
+  // Replaces the whole text (zero units included) by its HTML form and returns
+  // the string. A block that is not shared and is large enough is kept.
+  ICString& EscapeHtml(bool lineBreaksAsBR);
+  // A new string holding the HTML form of the NUL-terminated `text`; an empty
+  // or null text gives the empty string.
+  static ICString MakeHtml(const TChar* text, bool lineBreaksAsBR);
+
+  // Wide TUniqueStorage strings: encodes the whole text as quoted-printable
+  // Latin-1 octets and returns the string. '=', controls other than TAB, units
+  // above '~' and a '.' that starts a line become "=XX" (upper-case hex); a
+  // unit above 0xFF (a surrogate pair as one) has no octet and becomes "=3F"
+  // ('?'). CR LF and a lone CR become CR LF; a lone LF is "=0A". A space or TAB
+  // before a line break or at the end of the text is encoded. After 70 units a
+  // line gets a soft break "=\r\n", so no line exceeds 76 units. The encoded
+  // text takes the string's place (an empty text leaves it on TNullData).
+  ICString& EncodeQuotedPrintable() requires(kUnique && sizeof(TChar) == 2);
+
+  // Makes `fresh`, a block just built, take this string's place by this
+  // policy's move rule: TUniqueStorage frees its block and takes `fresh`'s
+  // (copies the text when either belongs to an ICStringInline object);
+  // TSharedStorage releases its share and takes the block; TLightStorage frees
+  // an own block, takes `fresh`'s and sets its heap flag. `fresh` ends empty.
+  void _TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh);
+
+  // The appender of the escapers (ic/textservices/escape_writer.ipp).
+  class _TEscapeWriter;
 
   // ---- Regular expressions (ic/charsets/string_regex.ipp) ----
   //

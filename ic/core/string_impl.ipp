@@ -13,5 +13,23 @@
 
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
+#include "ic/compose/string_format.ipp"
+#include "ic/compose/string_numbering.ipp"
+#include "ic/compose/string_parse.ipp"
+#include "ic/compose/string_write.ipp"
+
+#include "ic/search/compare.ipp"
+#include "ic/search/extract.ipp"
+#include "ic/search/find.ipp"
+
+#include "ic/edit/delete.ipp"
+#include "ic/edit/edit_core.ipp"
+#include "ic/edit/insert.ipp"
+#include "ic/edit/overwrite.ipp"
+
+#include "ic/textservices/char_references.ipp"
+#include "ic/textservices/html_escape.ipp"
+#include "ic/textservices/quoted_printable.ipp"
+#include "ic/textservices/xml_escape.ipp"
 
 #include "ic/charsets/string_regex.ipp"

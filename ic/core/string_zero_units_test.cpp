@@ -246,8 +246,6 @@ TYPED_TEST(ZeroUnitsTest, GrowMoveConvertAndReallocateKeepTheLength) {
 // Whole-string case conversion over a text with a zero unit inside: both forms
 // convert every unit and keep the length.
 TYPED_TEST(ZeroUnitsTest, CaseConversionKeepsTheLength) {
-  GTEST_SKIP() << "whole-string case conversion still stops at the first zero unit: the quick "
-                  "form leaves the units after it as they were, the full form cuts the length";
   using TString = TypeParam;
   using TOut = std::optional<TString>;
   const auto text = this->T("a\0bC", 4);
