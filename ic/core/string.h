@@ -50,6 +50,10 @@ struct TPiece;
 template <class TChar>
 class ICStringBuilder;
 
+// Regular-expression mask (ic/charsets/regex_mask.h).
+template <class TChar>
+struct TRegexMask;
+
 // Mode bits of ICString::_ReallocateStorage. The library uses the combinations
 // None, KeepContents, ExactSize | KeepContents, WriteTerminator | KeepContents
 // and all three.
@@ -1643,6 +1647,26 @@ class ICString {
 
   // The appender of the escapers (ic/textservices/escape_writer.ipp).
   class _TEscapeWriter;
+
+  // ---- Regular expressions (ic/charsets/string_regex.ipp) ----
+  //
+  // ECMAScript patterns (ic/charsets/regex_engine.h) of the string's own unit
+  // type, NUL-terminated, compiled on every call; they match code units (a '.'
+  // takes one byte of a char string). The text searched is `mask`'s text
+  // (TRegexMask::Apply) up to its first zero unit. A null or empty pattern, an
+  // invalid one and an engine limit all give the no-match result.
+
+  // Index of the first match at or after `start`: a byte offset when `start`
+  // counts code units, else (char) the number of UTF-8 sequences before the
+  // match; wide strings count units. -1 when there is none or `start` lies
+  // beyond the length (TPosition::kEnd always does).
+  std::int64_t FindRegex(const TChar* pattern, const TPosition& start,
+                         TRegexMask<TChar>& mask) const;
+  // FindRegex as a pointer into the string's own text; null when there is none.
+  const TChar* FindRegexPointer(const TChar* pattern, const TPosition& start,
+                                TRegexMask<TChar>& mask) const;
+  // True when the whole text matches `pattern`; false otherwise.
+  bool MatchesRegex(const TChar* pattern, TRegexMask<TChar>& mask) const;
 
  protected:
   template <class, class>

@@ -31,3 +31,5 @@
 #include "ic/textservices/html_escape.ipp"
 #include "ic/textservices/quoted_printable.ipp"
 #include "ic/textservices/xml_escape.ipp"
+
+#include "ic/charsets/string_regex.ipp"
