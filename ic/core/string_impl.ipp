@@ -17,3 +17,6 @@
 #include "ic/search/compare.ipp"
 #include "ic/search/extract.ipp"
 #include "ic/search/find.ipp"
+#include "ic/search/cut.ipp"
+#include "ic/search/delimit.ipp"
+#include "ic/search/scan.ipp"

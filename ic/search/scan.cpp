@@ -1,0 +1,315 @@
+#include "ic/search/scan.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+#include "ic/core/utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Membership of an ASCII set as a table over 0-127 (entry 0 stays false).
+struct TASCIISet {
+  bool member[128] = {};
+};
+
+// Fills `table` when every unit of `set` is below 0x80; false otherwise.
+template <class TUnit>
+bool BuildASCIISet(const TUnit* set, TASCIISet& table) {
+  for (; *set != 0; ++set) {
+    const auto u = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TUnit>>(*set));
+    if (u >= 0x80) return false;
+    table.member[u] = true;
+  }
+  return true;
+}
+
+// A decoded value against an ASCII table: only values below 0x80 can be in it.
+inline bool InTable(const TASCIISet& table, char32_t value) {
+  return value < 0x80 && table.member[value];
+}
+
+#if defined(__SSE2__)
+// Set members as 16-byte splats, for the block test of a small ASCII set.
+struct TSplatSet {
+  __m128i member[8];
+  int count = 0;
+};
+
+// True when `set` holds at most 8 distinct ASCII bytes (they go into `splat`).
+bool BuildSplatSet(const TASCIISet& table, TSplatSet& splat) {
+  for (int u = 1; u < 128; ++u) {
+    if (!table.member[u]) continue;
+    if (splat.count == 8) return false;
+    splat.member[splat.count++] = _mm_set1_epi8(static_cast<char>(u));
+  }
+  return true;
+}
+
+// Bit i set when byte i of the block is a set member, a zero byte or a byte
+// at or above 0x80: the bytes the scalar walk must look at.
+inline unsigned StopMask(const TSplatSet& splat, __m128i block) {
+  __m128i hit = _mm_cmpeq_epi8(block, _mm_setzero_si128());
+  for (int i = 0; i < splat.count; ++i)
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, splat.member[i]));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit)) |
+         static_cast<unsigned>(_mm_movemask_epi8(block));
+}
+#endif
+
+// Forward walk with an ASCII table; `want` is the membership that ends it.
+const char* ScanUTF8Table(const char* text, const char* end, const TASCIISet& table, bool want) {
+#if defined(__SSE2__)
+  // Members of a small set are found 16 bytes at a time while the walk sees
+  // ASCII; only a block with a member, a zero or a non-ASCII byte is walked.
+  TSplatSet splat;
+  if (want && end != nullptr && BuildSplatSet(table, splat)) {
+    while (end - text >= 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+      const unsigned mask = StopMask(splat, block);
+      if (mask == 0) {
+        text += 16;
+        continue;
+      }
+      const char* const stop = text + std::countr_zero(mask);
+      const auto b = static_cast<unsigned char>(*stop);
+      if (b == 0) return nullptr;
+      if (b < 0x80) return stop;  // a member
+      // A non-ASCII sequence: decode it and go on after it.
+      const TUTF8Sequence s = ReadUTF8Sequence(stop, end);
+      if (InTable(table, s.codepoint)) return stop;
+      text = stop + s.length;
+    }
+  }
+#endif
+  for (;;) {
+    if (text == end) return nullptr;
+    const auto b = static_cast<unsigned char>(*text);
+    if (b < 0x80) {
+      if (b == 0) return nullptr;
+      if (table.member[b] == want) return text;
+      ++text;
+      continue;
+    }
+    const TUTF8Sequence s = ReadUTF8Sequence(text, end);
+    if (InTable(table, s.codepoint) == want) return text;
+    text += s.length;
+  }
+}
+
+const char* ScanUTF8Lookup(const char* text, const char* end, const char* set,
+                           ic::detail::TSetPredicate<char> predicate) {
+  for (;;) {
+    const TUTF8Sequence s = ReadUTF8Sequence(text, end);
+    if (s.length == 0) return nullptr;
+    if (predicate(LookUpSetMember(set, s.codepoint))) return text;
+    text += s.length;
+  }
+}
+
+const char* ScanUTF8BackTable(const char* begin, const char* end, const TASCIISet& table,
+                              bool want) {
+  while (end != begin) {
+    const auto b = static_cast<unsigned char>(end[-1]);
+    if (b < 0x80) {
+      --end;
+      if ((b != 0 && table.member[b]) == want) return end;
+      continue;
+    }
+    const TUTF8Sequence s = ReadUTF8SequenceBefore(begin, end);
+    end -= s.length;
+    if (InTable(table, s.codepoint) == want) return end;
+  }
+  return nullptr;
+}
+
+const char* ScanUTF8BackLookup(const char* begin, const char* end, const char* set,
+                               ic::detail::TSetPredicate<char> predicate) {
+  while (end != begin) {
+    const TUTF8Sequence s = ReadUTF8SequenceBefore(begin, end);
+    end -= s.length;
+    if (predicate(LookUpSetMember(set, s.codepoint))) return end;
+  }
+  return nullptr;
+}
+
+// The membership a known predicate asks for: 1 for IsSetMember, 0 for
+// IsNotSetMember, -1 for any other predicate.
+template <class TChar>
+int WantedMembership(ic::detail::TSetPredicate<TChar> predicate) {
+  if (predicate == static_cast<ic::detail::TSetPredicate<TChar>>(&IsSetMember)) return 1;
+  if (predicate == static_cast<ic::detail::TSetPredicate<TChar>>(&IsNotSetMember)) return 0;
+  return -1;
+}
+
+inline bool InUnitTable(const TASCIISet& table, char16_t unit) {
+  return unit < 0x80 && table.member[unit];
+}
+
+}  // namespace
+
+const char* LookUpSetMember(const char* set, char32_t codepoint) {
+  return codepoint == 0 ? nullptr : FindUTF8Codepoint(set, codepoint);
+}
+
+const char16_t* LookUpSetMember(const char16_t* set, char16_t unit) {
+  if (unit == 0) return nullptr;
+  for (; *set != 0; ++set) {
+    if (*set == unit) return set;
+  }
+  return nullptr;
+}
+
+bool IsSetMember(const char* lookup) {
+  return lookup != nullptr;
+}
+bool IsSetMember(const char16_t* lookup) {
+  return lookup != nullptr;
+}
+bool IsNotSetMember(const char* lookup) {
+  return lookup == nullptr;
+}
+bool IsNotSetMember(const char16_t* lookup) {
+  return lookup == nullptr;
+}
+
+namespace ic::detail {
+
+const char* ScanForward(const char* text, const char* end, const char* set,
+                        TSetPredicate<char> predicate) {
+  const int want = WantedMembership(predicate);
+  TASCIISet table;
+  if (want >= 0 && BuildASCIISet(set, table)) return ScanUTF8Table(text, end, table, want == 1);
+  return ScanUTF8Lookup(text, end, set, predicate);
+}
+
+const char16_t* ScanForward(const char16_t* text, const char16_t* end, const char16_t* set,
+                            TSetPredicate<char16_t> predicate) {
+  const int want = WantedMembership(predicate);
+  TASCIISet table;
+  if (want >= 0 && BuildASCIISet(set, table)) {
+    for (; text != end && *text != 0; ++text) {
+      if (InUnitTable(table, *text) == (want == 1)) return text;
+    }
+    return nullptr;
+  }
+  for (; text != end && *text != 0; ++text) {
+    if (predicate(LookUpSetMember(set, *text))) return text;
+  }
+  return nullptr;
+}
+
+const char* ScanBackward(const char* begin, const char* end, const char* set,
+                         TSetPredicate<char> predicate) {
+  const int want = WantedMembership(predicate);
+  TASCIISet table;
+  if (want >= 0 && BuildASCIISet(set, table)) {
+    return ScanUTF8BackTable(begin, end, table, want == 1);
+  }
+  return ScanUTF8BackLookup(begin, end, set, predicate);
+}
+
+const char16_t* ScanBackward(const char16_t* begin, const char16_t* end, const char16_t* set,
+                             TSetPredicate<char16_t> predicate) {
+  const int want = WantedMembership(predicate);
+  TASCIISet table;
+  if (want >= 0 && BuildASCIISet(set, table)) {
+    while (end != begin) {
+      --end;
+      if (InUnitTable(table, *end) == (want == 1)) return end;
+    }
+    return nullptr;
+  }
+  while (end != begin) {
+    --end;
+    if (predicate(LookUpSetMember(set, *end))) return end;
+  }
+  return nullptr;
+}
+
+std::uint64_t CountChar(const char* text, std::int64_t length, char32_t value) {
+  if (value == 0 || UTF8EncodedLength(value) == 0 || length <= 0) return 0;
+  const char* end =
+      static_cast<const char*>(std::memchr(text, 0, static_cast<std::size_t>(length)));
+  if (end == nullptr) end = text + length;
+  std::uint64_t count = 0;
+  if (value < 0x80) {
+    // ASCII runs are counted 8 bytes at a time; a byte at or above 0x80 opens
+    // a sequence that may swallow ASCII bytes (lead-byte rule), so it is read
+    // as one.
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t splat = 0x0101010101010101ull * value;
+    while (text != end) {
+      if (end - text >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text, 8);
+        if ((word & kHigh) == 0) {
+          // Bytes of x are below 0x80; a byte is 0 exactly when it matched.
+          const std::uint64_t x = word ^ splat;
+          const std::uint64_t nonzero = (((x & kLow7) + kLow7) | x) & kHigh;
+          count += 8 - static_cast<unsigned>(std::popcount(nonzero));
+          text += 8;
+          continue;
+        }
+      }
+      const auto b = static_cast<unsigned char>(*text);
+      if (b < 0x80) {
+        count += b == value;
+        ++text;
+      } else {
+        text += ReadUTF8Sequence(text, end).length;
+      }
+    }
+    return count;
+  }
+  while (text != end) {
+    const TUTF8Sequence s = ReadUTF8Sequence(text, end);
+    count += s.codepoint == value;
+    text += s.length;
+  }
+  return count;
+}
+
+std::uint64_t CountChar(const char16_t* text, std::int64_t length, char32_t value) {
+  if (value == 0 || value > 0xFFFF || length <= 0) return 0;
+  const auto unit = static_cast<char16_t>(value);
+  std::uint64_t count = 0;
+  // Blocks of 64 units are counted without a branch per unit; the block that
+  // holds a zero unit is counted again up to it.
+  constexpr std::int64_t kBlock = 64;
+  std::int64_t i = 0;
+  for (; i + kBlock <= length; i += kBlock) {
+    unsigned matches = 0;
+    bool zero = false;
+    for (std::int64_t j = 0; j < kBlock; ++j) {
+      matches += text[i + j] == unit;
+      zero |= text[i + j] == 0;
+    }
+    if (zero) break;
+    count += matches;
+  }
+  for (; i < length && text[i] != 0; ++i) count += text[i] == unit;
+  return count;
+}
+
+}  // namespace ic::detail
+
+std::uint32_t CountUTF8Occurrences(const char* text, char32_t codepoint) {
+  if (text == nullptr) return 0;
+  const std::uint64_t n =
+      ic::detail::CountChar(text, static_cast<std::int64_t>(std::strlen(text)), codepoint);
+  return n > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t CountUTF16Occurrences(const char16_t* text, char16_t unit) {
+  if (text == nullptr) return 0;
+  std::int64_t length = 0;
+  while (text[length] != 0) ++length;
+  const std::uint64_t n = ic::detail::CountChar(text, length, unit);
+  return n > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(n);
+}
