@@ -6,7 +6,9 @@
 
 #include "ic/core/utf8.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -33,60 +35,113 @@ inline bool InTable(const TASCIISet& table, char32_t value) {
   return value < 0x80 && table.member[value];
 }
 
-#if defined(__SSE2__)
-// Set members as 16-byte splats, for the block test of a small ASCII set.
-struct TSplatSet {
-  __m128i member[8];
-  int count = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define IC_SCAN_AVX2 1
+// A small ASCII set as two 16-entry nibble tables: byte b (below 0x80) is in
+// the set when lo[b & 15] & hi[b >> 4] is not 0. The zero byte is put in too,
+// so that the block test also stops at the terminator.
+struct TNibbleSet {
+  alignas(16) unsigned char lo[16] = {};
+  alignas(16) unsigned char hi[16] = {};
 };
 
-// True when `set` holds at most 8 distinct ASCII bytes (they go into `splat`).
-bool BuildSplatSet(const TASCIISet& table, TSplatSet& splat) {
+TNibbleSet BuildNibbleSet(const TASCIISet& table) {
+  TNibbleSet set;
+  for (int h = 0; h < 8; ++h) set.hi[h] = static_cast<unsigned char>(1u << h);
+  set.lo[0] = 1;
   for (int u = 1; u < 128; ++u) {
-    if (!table.member[u]) continue;
-    if (splat.count == 8) return false;
-    splat.member[splat.count++] = _mm_set1_epi8(static_cast<char>(u));
+    if (table.member[u]) set.lo[u & 15] |= static_cast<unsigned char>(1u << (u >> 4));
   }
-  return true;
+  return set;
 }
 
-// Bit i set when byte i of the block is a set member, a zero byte or a byte
-// at or above 0x80: the bytes the scalar walk must look at.
-inline unsigned StopMask(const TSplatSet& splat, __m128i block) {
-  __m128i hit = _mm_cmpeq_epi8(block, _mm_setzero_si128());
-  for (int i = 0; i < splat.count; ++i)
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, splat.member[i]));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit)) |
-         static_cast<unsigned>(_mm_movemask_epi8(block));
+// The first byte of [text, end) that is a member, a zero byte or at or above
+// 0x80, found 32 bytes at a time; or the point where fewer than 32 are left.
+__attribute__((target("avx2"))) const char* SkipPlainAVX2(const char* text, const char* end,
+                                                          const TNibbleSet& set) {
+  const __m256i lo =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(set.lo)));
+  const __m256i hi =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(set.hi)));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i zero = _mm256_setzero_si256();
+  while (end - text >= 32) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+    const __m256i low = _mm256_and_si256(block, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble);
+    const __m256i hit =
+        _mm256_and_si256(_mm256_shuffle_epi8(lo, low), _mm256_shuffle_epi8(hi, high));
+    const auto plain =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, zero)));
+    const std::uint32_t stop = ~plain | static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
+    if (stop != 0) return text + std::countr_zero(stop);
+    text += 32;
+  }
+  return text;
+}
+
+bool HasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+#if defined(__SSE2__)
+// Up to 8 set members as 16-byte splats (a shorter set repeats its first).
+struct TSplatSet {
+  __m128i member[8];
+};
+
+// False when `table` holds more than 8 members.
+bool BuildSplatSet(const TASCIISet& table, TSplatSet& splat) {
+  int count = 0;
+  for (int u = 1; u < 128; ++u) {
+    if (!table.member[u]) continue;
+    if (count == 8) return false;
+    splat.member[count++] = _mm_set1_epi8(static_cast<char>(u));
+  }
+  for (int i = count; i < 8; ++i) splat.member[i] = splat.member[0];
+  return count > 0;
+}
+
+// As SkipPlainAVX2, 16 bytes at a time with one compare per member.
+const char* SkipPlainSSE2(const char* text, const char* end, const TSplatSet& splat) {
+  while (end - text >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()), block);
+    for (const __m128i& m : splat.member) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, m));
+    const auto stop = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (stop != 0) return text + std::countr_zero(stop);
+    text += 16;
+  }
+  return text;
 }
 #endif
 
 // Forward walk with an ASCII table; `want` is the membership that ends it.
 const char* ScanUTF8Table(const char* text, const char* end, const TASCIISet& table, bool want) {
-#if defined(__SSE2__)
-  // Members of a small set are found 16 bytes at a time while the walk sees
-  // ASCII; only a block with a member, a zero or a non-ASCII byte is walked.
-  TSplatSet splat;
-  if (want && end != nullptr && BuildSplatSet(table, splat)) {
-    while (end - text >= 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-      const unsigned mask = StopMask(splat, block);
-      if (mask == 0) {
-        text += 16;
-        continue;
-      }
-      const char* const stop = text + std::countr_zero(mask);
-      const auto b = static_cast<unsigned char>(*stop);
-      if (b == 0) return nullptr;
-      if (b < 0x80) return stop;  // a member
-      // A non-ASCII sequence: decode it and go on after it.
-      const TUTF8Sequence s = ReadUTF8Sequence(stop, end);
-      if (InTable(table, s.codepoint)) return stop;
-      text = stop + s.length;
-    }
+  // Looking for a member with a known end: blocks of plain ASCII bytes are
+  // skipped at once, and the walk below looks only at the byte that stopped
+  // the block test (a member, a zero byte or a non-ASCII sequence).
+  int skip = 0;
+#if defined(IC_SCAN_AVX2)
+  TNibbleSet nibbles;
+  if (want && end != nullptr && HasAVX2()) {
+    nibbles = BuildNibbleSet(table);
+    skip = 2;
   }
 #endif
+#if defined(__SSE2__)
+  TSplatSet splat;
+  if (skip == 0 && want && end != nullptr && BuildSplatSet(table, splat)) skip = 1;
+#endif
   for (;;) {
+#if defined(IC_SCAN_AVX2)
+    if (skip == 2) text = SkipPlainAVX2(text, end, nibbles);
+#endif
+#if defined(__SSE2__)
+    if (skip == 1) text = SkipPlainSSE2(text, end, splat);
+#endif
     if (text == end) return nullptr;
     const auto b = static_cast<unsigned char>(*text);
     if (b < 0x80) {
@@ -245,6 +300,19 @@ std::uint64_t CountChar(const char* text, std::int64_t length, char32_t value) {
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const std::uint64_t splat = 0x0101010101010101ull * value;
     while (text != end) {
+#if defined(__SSE2__)
+      if (end - text >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        if (_mm_movemask_epi8(block) == 0) {
+          // No zero byte here: the range ends before the first one.
+          const __m128i match = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(value)));
+          count +=
+              static_cast<unsigned>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(match))));
+          text += 16;
+          continue;
+        }
+      }
+#endif
       if (end - text >= 8) {
         std::uint64_t word;
         std::memcpy(&word, text, 8);
@@ -279,10 +347,22 @@ std::uint64_t CountChar(const char16_t* text, std::int64_t length, char32_t valu
   if (value == 0 || value > 0xFFFF || length <= 0) return 0;
   const auto unit = static_cast<char16_t>(value);
   std::uint64_t count = 0;
+  std::int64_t i = 0;
+#if defined(__SSE2__)
+  // Eight units at a time; a block with a zero unit is left to the loops below.
+  const __m128i splat = _mm_set1_epi16(static_cast<short>(unit));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= length; i += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)) != 0) break;
+    count += static_cast<unsigned>(std::popcount(
+                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, splat))))) /
+             2;
+  }
+#endif
   // Blocks of 64 units are counted without a branch per unit; the block that
   // holds a zero unit is counted again up to it.
   constexpr std::int64_t kBlock = 64;
-  std::int64_t i = 0;
   for (; i + kBlock <= length; i += kBlock) {
     unsigned matches = 0;
     bool zero = false;
