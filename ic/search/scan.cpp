@@ -293,9 +293,9 @@ std::uint64_t CountChar(const char* text, std::int64_t length, char32_t value) {
   if (end == nullptr) end = text + length;
   std::uint64_t count = 0;
   if (value < 0x80) {
-    // ASCII runs are counted 8 bytes at a time; a byte at or above 0x80 opens
-    // a sequence that may swallow ASCII bytes (lead-byte rule), so it is read
-    // as one.
+    // ASCII runs are counted 16 or 8 bytes at a time; a byte at or above 0x80
+    // opens a sequence that may swallow ASCII bytes (lead-byte rule), so it is
+    // read and compared as one.
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const std::uint64_t splat = 0x0101010101010101ull * value;
@@ -330,7 +330,10 @@ std::uint64_t CountChar(const char* text, std::int64_t length, char32_t value) {
         count += b == value;
         ++text;
       } else {
-        text += ReadUTF8Sequence(text, end).length;
+        // A malformed sequence may decode to the ASCII value too.
+        const TUTF8Sequence s = ReadUTF8Sequence(text, end);
+        count += s.codepoint == value;
+        text += s.length;
       }
     }
     return count;

@@ -254,6 +254,10 @@ TEST(CountUTF8, FreeFunctions) {
                                  "a",
                                  U'a'),
             1u);
+  // A malformed sequence counts by its decoded value, as every walk reads it:
+  // 0x80 0x28 decodes to '(' (also after a run of plain bytes).
+  EXPECT_EQ(CountUTF8Occurrences("\x80(", U'('), 1u);
+  EXPECT_EQ(CountUTF8Occurrences("((((((((((((((((((((\x80(", U'('), 21u);
   EXPECT_EQ(CountUTF16Occurrences(u"a\u00F1a\u00F1a", u'\u00F1'), 2u);
   EXPECT_EQ(CountUTF16Occurrences(nullptr, u'a'), 0u);
   EXPECT_EQ(CountUTF16Occurrences(u"abc", u'\0'), 0u);
