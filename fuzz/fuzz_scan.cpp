@@ -1,6 +1,7 @@
-// Set-driven scans, counting and the matching closing delimiter on fuzzed
-// text, sets and delimiters (zero bytes and malformed UTF-8 included),
-// against plain models that walk the text by the lead-byte rule.
+// Set-driven scans, counting, the matching closing delimiter and the
+// whole-word search on fuzzed text, sets, delimiters and words (zero bytes
+// and malformed UTF-8 included), against plain models that walk the text by
+// the lead-byte rule.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -153,6 +154,73 @@ std::int64_t ModelClose(const std::string& text, const std::string& openText,
   }
 }
 
+// Whole-word search: candidates by plain search (forwards up to the next
+// zero byte; backwards at sequence starts within the whole length), a
+// separator or the text's edge on both sides, one character further on a
+// failed candidate.
+std::int64_t ModelWholeWord(const std::string& text, const std::string& pattern,
+                            const std::string& separators, std::int64_t start, bool backward) {
+  if (pattern.empty() || separators.empty()) return -1;
+  const auto size = static_cast<std::int64_t>(text.size());
+  const auto length = static_cast<std::int64_t>(pattern.size());
+  std::int64_t p = 0;
+  if (backward) {
+    if (start < 0) return -1;
+    p = start > size ? size : start;
+  } else {
+    if (start > size) return -1;
+    p = start < 0 ? 0 : start;
+  }
+  for (;;) {
+    std::int64_t at = -1;
+    if (backward && p >= length) {
+      // Reverse search: candidates at sequence starts at or before p -
+      // length, and the first byte, unless every byte up to the first
+      // candidate continues a sequence.
+      std::int64_t q = p - length;
+      bool none = false;
+      while (Continuation(static_cast<unsigned char>(text[static_cast<std::size_t>(q)]))) {
+        if (q == 0) {
+          none = true;
+          break;
+        }
+        --q;
+      }
+      for (; !none; --q) {
+        if ((q == 0 ||
+             !Continuation(static_cast<unsigned char>(text[static_cast<std::size_t>(q)]))) &&
+            text.compare(static_cast<std::size_t>(q), pattern.size(), pattern) == 0) {
+          at = q;
+          break;
+        }
+        if (q == 0) break;
+      }
+    } else if (!backward) {
+      // strstr from p: up to the first zero byte at or after it.
+      const std::string region(text.c_str() + p);
+      const std::size_t found = region.find(pattern);
+      at = found == std::string::npos ? -1 : p + static_cast<std::int64_t>(found);
+    }
+    if (at < 0) return -1;
+    bool whole = true;
+    if (at > 0)
+      whole = Member(separators, SequenceBefore(text, static_cast<std::size_t>(at)).value);
+    if (whole && at + length < size) {
+      whole = Member(separators,
+                     Sequence(text, static_cast<std::size_t>(at + length), text.size()).value);
+    }
+    if (whole) return at;
+    if (backward) {
+      if (at == 0) return -1;
+      p = at - 1;
+      while (p > 0 && Continuation(static_cast<unsigned char>(text[p]))) --p;
+    } else {
+      p = at + static_cast<std::int64_t>(
+                   Sequence(text, static_cast<std::size_t>(at), text.size()).length);
+    }
+    if (p >= size) return -1;
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -184,5 +252,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                ModelClose(text, set.substr(0, o.length), close.substr(0, c.length), escape,
                           noNesting, position, depth));
   }
+  const std::string pattern = close;
+  const bool backward = provider.ConsumeBool();
+  FUZZ_CHECK(s.FindWholeWord(pattern.c_str(), set.c_str(), at, backward) ==
+             ModelWholeWord(text, pattern, set, position, backward));
   return 0;
 }
