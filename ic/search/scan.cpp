@@ -355,6 +355,39 @@ std::uint64_t CountChar(const char16_t* text, std::int64_t length, char32_t valu
   // Eight units at a time; a block with a zero unit is left to the loops below.
   const __m128i splat = _mm_set1_epi16(static_cast<short>(unit));
   const __m128i zero = _mm_setzero_si128();
+  // 32 units a round: the matches go into eight 16-bit lanes (at most 4 per
+  // round each), added up before a lane could overflow.
+  const __m128i ones = _mm_set1_epi16(1);
+  const auto addLanes = [&count, ones](__m128i lanes) {
+    alignas(16) std::int32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_madd_epi16(lanes, ones));
+    count += static_cast<std::uint64_t>(sums[0]) + static_cast<std::uint64_t>(sums[1]) +
+             static_cast<std::uint64_t>(sums[2]) + static_cast<std::uint64_t>(sums[3]);
+  };
+  __m128i lanes = zero;
+  int rounds = 0;
+  for (; i + 32 <= length; i += 32) {
+    const auto* at = reinterpret_cast<const __m128i*>(text + i);
+    const __m128i b0 = _mm_loadu_si128(at);
+    const __m128i b1 = _mm_loadu_si128(at + 1);
+    const __m128i b2 = _mm_loadu_si128(at + 2);
+    const __m128i b3 = _mm_loadu_si128(at + 3);
+    const __m128i zeros =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(b0, zero), _mm_cmpeq_epi16(b1, zero)),
+                     _mm_or_si128(_mm_cmpeq_epi16(b2, zero), _mm_cmpeq_epi16(b3, zero)));
+    if (_mm_movemask_epi8(zeros) != 0) break;
+    // A match compares to -1: subtracting it adds one.
+    lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(b0, splat));
+    lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(b1, splat));
+    lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(b2, splat));
+    lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(b3, splat));
+    if (++rounds == 4096) {
+      addLanes(lanes);
+      lanes = zero;
+      rounds = 0;
+    }
+  }
+  addLanes(lanes);
   for (; i + 8 <= length; i += 8) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)) != 0) break;

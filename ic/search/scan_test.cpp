@@ -236,6 +236,10 @@ TYPED_TEST(ScanTest, CountLongTextsUpToAZeroUnit) {
   text += U<S>("aaaa");
   const S z = Make<S>(text);
   EXPECT_EQ(z.CountOccurrences('a', TPosition::CodeUnits(0)), 223u);
+  // More matches than a 16-bit lane of the block count holds.
+  const S many = Make<S>(TUnits<S>(600000, 'a'));
+  EXPECT_EQ(many.CountOccurrences('a', TPosition::CodeUnits(0)), 600000u);
+  EXPECT_EQ(many.CountOccurrences('a', TPosition::CodeUnits(7)), 599993u);
 }
 
 TEST(CountUTF8, FreeFunctions) {
