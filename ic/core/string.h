@@ -49,6 +49,8 @@ template <class TChar>
 struct TPiece;
 template <class TChar>
 class ICStringBuilder;
+template <class TChar>
+class ICCharSet;
 
 // Regular-expression mask (ic/charsets/regex_mask.h).
 template <class TChar>
@@ -1375,6 +1377,177 @@ class ICString {
   const TChar* _FindChar(char32_t value, TPosition start) const;
   const TChar* _FindLastChar(char32_t value, TPosition end) const;
   std::int64_t _IndexOfMatch(const TChar* match, TPosition origin) const;
+
+  // ---- Set-driven scans, delimiters, words and counts (ic/search/) ----
+  //
+  // Positions and index results follow the search section above. None of
+  // these changes the string or allocates (GetLength may store a length it
+  // had to count).
+
+  // Set-driven scans (ic/search/scan.ipp). `set` is a NUL-terminated text:
+  // each codepoint of it is a member in char strings, each unit in wide
+  // strings; exact, no folding; 0 is never a member. A null or empty set finds
+  // nothing, also for the not-in-set forms. Forward scans read from `start`
+  // (negative: 0; past the length: nothing) to the first zero unit; backward
+  // scans look at the characters that end at or before `end` (0 or less:
+  // nothing; past the length: the whole string).
+
+  // Index of the first character at or after `start` in the set, or -1.
+  std::int64_t FindFirstOf(const TChar* set, TPosition start) const {
+    return _IndexOfMatch(FindFirstOfPointer(set, start), start);
+  }
+  // Pointer to that character, or null.
+  const TChar* FindFirstOfPointer(const TChar* set, TPosition start) const;
+  // Index of the first character at or after `start` not in the set, or -1.
+  std::int64_t FindFirstNotOf(const TChar* set, TPosition start) const {
+    return _IndexOfMatch(FindFirstNotOfPointer(set, start), start);
+  }
+  const TChar* FindFirstNotOfPointer(const TChar* set, TPosition start) const;
+  // Index of the last character before `end` in the set, or -1.
+  std::int64_t FindLastOf(const TChar* set, TPosition end) const {
+    return _IndexOfMatch(FindLastOfPointer(set, end), end);
+  }
+  const TChar* FindLastOfPointer(const TChar* set, TPosition end) const;
+  // Index of the last character before `end` not in the set, or -1.
+  std::int64_t FindLastNotOf(const TChar* set, TPosition end) const {
+    return _IndexOfMatch(FindLastNotOfPointer(set, end), end);
+  }
+  const TChar* FindLastNotOfPointer(const TChar* set, TPosition end) const;
+  // The scan cores. `predicate` gets the set lookup of each character (a
+  // pointer into `set`, or null: IsSetMember, IsNotSetMember of
+  // ic/search/scan.h) and the first (last) character it holds for is the
+  // result, null when none. The static cores need a non-null `set`.
+  // _FindFirstCharIf reads `text` up to its first zero unit.
+  static const TChar* _FindFirstCharIf(const TChar* text, const TChar* set,
+                                       bool (*predicate)(const TChar*));
+  // From `start` of this string (forward start rule); a null or empty set:
+  // null.
+  const TChar* _FindFirstCharIfFrom(const TChar* set, TPosition start,
+                                    bool (*predicate)(const TChar*)) const;
+  // Before `end` of this string (backward end rule); a null or empty set: null.
+  const TChar* _FindLastCharIf(const TChar* set, TPosition end,
+                               bool (*predicate)(const TChar*)) const;
+  // The last character of [begin, end); never reads before `begin`.
+  static const TChar* _FindLastCharIfIn(const TChar* begin, const TChar* end, const TChar* set,
+                                        bool (*predicate)(const TChar*));
+
+  // Counting (ic/search/scan.ipp): occurrences of one character from `from`
+  // (negative: 0; past the length: 0) up to the first zero unit; a codepoint
+  // in char strings (a value without a UTF-8 form counts nothing), a unit in
+  // wide strings (a value above 0xFFFF counts nothing: a surrogate pair is two
+  // units). 0 is never counted. A count above UINT32_MAX stays at UINT32_MAX.
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  std::uint32_t CountOccurrences(TCh c, TPosition from) const {
+    return _CountOccurrences(ic::detail::CharArgumentValue(c), from);
+  }
+  std::uint32_t _CountOccurrences(char32_t value, TPosition from) const;
+
+  // Substrings before and after a match (ic/search/cut.ipp). The match is the
+  // first or last occurrence in the whole string of a NUL-terminated text
+  // (null or empty: none) or of one character (a codepoint in char strings, a
+  // unit in wide strings; a value without a form of its own matches nothing);
+  // the character 0 is found first at the terminator and never last. When
+  // there is no match the result is the default text (null: empty).
+  // Borrowing: a TLightStorage result of an After form, and of any form that
+  // gives the default, points at that text without copying (heap flag clear,
+  // length uncounted): it is valid only while the source string (or the
+  // default text) stays alive and unchanged. Other results own their text;
+  // Before forms of a match always copy (Left).
+
+  // The text after the first occurrence of `pattern`, or `otherwise`.
+  ICString AfterFirst(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  ICString AfterFirst(TCh c, const TChar* otherwise) const {
+    return _TextAfter(_FirstOf(ic::detail::CharArgumentValue(c)), otherwise);
+  }
+  // The text after the last occurrence, or `otherwise`.
+  ICString AfterLast(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  ICString AfterLast(TCh c, const TChar* otherwise) const {
+    return _TextAfter(_LastOf(ic::detail::CharArgumentValue(c)), otherwise);
+  }
+  // Pointer just after the first (last) occurrence (the terminator for a
+  // match at the end), or `otherwise` itself, null included.
+  const TChar* AfterFirstPointer(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  const TChar* AfterFirstPointer(TCh c, const TChar* otherwise) const {
+    const TChar* const cut = _FirstOf(ic::detail::CharArgumentValue(c));
+    return cut != nullptr ? cut : otherwise;
+  }
+  const TChar* AfterLastPointer(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  const TChar* AfterLastPointer(TCh c, const TChar* otherwise) const {
+    const TChar* const cut = _LastOf(ic::detail::CharArgumentValue(c));
+    return cut != nullptr ? cut : otherwise;
+  }
+  // The text before the first (last) occurrence (empty for a match at the
+  // start), or `otherwise`.
+  ICString BeforeFirst(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  ICString BeforeFirst(TCh c, const TChar* otherwise) const {
+    return _TextBefore(_FindChar(ic::detail::CharArgumentValue(c), TPosition::CodeUnits(0)),
+                       otherwise);
+  }
+  ICString BeforeLast(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  ICString BeforeLast(TCh c, const TChar* otherwise) const {
+    return _TextBefore(
+        _FindLastChar(ic::detail::CharArgumentValue(c), TPosition::CodeUnits(TPosition::kEnd)),
+        otherwise);
+  }
+  // Where the text after the first (last) occurrence of a character starts:
+  // the match plus the character's width, or null.
+  const TChar* _FirstOf(char32_t value) const;
+  const TChar* _LastOf(char32_t value) const;
+  // The string of the text at `cut` up to its first zero unit, or of
+  // `otherwise` when `cut` is null (a light string borrows either).
+  static ICString _TextAfter(const TChar* cut, const TChar* otherwise);
+  // Left of the units before `match`, or the text of `otherwise` when null.
+  ICString _TextBefore(const TChar* match, const TChar* otherwise) const;
+
+  // Matching closing delimiter (ic/search/delimit.ipp): the index of the
+  // closing delimiter that brings the nesting depth, starting at `depth`
+  // (negative: 0; 0: an opening delimiter must come first), back to 0,
+  // scanning from `start` (negative: 0; at or past the length: -1). The index
+  // counts from the start of the string, codepoints when a char start counts
+  // codepoints. Delimiters are the member sequences of the sets (the single
+  // flag: one character; the fold flag: the string's characters are folded up
+  // first); equal sets open and close by turns. `escape` (compared unfolded,
+  // 0: none) makes the next character plain. With `noNesting` an opening
+  // delimiter inside a section does not nest. -1 when no section closes, or
+  // when a delimiter is empty.
+  std::int64_t FindMatchingClose(const ICCharSet<TChar>& open, const ICCharSet<TChar>& close,
+                                 char32_t escape, bool noNesting, TPosition start,
+                                 std::int32_t depth) const;
+  // Delimiters as texts, unfolded, no escape; null or empty: -1.
+  std::int64_t FindMatchingClose(const TChar* open, const TChar* close, bool noNesting,
+                                 TPosition start, std::int32_t depth) const;
+  // One-character delimiters and an escape: codepoints in char strings, units
+  // in wide strings (a value above 0xFFFF: the delimiter is empty, the escape
+  // never matches).
+  std::int64_t FindMatchingClose(char32_t open, char32_t close, char32_t escape, bool noNesting,
+                                 TPosition start, std::int32_t depth) const;
+
+  // Whole-word search (ic/search/delimit.ipp): the code-unit offset (bytes
+  // in char strings, whatever the start counts) of the first (or, with
+  // `backward`, last) occurrence of `pattern` that has a separator or the
+  // text's edge on both sides, or -1. Separators: each codepoint (char) or
+  // unit (wide) of `separators`; null or empty: -1. Forwards `start` is where
+  // the search begins (negative: 0; past the length: -1); backwards it is
+  // where matches must end (negative: -1; past the length: the whole
+  // string). A failed candidate moves the search one character on.
+  std::int64_t FindWholeWord(const TChar* pattern, const TChar* separators, TPosition start,
+                             bool backward) const;
+  // With the default separators: space , . ; : ! ? CR LF " < > ( ) [ ]
+  // (TAB is not one).
+  std::int64_t FindWholeWord(const TChar* pattern, TPosition start, bool backward) const;
 
   // ---- Editing (ic/edit/) ----
   //

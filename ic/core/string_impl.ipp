@@ -21,6 +21,10 @@
 #include "ic/search/compare.ipp"
 #include "ic/search/extract.ipp"
 #include "ic/search/find.ipp"
+#include "ic/search/cut.ipp"
+#include "ic/search/delimit.ipp"
+#include "ic/search/scan.ipp"
+
 
 #include "ic/edit/delete.ipp"
 #include "ic/edit/edit_core.ipp"
