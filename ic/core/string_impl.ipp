@@ -25,7 +25,6 @@
 #include "ic/search/delimit.ipp"
 #include "ic/search/scan.ipp"
 
-
 #include "ic/edit/delete.ipp"
 #include "ic/edit/edit_core.ipp"
 #include "ic/edit/insert.ipp"
