@@ -14,7 +14,10 @@
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertToTitleCase() {
   if (GetLength() == 0) return *this;
-  ConvertToLower(false);  // also makes the string writable
+  // Borrowed light text first goes into an own block with its whole length
+  // (zero units included); the lower-casing makes every other string writable.
+  if constexpr (kLight) _PrepareEdit(GetLength());
+  ConvertToLower(false);
   const std::int64_t length = GetLength();
   if (length == 0 || _IsNullData()) return *this;
   TChar* const data = m_pData;
