@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "ic/core/char_set.h"
 #include "ic/core/char_traits.h"
@@ -28,6 +29,24 @@ void MoveUnits(TChar*& w, const TChar* r, std::int64_t n) {
   w += n;
 }
 
+// A set with its ASCII members in a bitmap, so that the common characters
+// are tested by a lookup; other values ask the set itself.
+template <class TChar>
+class TFastSet {
+ public:
+  explicit TFastSet(const TChar* text) : m_Set(text) {
+    for (const auto* m = m_Set.Members(); *m != 0; ++m) {
+      if (*m < 0x80) m_Ascii[*m >> 6] |= std::uint64_t{1} << (*m & 63);
+    }
+  }
+  bool HasAscii(std::uint32_t c) const { return ((m_Ascii[c >> 6] >> (c & 63)) & 1) != 0; }
+  bool Has(char32_t c) const { return c < 0x80 ? HasAscii(c) : m_Set.IsMember(c); }
+
+ private:
+  ICCharSet<TChar> m_Set;
+  std::uint64_t m_Ascii[2] = {0, 0};
+};
+
 template <class TChar>
 std::int64_t Collapse(TChar* text, std::int64_t length, const TChar* runSet, TChar replacement,
                       const TChar* quoteSet, bool trim) {
@@ -37,14 +56,41 @@ std::int64_t Collapse(TChar* text, std::int64_t length, const TChar* runSet, TCh
   } else {
     if (replacement == 0) replacement = u' ';
   }
-  const ICCharSet<TChar> runs(runSet);
-  const ICCharSet<TChar> quotes(quoteSet);
+  using TUnsigned = std::make_unsigned_t<TChar>;
+  const TFastSet<TChar> runs(runSet);
+  const TFastSet<TChar> quotes(quoteSet);
+  // What each ASCII unit is: 0 other, 1 a run member, 2 a quote (a quote
+  // wins, as it is tested first).
+  std::uint8_t kind[128];
+  for (std::uint32_t u = 0; u < 128; ++u) {
+    kind[u] = quotes.HasAscii(u) ? 2 : runs.HasAscii(u) ? 1 : 0;
+  }
   const TChar* const end = text + length;
   const TChar* r = text;
   TChar* w = text;  // never passes r: every rule writes at most what it reads
   while (r < end) {
-    const TUTF8Sequence c = ReadAt(r, end);
-    if (quotes.IsMember(c.codepoint)) {
+    // Characters that no rule changes are copied as they are read (forwards,
+    // so the copy is safe while w trails r).
+    TUTF8Sequence c{0, 0};
+    while (r < end) {
+      const auto u = static_cast<TUnsigned>(*r);
+      if (u < 0x80) {
+        if (kind[u] != 0) {
+          c = {u, 1};
+          break;
+        }
+        *w++ = *r++;
+        continue;
+      }
+      const TUTF8Sequence seq = ReadAt(r, end);
+      if (quotes.Has(seq.codepoint) || runs.Has(seq.codepoint)) {
+        c = seq;
+        break;
+      }
+      for (std::int64_t i = 0; i < seq.length; ++i) *w++ = *r++;
+    }
+    if (r == end) break;
+    if (quotes.Has(c.codepoint)) {
       // The quote and everything up to its closing twin keep their units.
       const TChar* q = r + c.length;
       while (q < end) {
@@ -54,18 +100,21 @@ std::int64_t Collapse(TChar* text, std::int64_t length, const TChar* runSet, TCh
       }
       MoveUnits(w, r, q - r);
       r = q;
-    } else if (runs.IsMember(c.codepoint)) {
+    } else {
       const bool atStart = r == text;
       r += c.length;
       while (r < end) {
+        const auto u = static_cast<TUnsigned>(*r);
+        if (u < 0x80) {
+          if (kind[u] != 1 && !(kind[u] == 2 && runs.HasAscii(u))) break;
+          ++r;
+          continue;
+        }
         const TUTF8Sequence next = ReadAt(r, end);
-        if (!runs.IsMember(next.codepoint)) break;
+        if (!runs.Has(next.codepoint)) break;
         r += next.length;
       }
       if (!(trim && (atStart || r == end))) *w++ = replacement;
-    } else {
-      MoveUnits(w, r, c.length);
-      r += c.length;
     }
   }
   *w = 0;
