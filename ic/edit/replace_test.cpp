@@ -130,6 +130,20 @@ TYPED_TEST(ReplaceTest, GrowthIsExactAndShrinkingKeepsTheCapacity) {
   EXPECT_EQ(All(s), U<S>("aBc"));
 }
 
+// A result size that cannot be represented is refused by the allocator before
+// any text moves.
+TYPED_TEST(ReplaceTest, OverflowingGrowthIsRefusedBeforeAnyChange) {
+  using S = TypeParam;
+  const auto a = U<S>("a");
+  const auto b = U<S>("b");
+  ExpectSizeRefused<S>(
+      U<S>("aa"), [a, b](S& s) { s.Replace(a.c_str(), 1, b.c_str(), INT64_MAX, 0); },
+      "replacement length INT64_MAX");
+  ExpectSizeRefused<S>(
+      U<S>("aaa"), [a, b](S& s) { s.Replace(a.c_str(), 1, b.c_str(), INT64_MAX / 2, 0); },
+      "three hits of INT64_MAX / 2");
+}
+
 TYPED_TEST(ReplaceTest, TextsFromTheStringItself) {
   using S = TypeParam;
   for (TState state : StatesOf<S>()) {
@@ -150,6 +164,18 @@ TYPED_TEST(ReplaceTest, TextsFromTheStringItself) {
     SetText(t, U<S>("abab"));
     t.Replace(t, U<S>("-").c_str());
     EXPECT_EQ(All(t), U<S>("-"));
+    S spaces;
+    SetText(spaces, U<S>("a  b"));
+    spaces.ReplaceExtraSpaces(spaces.c_str() + 3);  // "b", from the old block
+    EXPECT_EQ(All(spaces), U<S>("ab b"));
+    S trimmed;
+    SetText(trimmed, U<S>("xyaxy"));
+    trimmed.Trim(trimmed.c_str() + 3);  // the set "xy" lies in the moving tail
+    EXPECT_EQ(All(trimmed), U<S>("a"));
+    S runs;
+    SetText(runs, U<S>("a--b-"));
+    runs.CollapseRuns(runs.c_str() + 4, U<S>("+")[0], nullptr);
+    EXPECT_EQ(All(runs), U<S>("a+b+"));
   }
 }
 
