@@ -106,17 +106,20 @@ void AddGroupingAndPadding() {
     }
     SetBytes(state, kBytes);
   });
-  Add("Pad/front", kOurs, [](benchmark::State& state) {
+  // A 40-digit number brought to 64 digits: both sides start from a heap
+  // copy (the text is past std::string's inline room).
+  const std::string number(40, '4');
+  Add("Pad/front", kOurs, [number](benchmark::State& state) {
     for (auto _ : state) {
-      ICStringA s("42");
+      ICStringA s(number.c_str());
       s.Pad(U'0', TPosition::CodeUnits(64), true);
       benchmark::DoNotOptimize(s.c_str());
     }
   });
-  Add("Pad/front", "std", [](benchmark::State& state) {
+  Add("Pad/front", "std", [number](benchmark::State& state) {
     for (auto _ : state) {
-      std::string s("42");
-      s.insert(0, 62, '0');
+      std::string s(number);
+      s.insert(0, 24, '0');
       benchmark::DoNotOptimize(s.data());
     }
   });

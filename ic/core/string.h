@@ -23,6 +23,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,10 @@ template <class TChar>
 class ICStringBuilder;
 template <class TChar, class TStorage>
 class ICString;
+
+// Regular-expression mask (ic/charsets/regex_mask.h).
+template <class TChar>
+struct TRegexMask;
 
 // Mode bits of ICString::_ReallocateStorage. The library uses the combinations
 // None, KeepContents, ExactSize | KeepContents, WriteTerminator | KeepContents
@@ -179,9 +184,13 @@ class ICString {
   // Releases the storage by the policy's rule: TNullData, an inline buffer,
   // borrowed text and blocks still shared with other owners are not freed.
   ~ICString() {
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return;  // borrowed or inline text: nothing to free
+    }
     if (_IsNullData()) return;
-    if constexpr (kUnique) {
-      // A plain block goes straight back; an ICStringInline buffer stays.
+    if constexpr (!kShared) {
+      // A plain block (a light string's own block too) goes straight back; an
+      // ICStringInline buffer stays.
       if ((TStringHeader::PolicyWord(m_pData) & kNotOwned) == 0) {
         delete[] reinterpret_cast<TChar*>(reinterpret_cast<unsigned char*>(m_pData) -
                                           TStringHeader::HeaderBytes(m_pData));
@@ -198,7 +207,15 @@ class ICString {
   // zero unit and stored, so even this query writes the header.
   std::int64_t GetLength() const {
     if constexpr (kLight) {
-      if (!m_Light.Heap) return m_Light.Length >= 0 ? m_Light.Length : _CountLength();
+      if (!m_Light.Heap) {
+        // Borrowed or inline text: the length is counted once and cached in
+        // the object (the text itself is never written).
+        if (m_Light.Length < 0) {
+          const_cast<ICString*>(this)->m_Light.Length =
+              static_cast<std::int64_t>(TCharTraits<TChar>::Length(m_pData));
+        }
+        return m_Light.Length;
+      }
     }
     const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
     return stored >= 0 ? stored : _CountLength();
@@ -1000,6 +1017,162 @@ class ICString {
   template <class TInt>
   ICString& _AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
 
+  // ---- Floating-point and printf-style text (ic/compose/string_format.ipp) ----
+
+  // TUniqueStorage: the decimal text of `value` with at most `precision`
+  // decimals (none when 0 or negative). `nearest` rounds the last decimal half
+  // up (else it is cut), and a carry runs into the digits before it; a
+  // fraction within `epsilon` of 1 carries and one within `epsilon` of 0 is
+  // dropped. `padWithZeros` writes exactly `precision` decimals; `signOfZero`
+  // shows '-' for every negative input (-0.0 too), otherwise only when the
+  // text is not zero; `forceDecimalPoint` appends ".0" when no decimals are
+  // written. Infinities give "INF" and "-INF", NaN reads as 0. The text holds
+  // only digits, '.' and '-'. Returns the string.
+  ICString& AssignDouble(double value, int precision, bool nearest, double epsilon,
+                         bool padWithZeros, bool signOfZero,
+                         bool forceDecimalPoint) requires kUnique;
+
+  // TUniqueStorage: replaces the text with `format` filled from the arguments,
+  // by the library's own printf-style engine (FormatTextV in
+  // ic/compose/format_text.h), the same on every platform; the capacity ends
+  // equal to the length. A null format gives the empty string. In a wide
+  // format %s takes a char16_t text and %hs a UTF-8 char text; in a narrow
+  // format %s takes a char text and %ls a char16_t text. An invalid format or
+  // %n throws std::invalid_argument("ICString::Format invalid format!") and
+  // leaves the string as it was. Returns the string.
+  ICString& Format(const TChar* format, ...) requires kUnique;
+  // Format over an argument list, which it only reads through copies.
+  ICString& FormatV(const TChar* format, std::va_list args) requires kUnique;
+
+  // ---- Alphabetic and roman numbering (ic/compose/string_numbering.ipp) ----
+
+  // Spreadsheet-column letters of n (1 "A", 26 "Z", 27 "AA", 703 "AAA"), upper
+  // or lower case; n of 0 or less empties the string as Empty does. Returns
+  // the string.
+  ICString& AssignAlphabetic(int n, bool upperCase);
+  // Roman numerals of n in 1-9999 (thousands as repeated 'M'), upper or lower
+  // case, in a block of at least 22 units; any other n empties the string as
+  // Empty does. Returns the string.
+  ICString& AssignRoman(int n, bool upperCase);
+
+  // ---- Reading numbers (ic/compose/string_parse.ipp) ----
+  //
+  // They read the text from the data pointer (up to its first zero unit) and
+  // never change the string. Positions count code units.
+
+  // The leading integer of the text as atoi reads it (blanks, one sign,
+  // digits), saturating at the int limits; 0 when there is none.
+  int ToInt() const;
+  // ParseDouble (ic/compose/parse.h) from index `position`; `position` moves
+  // to the index after the last unit consumed. A position past the length
+  // gives 0 and is left as it is.
+  double AsDouble(std::uint64_t& position, TChar decimalSeparator, TChar groupSeparator) const;
+  // ParseDouble from index 0.
+  double AsDouble(TChar decimalSeparator, TChar groupSeparator) const;
+  // ParseGroupedInt (ic/compose/parse.h) from index `position`, which moves
+  // past the units consumed. A position past the length gives 0 and is left
+  // as it is.
+  std::int32_t ToGroupedInt(std::uint64_t& position, TChar groupSeparator) const;
+  // ParseGroupedInt from index 0.
+  std::int32_t ToGroupedInt(TChar groupSeparator) const;
+
+  // ---- Cursor writer (ic/compose/string_write.ipp) ----
+  //
+  // Writes one source at `cursor` (code units), moves the cursor past it and
+  // ends the text there: a terminator at the cursor and the stored length
+  // marked uncounted (a string still on TNullData is left alone). The cursor,
+  // not the length, tells where the text ends. When the capacity is below the
+  // end of the write the string grows to that end plus `reserve`, or, with a
+  // reserve of 0 (or below), to twice that end and at least 1024 units. A
+  // shared block is unshared, a light string takes a block of its own. A
+  // source inside the string's own storage is read as it was before the
+  // write. A negative cursor, or an end beyond INT64_MAX, is refused: nothing
+  // changes. The write-or-measure forms take `write` first; false only adds
+  // the measured size to the cursor and touches nothing.
+
+  // The whole text of a string (its GetLength units).
+  void WriteAt(const ICString<TChar, TUniqueStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(const ICString<TChar, TSharedStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  // One 8-bit unit as its byte value: the byte itself in char strings, U+0000
+  // to U+00FF in wide strings. A zero is written like any unit.
+  void WriteAt(char c, std::int64_t& cursor, std::int64_t reserve);
+  // `count` units of `text`; a negative count reads up to its first zero
+  // unit; a null text writes nothing (it measures `count` when that is 0 or
+  // more).
+  void WriteAt(const TChar* text, std::int64_t& cursor, std::int64_t reserve, std::int64_t count);
+  // char strings: the UTF-8 form of a codepoint; a surrogate or a value above
+  // 0x10FFFF writes nothing but measures 3 or 4 by its value.
+  void WriteAt(char32_t codepoint, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 1);
+  // Wide strings: one UTF-16 unit as it is (surrogates too).
+  void WriteAt(char16_t unit, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 2);
+
+  void WriteAt(bool write, const ICString<TChar, TUniqueStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(bool write, const ICString<TChar, TSharedStorage>& source, std::int64_t& cursor,
+               std::int64_t reserve);
+  void WriteAt(bool write, char c, std::int64_t& cursor, std::int64_t reserve);
+  void WriteAt(bool write, const TChar* text, std::int64_t& cursor, std::int64_t reserve,
+               std::int64_t count);
+  void WriteAt(bool write, char32_t codepoint, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 1);
+  void WriteAt(bool write, char16_t unit, std::int64_t& cursor,
+               std::int64_t reserve) requires(sizeof(TChar) == 2);
+
+  // The raw write: `count` units of `text` at the cursor as above. A negative
+  // count is refused (nothing changes); a null text writes nothing.
+  void _WriteAt(const TChar* text, std::int64_t& cursor, std::int64_t reserve, std::int64_t count);
+
+  // Growth alone: afterwards writes ending at `needed` (and the terminator
+  // behind them) fit without growing; a shared block is unshared, a light
+  // string takes a block of its own. Writes no terminator and no length. A
+  // negative `needed` does nothing.
+  void _EnsureWriteCapacity(std::int64_t needed, std::int64_t reserve);
+
+  // The size a write ending at `needed` grows to: needed + reserve for a
+  // positive reserve, else 2 x needed and at least 1024; saturated at
+  // INT64_MAX, which no allocator serves.
+  static std::int64_t _WriterGrowthSize(std::int64_t needed, std::int64_t reserve);
+  // The units a codepoint measures in char strings: 1 to 4 by value alone.
+  static constexpr std::int64_t _MeasureCodepoint(char32_t codepoint) {
+    return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
+  }
+  // The units a text measures: the count when 0 or more, else its length up
+  // to the first zero unit (0 for null).
+  static std::int64_t _MeasureText(const TChar* text, std::int64_t count) {
+    if (count >= 0) return count;
+    return text == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
+  }
+  // Ends the text at `cursor` after a write: terminator and uncounted length,
+  // unless the string is on TNullData.
+  void _EndWriteAt(std::int64_t cursor);
+  // The write step's common case, here in the class body so that a writer's
+  // loop inlines it: the string owns a writable block (not TNullData, not
+  // shared, not borrowed) with room for `count` units at `cursor` and their
+  // terminator. Then writes them (`text` may lie in the block), ends the text
+  // there, advances the cursor and returns true; otherwise changes nothing
+  // and returns false, and the caller takes the full write step.
+  bool _TryWriteInPlace(const TChar* text, std::int64_t& cursor, std::int64_t count) {
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return false;
+    }
+    if constexpr (kShared) {
+      if (TStringHeader::PolicyWord(m_pData) != 0) return false;
+    }
+    if (text == nullptr || cursor < 0 || count < 0 || _IsNullData() ||
+        count > TStringHeader::Capacity(m_pData) - cursor) {
+      return false;
+    }
+    std::memmove(m_pData + cursor, text, static_cast<std::size_t>(count) * sizeof(TChar));
+    cursor += count;
+    m_pData[cursor] = 0;
+    TStringHeader::MarkUncounted(m_pData);
+    return true;
+  }
+
   // ---- Search, comparison and extraction (ic/search/) ----
   //
   // Positions are TPosition values: in char strings a clear `inCodeUnits`
@@ -1659,6 +1832,26 @@ class ICString {
 
   // The appender of the escapers (ic/textservices/escape_writer.ipp).
   class _TEscapeWriter;
+
+  // ---- Regular expressions (ic/charsets/string_regex.ipp) ----
+  //
+  // ECMAScript patterns (ic/charsets/regex_engine.h) of the string's own unit
+  // type, NUL-terminated, compiled on every call; they match code units (a '.'
+  // takes one byte of a char string). The text searched is `mask`'s text
+  // (TRegexMask::Apply) up to its first zero unit. A null or empty pattern, an
+  // invalid one and an engine limit all give the no-match result.
+
+  // Index of the first match at or after `start`: a byte offset when `start`
+  // counts code units, else (char) the number of UTF-8 sequences before the
+  // match; wide strings count units. -1 when there is none or `start` lies
+  // beyond the length (TPosition::kEnd always does).
+  std::int64_t FindRegex(const TChar* pattern, const TPosition& start,
+                         TRegexMask<TChar>& mask) const;
+  // FindRegex as a pointer into the string's own text; null when there is none.
+  const TChar* FindRegexPointer(const TChar* pattern, const TPosition& start,
+                                TRegexMask<TChar>& mask) const;
+  // True when the whole text matches `pattern`; false otherwise.
+  bool MatchesRegex(const TChar* pattern, TRegexMask<TChar>& mask) const;
 
  protected:
   template <class, class>

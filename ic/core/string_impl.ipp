@@ -13,6 +13,10 @@
 
 #include "ic/compose/string_append.ipp"
 #include "ic/compose/string_builder.ipp"
+#include "ic/compose/string_format.ipp"
+#include "ic/compose/string_numbering.ipp"
+#include "ic/compose/string_parse.ipp"
+#include "ic/compose/string_write.ipp"
 
 #include "ic/search/compare.ipp"
 #include "ic/search/extract.ipp"
@@ -31,3 +35,5 @@
 #include "ic/textservices/html_escape.ipp"
 #include "ic/textservices/quoted_printable.ipp"
 #include "ic/textservices/xml_escape.ipp"
+
+#include "ic/charsets/string_regex.ipp"

@@ -2,6 +2,7 @@
 // and Pad.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -79,6 +80,23 @@ inline std::int64_t GroupUnits(const char16_t* text, const char16_t* end, std::i
   return std::min<std::int64_t>(n, end - text);
 }
 
+// True when every unit of [text, end) is one character: always for UTF-16
+// units, for UTF-8 when every byte is below 0x80 (checked a word at a time).
+inline bool OneUnitPerCharacter(const char* text, const char* end) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::uint64_t any = 0;
+  for (; end - text >= 8; text += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    any |= word;
+  }
+  for (; text < end; ++text) any |= static_cast<unsigned char>(*text);
+  return (any & kHigh) == 0;
+}
+inline bool OneUnitPerCharacter(const char16_t*, const char16_t*) {
+  return true;
+}
+
 }  // namespace ic::edit::detail
 
 template <class TChar, class TStorage>
@@ -98,8 +116,11 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::InsertEvery(std::int64_t n
   TChar* out = result.m_pData;
   const TChar* in = m_pData;
   const TChar* const end = m_pData + length;
+  // ASCII and UTF-16 texts have groups of exactly n units.
+  const bool fixed = ic::edit::detail::OneUnitPerCharacter(in, end);
   while (true) {
-    const std::int64_t units = ic::edit::detail::GroupUnits(in, end, n);
+    const std::int64_t units =
+        fixed ? std::min<std::int64_t>(n, end - in) : ic::edit::detail::GroupUnits(in, end, n);
     ic::edit::CopyUnits(out, in, units);
     out += units;
     in += units;

@@ -1,0 +1,104 @@
+// Reading numbers from text: decimal and hexadecimal integers into any of the
+// ten integer types, and decimal floating-point and grouped integers with
+// separators the caller chooses.
+//
+// The parsers read NUL-terminated text of either character type (char or
+// char16_t), left to right, once, without allocating and without raising
+// anything. Text that is not a number gives a default the caller chooses
+// (TParseOptions) or 0; text out of range saturates at the type's limit:
+//
+//   TParseOptions options = {true, 0, 0, true};   // skip blanks, allow "0x"
+//   int value;
+//   ParseInteger("  0x1F", &value, options);      // 31
+//   std::int8_t small;
+//   ParseInteger("300", &small, options);         // 127
+//
+// Digits are '0'-'9' only, in both character types; blanks are space and TAB.
+// A null text reads as the empty text.
+#pragma once
+
+#include <cstdint>
+
+#include "ic/compose/number_format.h"
+
+// How ParseDecimalDigits and ParseInteger treat their text.
+struct TParseOptions {
+  // Skip leading blanks: space, TAB, LF and CR (the library's one rule).
+  bool SkipBlanks;
+  // The result when no decimal digit is present: 0 gives 0; above 0 gives
+  // DefaultValue read as an unsigned 64-bit number, limited to the type's
+  // maximum; below 0 gives DefaultValue clamped to the type's range.
+  std::int8_t DefaultMode;
+  // The default that DefaultMode interprets.
+  std::int64_t DefaultValue;
+  // Read a text that starts with "0x" (lower-case x only) as hexadecimal.
+  bool AllowHexPrefix;
+};
+
+// The value of one hexadecimal digit unit ('0'-'9', 'a'-'f', 'A'-'F') stored
+// through `value`; false (and `value` untouched) for any other unit.
+template <ic::detail::TStringChar TChar, ic::detail::TNumberInteger TInt>
+bool HexDigitValue(TChar unit, TInt* value);
+
+// Hexadecimal digits after an optional "0x" (no blanks, no sign) into
+// `value`, as the bit pattern of the type (so "FF" is -1 in a signed char).
+// Leading zeros are free; a digit beyond the type's width saturates: all ones
+// for unsigned types, the maximum or, when the digits so far have the sign bit
+// set, the minimum for signed types. No digit gives 0.
+template <ic::detail::TStringChar TChar, ic::detail::TNumberInteger TInt>
+void ParseHex(const TChar* text, TInt* value);
+
+// Decimal digits only (no blanks, sign or prefix) into `value`. Returns true
+// when the value saturated at the type's maximum (the digit that did not fit
+// and what follows are left unread); no digit at all stores the default by
+// mode and returns false. Never negative.
+template <ic::detail::TStringChar TChar, ic::detail::TNumberInteger TInt>
+bool ParseDecimalDigits(const TChar* text, TInt* value, const TParseOptions& options);
+
+// The start of a number at `*cursor` (a null cursor or text reads as the
+// empty text and gives true, nothing moved or written): skips blanks
+// when the options say so; with AllowHexPrefix a "0x" there is read by
+// ParseHex into `value` and false is returned with the cursor unmoved.
+// Otherwise the cursor moves past the blanks, `value` is not written and the
+// result is true: decimal digits follow at the cursor.
+template <ic::detail::TStringChar TChar, ic::detail::TNumberInteger TInt>
+bool ParseNumberStart(const TChar** cursor, TInt* value, const TParseOptions& options);
+
+// A whole integer: optional blanks, "0x" and hexadecimal (when allowed, before
+// any sign), or one sign and decimal digits. Signed types take '-' and '+',
+// unsigned types only '+' ("-5" is no number there). Saturates at the type's
+// limits; no digit gives the default by mode (negated after a '-').
+template <ic::detail::TStringChar TChar, ic::detail::TNumberInteger TInt>
+void ParseInteger(const TChar* text, TInt* value, const TParseOptions& options);
+
+// The leading integer of a text as the C runtime's atoi reads it: blanks
+// (space, TAB, LF, CR) skipped, one sign, decimal digits; no number gives 0.
+// Saturates at the int limits instead of wrapping.
+template <ic::detail::TStringChar TChar>
+int ParseLeadingInt(const TChar* text);
+
+// A decimal number at the cursor, which moves past every unit consumed: one
+// sign, integer digits in which `groupSeparator` units are skipped, then
+// `decimalSeparator` and fraction digits, then 'e' or 'E', an optional sign
+// and exponent digits ('e' is consumed even without digits). A separator of 0
+// means none. When both separators are equal the unit groups. A null cursor
+// gives 0 and stays null. No digit gives
+// 0 (-0.0 after a lone '-'). A zero mantissa is 0 whatever the exponent;
+// digits beyond a double's precision are consumed and do not change the
+// value further; an exponent beyond the range gives the infinity or 0.
+template <ic::detail::TStringChar TChar>
+double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
+
+// The value of the decimal digits at the cursor as a fraction: "25" gives
+// 0.25, no digit (or a null cursor) 0. The cursor moves past the digits. The
+// result lies in [0, 1].
+template <ic::detail::TStringChar TChar>
+double ParseFractionDigits(const TChar*& cursor);
+
+// A 32-bit integer at the cursor: one sign, then digits in which
+// `groupSeparator` units (0: none) are skipped, up to the first other unit.
+// The cursor moves past every unit consumed, the sign included. Saturates at
+// the int32 limits (the digits after that are still consumed); no digit,
+// or a null cursor, gives 0.
+template <ic::detail::TStringChar TChar>
+std::int32_t ParseGroupedInt(const TChar*& cursor, TChar groupSeparator);
