@@ -22,6 +22,9 @@
 #include "ic/edit/edit_core.ipp"
 #include "ic/edit/insert.ipp"
 #include "ic/edit/overwrite.ipp"
+#include "ic/edit/join_split.ipp"
+#include "ic/edit/line_endings.ipp"
+#include "ic/edit/lines.ipp"
 
 #include "ic/textservices/char_references.ipp"
 #include "ic/textservices/html_escape.ipp"
