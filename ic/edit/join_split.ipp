@@ -19,11 +19,14 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Join(
   const std::int64_t separatorLength = ic::edit::TextLength(separator);
   // Measure first; note whether anything to be read lies in this string's
   // own block (the string may be one of the elements).
+  // Each element owns its block, so an element can lie in this string's
+  // block only by being this string.
   std::int64_t total = 0;
   bool readsOwnText = separatorLength > 0 && _IsOwnText(separator);
+  const TChar* const own = _IsNullData() ? nullptr : m_pData;
   for (const auto& element : elements) {
     total = ic::edit::SaturatingAdd(total, element.GetLength());
-    readsOwnText = readsOwnText || _IsOwnText(element.c_str());
+    readsOwnText = readsOwnText || element.c_str() == own;
   }
   if (elements.size() > 1) {
     const auto gaps = static_cast<std::int64_t>(elements.size() - 1);
@@ -37,15 +40,17 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Join(
     bool first = true;
     for (const auto& element : elements) {
       if (!first && separatorLength > 0) {
-        std::memcpy(out, separator, static_cast<std::size_t>(separatorLength) * sizeof(TChar));
+        if (separatorLength == 1) {
+          *out = *separator;
+        } else {
+          ic::edit::CopyUnits(out, separator, separatorLength);
+        }
         out += separatorLength;
       }
       first = false;
       const std::int64_t n = element.GetLength();
-      if (n > 0) {
-        std::memcpy(out, element.c_str(), static_cast<std::size_t>(n) * sizeof(TChar));
-        out += n;
-      }
+      ic::edit::CopyUnits(out, element.c_str(), n);
+      out += n;
     }
     *out = 0;
   };

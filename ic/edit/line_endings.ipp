@@ -2,6 +2,7 @@
 // the break test at a position (see ic/edit/lines.h for the break reader).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -33,6 +34,29 @@ constexpr bool EndsPlainRun(TChar unit) {
   }
 }
 
+// The first unit in [p, end) that ends a plain run, or end. Char text is
+// scanned eight bytes at a time: a byte equal to LF or CR or with its top bit
+// set marks the word, and the lowest marked byte is the first such byte (the
+// borrow of the zero-byte test only ever marks bytes above a true match).
+template <class TChar>
+inline const TChar* SkipPlainRun(const TChar* p, const TChar* end) {
+  if constexpr (sizeof(TChar) == 1 && std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t lf = word ^ (kOnes * '\n');
+      const std::uint64_t cr = word ^ (kOnes * '\r');
+      const std::uint64_t marks = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr) | word) & kHighs;
+      if (marks != 0) return p + (std::countr_zero(marks) >> 3);
+      p += 8;
+    }
+  }
+  while (p != end && !EndsPlainRun(*p)) ++p;
+  return p;
+}
+
 // Converts the breaks of [source, source + length) to the `endingLength`
 // (1 or 2) units of `ending`, writing at `out` (null: only measures), and
 // returns the units written. Measuring and writing take the same steps, so a
@@ -47,7 +71,7 @@ std::int64_t ConvertLineBreaks(const TChar* source, std::int64_t length, TChar* 
   std::int64_t written = 0;
   while (p != end) {
     const TChar* run = p;
-    while (p != end && !EndsPlainRun(*p)) ++p;
+    p = SkipPlainRun(p, end);
     if (p != run) {
       if (out != nullptr && out + written != run) {
         std::memmove(out + written, run, static_cast<std::size_t>(p - run) * sizeof(TChar));
@@ -170,7 +194,13 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::DetectLineEnding(
   const TChar* p = m_pData;
   while (*p != 0 && *p != TChar('\r') && *p != TChar('\n')) ++p;
   if (*p == TChar('\r')) {
-    if (p[1] == TChar('\n')) return ICString(kLineEndingCRLF);
+    if (p[1] == TChar('\n')) {
+      if constexpr (kLight) {
+        return ICString(kLineEndingCRLF);  // borrows the constant
+      } else {
+        return ICString(kLineEndingCRLF, std::int64_t{2});
+      }
+    }
     if constexpr (sizeof(TChar) == 1) {
       return ICString('\r');
     } else {
