@@ -221,6 +221,38 @@ TEST(SplitNarrowTest, MultiByteSeparatorsAndCutSequences) {
   EXPECT_EQ(All(out[1]), "\xE2");
 }
 
+// One ASCII separator takes a word-at-a-time scan; a set of two the walk by
+// sequence. Both cut at the same places: at every offset of a long text, and
+// at a sequence that decodes to the separator.
+TEST(SplitNarrowTest, OneAsciiSeparatorCutsAsTheSetWalkDoes) {
+  using SA = ICString<char, TUniqueStorage>;
+  const ICCharSet<char> comma(",");
+  const ICCharSet<char> commaOrSemicolon(",;");
+  std::vector<ICString<char, TUniqueStorage>> fast, general;
+  for (std::size_t at = 0; at <= 20; ++at) {
+    std::string text = "abcdefghij\xC3\xA9klmnopqrs";
+    text.insert(at, ",");
+    SplitText(text.c_str(), fast, comma, false, false, false);
+    SplitText(text.c_str(), general, commaOrSemicolon, false, false, false);
+    if (at == 11) {
+      // Right after C3: the comma is the second byte of its sequence.
+      EXPECT_EQ(fast.size(), 1u);
+    } else {
+      ASSERT_EQ(fast.size(), 2u) << at;
+      EXPECT_EQ(All(fast[0]) + "," + All(fast[1]), text) << at;
+    }
+    EXPECT_EQ(Texts<SA>(fast), Texts<SA>(general)) << at;
+  }
+  // C0 AC is an overlong ','; the lead-byte walk decodes it as one.
+  const std::string overlong = "0123456789v\xC0\xACw";
+  SplitText(overlong.c_str(), fast, comma, false, false, false);
+  SplitText(overlong.c_str(), general, commaOrSemicolon, false, false, false);
+  ASSERT_EQ(fast.size(), 2u);
+  EXPECT_EQ(All(fast[0]), "0123456789v");
+  EXPECT_EQ(All(fast[1]), "w");
+  EXPECT_EQ(Texts<SA>(fast), Texts<SA>(general));
+}
+
 // ---- Colon-qualified names ----
 
 TYPED_TEST(JoinSplitTest, ColonNamesTable) {

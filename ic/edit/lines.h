@@ -9,7 +9,9 @@
 //   SplitText(text, out, separators, ...)   pieces between members of a set
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ic/core/char_set.h"
@@ -53,6 +55,31 @@ constexpr bool IsStrictLineEnding(const TChar* ending) {
   if (ending == nullptr) return false;
   if (ending[0] != TChar('\r') && ending[0] != TChar('\n')) return false;
   return ending[1] == 0 || (ending[1] == TChar('\n') && ending[2] == 0);
+}
+
+// The first byte in [p, end) that equals `byte` (below 0x80) or opens a
+// multi-byte sequence (0x80 and above), or end. Eight bytes at a time: the
+// lowest marked byte of a word is exact (the borrow of the zero-byte test only
+// marks bytes above a true match).
+inline const char* FindByteOrLead(const char* p, const char* end, unsigned char byte) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const std::uint64_t pattern = kOnes * byte;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t x = word ^ pattern;
+      const std::uint64_t marks = (((x - kOnes) & ~x) | word) & kHighs;
+      if (marks != 0) return p + (std::countr_zero(marks) >> 3);
+      p += 8;
+    }
+  }
+  while (p != end && static_cast<unsigned char>(*p) != byte &&
+         static_cast<unsigned char>(*p) < 0x80) {
+    ++p;
+  }
+  return p;
 }
 
 }  // namespace ic::edit
@@ -112,6 +139,31 @@ void SplitText(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& 
     // No members: the whole text is one piece.
     offer(p, p + ic::edit::TextLength(p));
     return;
+  }
+  if constexpr (sizeof(TChar) == 1) {
+    if (single && member < 0x80) {
+      // One ASCII member: runs of other ASCII bytes are skipped a word at a
+      // time; a lead byte is decoded as in the general walk below.
+      const char* const end = p + ic::edit::TextLength(p);
+      for (;;) {
+        p = ic::edit::FindByteOrLead(p, end, static_cast<unsigned char>(member));
+        if (p == end) break;
+        std::int64_t length = 1;
+        char32_t value = static_cast<unsigned char>(*p);
+        if (value >= 0x80) {
+          const TUTF8Sequence sequence = ReadUTF8Sequence(p);
+          value = sequence.codepoint;
+          length = sequence.length;
+        }
+        if (value == member) {
+          offer(pieceStart, p);
+          pieceStart = p + length;
+        }
+        p += length;
+      }
+      offer(pieceStart, p);
+      return;
+    }
   }
   while (*p != 0) {
     char32_t value;
