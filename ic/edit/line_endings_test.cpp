@@ -43,6 +43,8 @@ TYPED_TEST(LineEndingsTest, OwnTextEndingsAcceptedAndRefused) {
       {"x LF", U<S>("a\nb"), own(U<S>("x\n")), U<S>("ax\nb")},
       {"CR x", U<S>("a\nb"), own(U<S>("\rx")), U<S>("a\rxb")},
       {"no break, one unit", U<S>("abc"), own(U<S>("\n")), U<S>("abc")},
+      {"zero unit inside, two units", Z<S>("a\0\nb", 4), own(U<S>("\r\n")), Z<S>("a\0\r\nb", 5)},
+      {"zero unit inside, one unit", Z<S>("a\0\r\nb\r", 6), own(U<S>("\n")), Z<S>("a\0\nb\n", 5)},
       {"LF CR refused", mixed, own(U<S>("\n\r")), std::nullopt},
       {"empty refused", mixed, own(U<S>("")), std::nullopt},
       {"null refused", mixed, ownNull, std::nullopt},

@@ -126,6 +126,7 @@ TYPED_TEST(LinesTest, LineColumnToOffsetTable) {
     std::uint64_t offset;
     bool ok;
   };
+  std::uint64_t offset = 0;
   const std::vector<TRow> rows{
       {1, 1, 5, true},          {0, 5, 2, false},          {4, 0, 6, true},
       {1, 9, 6, true},          {0, 0, 0, true},           {0, 2, 2, true},
@@ -133,15 +134,20 @@ TYPED_TEST(LinesTest, LineColumnToOffsetTable) {
       {1, UINT64_MAX, 6, true}, {0, UINT64_MAX, 2, false},
   };
   for (const auto& row : rows) {
-    std::uint64_t offset = 99;
+    offset = 99;
     EXPECT_EQ(s.LineColumnToOffset(row.line, row.column, offset), row.ok)
         << row.line << "/" << row.column;
     EXPECT_EQ(offset, row.offset) << row.line << "/" << row.column;
   }
+  // A zero unit inside the text is a unit like any other.
+  S zero;
+  SetText(zero, Z<S>("a\0\nb", 4));
+  EXPECT_TRUE(zero.LineColumnToOffset(1, 1, offset));
+  EXPECT_EQ(offset, 4u);
+  EXPECT_EQ(All(zero.LeftLines(1, false, false, nullptr)), Z<S>("a\0", 2));
   // Lone CR and LF each end a line.
   S mixed;
   SetText(mixed, U<S>("a\rb\nc"));
-  std::uint64_t offset = 0;
   EXPECT_TRUE(mixed.LineColumnToOffset(2, 0, offset));
   EXPECT_EQ(offset, 4u);
   EXPECT_TRUE(mixed.LineColumnToOffset(1, 1, offset));
