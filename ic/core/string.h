@@ -30,6 +30,7 @@
 #include <iosfwd>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "ic/core/char_traits.h"
 #include "ic/core/position.h"
@@ -1913,6 +1914,106 @@ class ICString {
   // length; wide strings map by unit in the current C locale. An empty string
   // is left as it is.
   ICString& ConvertToTitleCase();
+
+  // ---- Line endings, lines, join and split, colon names (ic/edit/) ----
+  //
+  // A line break is CR LF (one break of two units), a lone CR or a lone LF;
+  // nothing else ends a line. Lines and columns count code units from 0. In
+  // char strings a conversion copies a UTF-8 sequence whole (its length taken
+  // from the lead byte, cut at the end of the text), so a CR or LF byte inside
+  // a sequence is no break. Free companions: ic/edit/lines.h.
+
+  // The fixed endings "\r", "\r\n" and "\n".
+  static constexpr TChar kLineEndingCR[] = {TChar('\r'), TChar(0)};
+  static constexpr TChar kLineEndingCRLF[] = {TChar('\r'), TChar('\n'), TChar(0)};
+  static constexpr TChar kLineEndingLF[] = {TChar('\n'), TChar(0)};
+
+  // The string becomes the NUL-terminated `source` (null: empty) with every
+  // line break replaced by `ending`. Accepted endings: CR or LF alone, or two
+  // units of which the first is CR or the second is LF; any other ending
+  // (null, empty, one other unit, three or more units) leaves the string
+  // untouched. `source` may be the string's own text (the data pointer: its
+  // whole length is converted) or lie elsewhere in its block (read as it stood
+  // before the call). With ending CR LF on a source that has only CR LF breaks
+  // a TLightStorage string borrows a foreign source (valid only while that
+  // text lives unchanged). Returns the string.
+  ICString& ConvertLineEndings(const TChar* source, const TChar* ending);
+  // The same with the string's own text as the source.
+  ICString& ConvertLineEndings(const TChar* ending) { return ConvertLineEndings(m_pData, ending); }
+  // ConvertLineEndings with the ending "\r", "\r\n" or "\n".
+  ICString& ConvertLineEndingsToCR(const TChar* source) {
+    return ConvertLineEndings(source, kLineEndingCR);
+  }
+  ICString& ConvertLineEndingsToCRLF(const TChar* source) {
+    return ConvertLineEndings(source, kLineEndingCRLF);
+  }
+  ICString& ConvertLineEndingsToLF(const TChar* source) {
+    return ConvertLineEndings(source, kLineEndingLF);
+  }
+  // Returns `text` itself, the string untouched, when every break of `text`
+  // already is `ending` or `ending` is not one of CR, LF, CR LF, LF LF;
+  // otherwise converts `text` into the string and returns the string's text
+  // (valid while the string lives unchanged).
+  const TChar* ConvertLineEndingsIfNeeded(const TChar* text, const TChar* ending);
+  // A new string "\r\n", "\r" or "\n" after the first break of the text; a
+  // copy of `defaultEnding` (null: empty) when the text has no CR or LF.
+  // TLightStorage: "\r\n" borrows a constant, "\r" and "\n" are inline, the
+  // default is borrowed (it must outlive the result).
+  ICString DetectLineEnding(const TChar* defaultEnding) const;
+  // True when the unit at `position` is CR or LF (char strings: a codepoint
+  // position is turned into bytes first). False for a negative position,
+  // kEnd and positions at or past the length.
+  bool IsLineBreakAt(TPosition position) const;
+
+  // A new string of the first `count` lines, joined by the breaks that
+  // followed them in the text; with `skipEmpty` empty lines (after trimming)
+  // and their breaks are left out and not counted; with `trim` each line loses
+  // its leading and trailing space, TAB, CR and LF. When lines with a
+  // non-blank unit are left over, `suffix` (null or empty: none) follows the
+  // last line taken. The result owns its block.
+  ICString LeftLines(std::int64_t count, bool skipEmpty, bool trim, const TChar* suffix) const;
+  // The line and column (code units, from 0) of code-unit `offset`. True when
+  // the offset was reached exactly; false past the end (line and column of the
+  // end) or on the LF of a CR LF pair (the next line, column 0).
+  bool OffsetToLineColumn(std::uint64_t offset, std::uint64_t& line, std::uint64_t& column) const;
+  // The code-unit offset of `column` in line `line` (0 or less: the first).
+  // False when a break ends the line before the column (the offset is that
+  // break); a line or column past the text gives the end and true.
+  bool LineColumnToOffset(std::int64_t line, std::uint64_t column, std::uint64_t& offset) const;
+
+  // Replaces the text by the elements joined with the NUL-terminated
+  // `separator` (null: none) between each two neighbours; an empty vector
+  // empties the string. Elements are copied whole (their lengths, zero units
+  // included); elements and a separator inside this string are read as they
+  // stood. Allocates at most once, exactly. Returns the string.
+  ICString& Join(const std::vector<ICString<TChar, TUniqueStorage>>& elements,
+                 const TChar* separator);
+  // As above with one codepoint as the separator: its UTF-8 form, or in wide
+  // strings one unit (a surrogate value as itself) or a surrogate pair above
+  // 0xFFFF. 0 and values without a form give no separator.
+  ICString& Join(const std::vector<ICString<TChar, TUniqueStorage>>& elements, char32_t separator);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Join(const std::vector<ICString<TChar, TUniqueStorage>>& elements, TCh c) {
+    return Join(elements, ic::detail::CharArgumentValue(c));
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Join(const std::vector<ICString<TChar, TUniqueStorage>>&, TInt) = delete;
+
+  // A new string of the units after the first ':'; a copy of the whole text
+  // when there is none. TLightStorage borrows the text after the colon: valid
+  // only while this string lives unchanged.
+  ICString GetAfterColon() const;
+  // A new string of the units before the first ':'; empty when there is none.
+  ICString GetBeforeColon() const;
+  // Cuts the string just before its first ':'; empties it when there is none.
+  // Returns the string.
+  ICString& KeepBeforeColon();
+  // A new string: this text, ':' and the NUL-terminated `rest` (null: empty),
+  // in one block of exactly that length; `rest` alone when this text is empty
+  // (TLightStorage then borrows `rest`, which must outlive the result).
+  ICString JoinWithColon(const TChar* rest) const;
 
   // ---- Escaping (ic/textservices/) ----
   //

@@ -33,6 +33,9 @@
 #include "ic/edit/replace.ipp"
 #include "ic/edit/title_case.ipp"
 #include "ic/edit/trim.ipp"
+#include "ic/edit/join_split.ipp"
+#include "ic/edit/line_endings.ipp"
+#include "ic/edit/lines.ipp"
 
 #include "ic/textservices/char_references.ipp"
 #include "ic/textservices/html_escape.ipp"
