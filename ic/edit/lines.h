@@ -17,14 +17,9 @@
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
+#include "ic/edit/blank.h"
 
 namespace ic::edit {
-
-// Blank units of line trimming and split pieces: space, TAB, LF and CR.
-template <class TChar>
-constexpr bool IsBlankUnit(TChar unit) {
-  return unit == TChar(' ') || unit == TChar('\t') || unit == TChar('\n') || unit == TChar('\r');
-}
 
 // The length of the break at `p` within [p, end): 2 for CR LF, 1 for a lone CR
 // or LF, 0 when `p` is at the end or holds another unit.

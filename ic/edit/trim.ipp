@@ -8,17 +8,10 @@
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
+#include "ic/edit/blank.h"
 #include "ic/edit/edit_text.h"
 
 namespace ic::edit {
-
-// Space, TAB, LF and CR: a unit of at most 0x20 tested against one mask.
-template <class TChar>
-constexpr bool IsBlankUnit(TChar c) {
-  using TUnsigned = std::make_unsigned_t<TChar>;
-  const auto u = static_cast<TUnsigned>(c);
-  return u <= 0x20 && ((0x100002600ull >> u) & 1) != 0;
-}
 
 // Whether a trim by codepoint can match at all: char strings need a value
 // with a UTF-8 form, wide strings one unit; 0 never matches.
