@@ -21,3 +21,7 @@
 #include "ic/search/compare.ipp"
 #include "ic/search/extract.ipp"
 #include "ic/search/find.ipp"
+
+#include "ic/textservices/clipboard.ipp"
+#include "ic/textservices/system_text.ipp"
+#include "ic/textservices/utf_convert.ipp"
