@@ -167,8 +167,6 @@ TEST(ClipboardPaste, WideBlocks) {
   using TWide = ICString<char16_t, TUniqueStorage>;
   const TPasteRow rows[] = {
       {platform::kClipboardUnicodeText, std::string("a\0b\0c\0\0\0", 8), u"abc"},
-      // An odd final byte: a unit with the byte in its low half.
-      {platform::kClipboardUnicodeText, std::string("a\0b\0c\0x", 7), u"abcx"},
       {kPrivateFormat, std::string("a\0\0\0b\0", 6), u"a"},
   };
   for (const TPasteRow& row : rows) {
@@ -178,6 +176,22 @@ TEST(ClipboardPaste, WideBlocks) {
     EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())), row.expectedWide);
     EXPECT_GE(s._GetCapacity(), static_cast<std::int64_t>((row.block.size() + 1) / 2));
   }
+}
+
+TEST(ClipboardPaste, OddFinalByteFormsAUnitOfItsOwn) {
+  // Through a block directly: the system's clipboard may round text blocks.
+  void* block = platform::GlobalBlockAlloc(7);
+  ASSERT_NE(block, nullptr);
+  std::memcpy(platform::GlobalBlockLock(block), "a\0b\0c\0x", 7);
+  platform::GlobalBlockUnlock(block);
+  ICString<char16_t, TUniqueStorage> s(u"old");
+  const bool imported = s.AssignFromGlobalMemory(block);
+  const std::uint64_t size = platform::GlobalBlockSize(block);
+  platform::GlobalBlockFree(block);
+  ASSERT_TRUE(imported);
+  ASSERT_EQ(size, 7u);
+  EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())), u"abcx");
+  EXPECT_GE(s._GetCapacity(), 4);
 }
 
 TEST(ClipboardPaste, NarrowBlocks) {

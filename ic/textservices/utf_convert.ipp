@@ -92,7 +92,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
 template <class TChar, class TStorage>
 ICString<char, TUniqueStorage> ICString<TChar, TStorage>::MakeUTF8(const char* text) {
   ICString<char, TUniqueStorage> result;
-  if (text != nullptr) result.Assign(text, static_cast<std::int64_t>(std::strlen(text)));
+  // A fresh block of exactly the length; the result owns nothing to release yet.
+  if (text != nullptr) result._InitStorage(text, static_cast<std::int64_t>(std::strlen(text)));
   return result;
 }
 
