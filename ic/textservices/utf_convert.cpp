@@ -41,7 +41,9 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
   while (p < end) {
     const unsigned lead = *p;
     if (lead < 0x80) {
-      // ASCII run: eight bytes at a time, then byte by byte.
+      // ASCII run: this byte, then eight bytes at a time, then byte by byte.
+      emit(static_cast<char16_t>(lead));
+      ++p;
       while (end - p >= 8 && AsciiWord8(p)) {
         if constexpr (kWrite) {
           for (int i = 0; i < 8; ++i) out[units + i] = p[i];
@@ -53,6 +55,33 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
       continue;
     }
     const std::int64_t left = end - p;
+    // Well-formed sequences first, by value range: a 3-byte form must give
+    // 0x800 or more and no surrogate, a 4-byte form 0x10000-0x10FFFF. Anything
+    // else takes the careful path below, which finds the ill-formed subpart.
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
+      emit(static_cast<char16_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F)));
+      p += 2;
+      continue;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && (p[1] & 0xC0) == 0x80 &&
+        (p[2] & 0xC0) == 0x80) {
+      const std::uint32_t c = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      if (c >= 0x800 && (c & 0xF800) != 0xD800) {
+        emit(static_cast<char16_t>(c));
+        p += 3;
+        continue;
+      }
+    } else if (lead >= 0xF0 && lead <= 0xF4 && left >= 4 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80 && (p[3] & 0xC0) == 0x80) {
+      const std::uint32_t c =
+          ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+      if (c >= 0x10000 && c <= 0x10FFFF) {
+        emit(static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10)));
+        emit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+        p += 4;
+        continue;
+      }
+    }
     if (lead >= 0xC2 && lead <= 0xDF) {
       if (left >= 2 && (p[1] & 0xC0) == 0x80) {
         emit(static_cast<char16_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F)));
@@ -109,26 +138,25 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
 }  // namespace
 
 std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
-  std::int64_t bytes = 0;
-  std::int64_t i = 0;
-  while (i < count) {
-    while (count - i >= 4 && AsciiWord16(text + i)) {
-      bytes += 4;
-      i += 4;
+  // One byte per unit, one more from 0x80 and one more from 0x800: right for
+  // every unit outside a pair, lone surrogates included (three bytes, as
+  // U+FFFD). A pair counts 3 + 3 that way but takes 4, so each pair gives back
+  // 2. The sum has no branch, so the compiler can vectorise it; pairs are
+  // looked for only when a surrogate occurs at all.
+  std::int64_t bytes = count;
+  unsigned surrogates = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const unsigned unit = text[i];
+    bytes += static_cast<std::int64_t>(unit >= 0x80) + static_cast<std::int64_t>(unit >= 0x800);
+    surrogates |= static_cast<unsigned>((unit & 0xF800) == 0xD800);
+  }
+  if (surrogates != 0) {
+    for (std::int64_t i = 0; i + 1 < count; ++i) {
+      if (IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1])) {
+        bytes -= 2;
+        ++i;
+      }
     }
-    if (i >= count) break;
-    const char16_t unit = text[i];
-    if (unit < 0x80) {
-      bytes += 1;
-    } else if (unit < 0x800) {
-      bytes += 2;
-    } else if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(text[i + 1])) {
-      bytes += 4;
-      ++i;
-    } else {
-      bytes += 3;  // a unit of the BMP, or a lone surrogate as U+FFFD
-    }
-    ++i;
   }
   return bytes;
 }
@@ -136,7 +164,7 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
 char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
   std::int64_t i = 0;
   while (i < count) {
-    while (count - i >= 4 && AsciiWord16(text + i)) {
+    while (count - i >= 4 && text[i] < 0x80 && AsciiWord16(text + i)) {
       out[0] = static_cast<char>(text[i]);
       out[1] = static_cast<char>(text[i + 1]);
       out[2] = static_cast<char>(text[i + 2]);
