@@ -67,7 +67,9 @@ template <class TInt, class TChar>
 TInt Integer(const TChar* text, const TParseOptions& options) {
   const TWide maximum = std::numeric_limits<TInt>::max();
   if (options.SkipBlanks) {
-    while (*text == TChar(' ') || *text == TChar('\t')) ++text;
+    while (*text == TChar(' ') || *text == TChar('\t') || *text == TChar('\n') ||
+           *text == TChar('\r'))
+      ++text;
   }
   if (options.AllowHexPrefix && text[0] == TChar('0') && text[1] == TChar('x')) {
     return Hex<TInt>(text + 2);

@@ -18,9 +18,13 @@ constexpr unsigned DigitOf(TChar unit) {
   return static_cast<unsigned>(static_cast<std::uint32_t>(unit) - '0');
 }
 
+// Blanks are exactly space, TAB, LF and CR, as everywhere in the library.
 template <class TChar>
-const TChar* SkipSpacesAndTabs(const TChar* text) {
-  while (*text == TChar(' ') || *text == TChar('\t')) ++text;
+const TChar* SkipBlanks(const TChar* text) {
+  while (*text == TChar(' ') || *text == TChar('\t') || *text == TChar('\n') ||
+         *text == TChar('\r')) {
+    ++text;
+  }
   return text;
 }
 
@@ -84,6 +88,13 @@ const TChar* AccumulateDigits(const TChar* text, TUnsigned maximum, TUnsigned& v
   const TUnsigned tenth = maximum / 10;
   value = 0;
   overflow = false;
+  // Every maximum passed here is at least the signed type's, so its digits10
+  // digits always fit: those go without the checks.
+  constexpr int kSafeDigits = std::numeric_limits<std::make_signed_t<TUnsigned>>::digits10;
+  for (int i = 0; i < kSafeDigits; ++i, ++text) {
+    if (!IsDigit(*text)) return text;
+    value = static_cast<TUnsigned>(value * 10 + DigitOf(*text));
+  }
   for (; IsDigit(*text); ++text) {
     const auto digit = static_cast<TUnsigned>(DigitOf(*text));
     if (value > tenth || static_cast<TUnsigned>(value * 10) > maximum - digit) {
@@ -156,7 +167,7 @@ bool ParseNumberStart(const TChar** cursor, TInt* value, const TParseOptions& op
   // A null cursor or text is the empty text: nothing to skip, no prefix.
   if (cursor == nullptr || *cursor == nullptr) return true;
   const TChar* text = *cursor;
-  if (options.SkipBlanks) text = SkipSpacesAndTabs(text);
+  if (options.SkipBlanks) text = SkipBlanks(text);
   if (options.AllowHexPrefix && HasHexPrefix(text)) {
     ParseHex(text + 2, value);
     return false;
@@ -170,7 +181,7 @@ void ParseInteger(const TChar* text, TInt* value, const TParseOptions& options) 
   using TUnsigned = std::make_unsigned_t<TInt>;
   static constexpr TChar kEmpty[1] = {0};
   if (text == nullptr) text = kEmpty;
-  if (options.SkipBlanks) text = SkipSpacesAndTabs(text);
+  if (options.SkipBlanks) text = SkipBlanks(text);
   if (options.AllowHexPrefix && HasHexPrefix(text)) {
     ParseHex(text + 2, value);
     return;
@@ -207,10 +218,7 @@ void ParseInteger(const TChar* text, TInt* value, const TParseOptions& options) 
 template <ic::detail::TStringChar TChar>
 int ParseLeadingInt(const TChar* text) {
   if (text == nullptr) return 0;
-  while (*text == TChar(' ') || *text == TChar('\t') || *text == TChar('\n') ||
-         *text == TChar('\r')) {
-    ++text;
-  }
+  text = SkipBlanks(text);
   bool negative = false;
   if (*text == TChar('-') || *text == TChar('+')) negative = *text++ == TChar('-');
   // The magnitude may reach 2^31 after a '-'.

@@ -23,7 +23,7 @@
 
 // How ParseDecimalDigits and ParseInteger treat their text.
 struct TParseOptions {
-  // Skip leading spaces (0x20) and TABs (0x09); nothing else is a blank here.
+  // Skip leading blanks: space, TAB, LF and CR (the library's one rule).
   bool SkipBlanks;
   // The result when no decimal digit is present: 0 gives 0; above 0 gives
   // DefaultValue read as an unsigned 64-bit number, limited to the type's

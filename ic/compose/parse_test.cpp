@@ -58,7 +58,9 @@ struct TIntegerCase {
 const TIntegerCase kIntegerCases[] = {
     {"  42", kBlanks, 42, 42, 42, 42, 42, 42, 42, 42},
     {"  42", kPlain, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"\n42", kBlanks, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"\n42", kBlanks, 42, 42, 42, 42, 42, 42, 42, 42},  // LF and CR are blanks too
+    {"\r\n42", kBlanks, 42, 42, 42, 42, 42, 42, 42, 42},
+    {"\v42", kBlanks, 0, 0, 0, 0, 0, 0, 0, 0},
     {"\t 42", kBoth, 42, 42, 42, 42, 42, 42, 42, 42},
     {"0x1F", kHex, 31, 31, 31, 31, 31, 31, 31, 31},
     {"0x1F", kPlain, 0, 0, 0, 0, 0, 0, 0, 0},

@@ -50,6 +50,12 @@ template <class TChar>
 struct TPiece;
 template <class TChar>
 class ICStringBuilder;
+template <class TChar>
+class ICCharSet;
+
+// Regular-expression mask (ic/charsets/regex_mask.h).
+template <class TChar>
+struct TRegexMask;
 
 // Mode bits of ICString::_ReallocateStorage. The library uses the combinations
 // None, KeepContents, ExactSize | KeepContents, WriteTerminator | KeepContents
@@ -144,9 +150,13 @@ class ICString {
   // Releases the storage by the policy's rule: TNullData, an inline buffer,
   // borrowed text and blocks still shared with other owners are not freed.
   ~ICString() {
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return;  // borrowed or inline text: nothing to free
+    }
     if (_IsNullData()) return;
-    if constexpr (kUnique) {
-      // A plain block goes straight back; an ICStringInline buffer stays.
+    if constexpr (!kShared) {
+      // A plain block (a light string's own block too) goes straight back; an
+      // ICStringInline buffer stays.
       if ((TStringHeader::PolicyWord(m_pData) & kNotOwned) == 0) {
         delete[] reinterpret_cast<TChar*>(reinterpret_cast<unsigned char*>(m_pData) -
                                           TStringHeader::HeaderBytes(m_pData));
@@ -163,7 +173,15 @@ class ICString {
   // zero unit and stored, so even this query writes the header.
   std::int64_t GetLength() const {
     if constexpr (kLight) {
-      if (!m_Light.Heap) return m_Light.Length >= 0 ? m_Light.Length : _CountLength();
+      if (!m_Light.Heap) {
+        // Borrowed or inline text: the length is counted once and cached in
+        // the object (the text itself is never written).
+        if (m_Light.Length < 0) {
+          const_cast<ICString*>(this)->m_Light.Length =
+              static_cast<std::int64_t>(TCharTraits<TChar>::Length(m_pData));
+        }
+        return m_Light.Length;
+      }
     }
     const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
     return stored >= 0 ? stored : _CountLength();
@@ -1361,6 +1379,468 @@ class ICString {
   const TChar* _FindLastChar(char32_t value, TPosition end) const;
   std::int64_t _IndexOfMatch(const TChar* match, TPosition origin) const;
 
+  // ---- Set-driven scans, delimiters, words and counts (ic/search/) ----
+  //
+  // Positions and index results follow the search section above. None of
+  // these changes the string or allocates (GetLength may store a length it
+  // had to count).
+
+  // Set-driven scans (ic/search/scan.ipp). `set` is a NUL-terminated text:
+  // each codepoint of it is a member in char strings, each unit in wide
+  // strings; exact, no folding; 0 is never a member. A null or empty set finds
+  // nothing, also for the not-in-set forms. Forward scans read from `start`
+  // (negative: 0; past the length: nothing) to the first zero unit; backward
+  // scans look at the characters that end at or before `end` (0 or less:
+  // nothing; past the length: the whole string).
+
+  // Index of the first character at or after `start` in the set, or -1.
+  std::int64_t FindFirstOf(const TChar* set, TPosition start) const {
+    return _IndexOfMatch(FindFirstOfPointer(set, start), start);
+  }
+  // Pointer to that character, or null.
+  const TChar* FindFirstOfPointer(const TChar* set, TPosition start) const;
+  // Index of the first character at or after `start` not in the set, or -1.
+  std::int64_t FindFirstNotOf(const TChar* set, TPosition start) const {
+    return _IndexOfMatch(FindFirstNotOfPointer(set, start), start);
+  }
+  const TChar* FindFirstNotOfPointer(const TChar* set, TPosition start) const;
+  // Index of the last character before `end` in the set, or -1.
+  std::int64_t FindLastOf(const TChar* set, TPosition end) const {
+    return _IndexOfMatch(FindLastOfPointer(set, end), end);
+  }
+  const TChar* FindLastOfPointer(const TChar* set, TPosition end) const;
+  // Index of the last character before `end` not in the set, or -1.
+  std::int64_t FindLastNotOf(const TChar* set, TPosition end) const {
+    return _IndexOfMatch(FindLastNotOfPointer(set, end), end);
+  }
+  const TChar* FindLastNotOfPointer(const TChar* set, TPosition end) const;
+  // The scan cores. `predicate` gets the set lookup of each character (a
+  // pointer into `set`, or null: IsSetMember, IsNotSetMember of
+  // ic/search/scan.h) and the first (last) character it holds for is the
+  // result, null when none. The static cores need a non-null `set`.
+  // _FindFirstCharIf reads `text` up to its first zero unit.
+  static const TChar* _FindFirstCharIf(const TChar* text, const TChar* set,
+                                       bool (*predicate)(const TChar*));
+  // From `start` of this string (forward start rule); a null or empty set:
+  // null.
+  const TChar* _FindFirstCharIfFrom(const TChar* set, TPosition start,
+                                    bool (*predicate)(const TChar*)) const;
+  // Before `end` of this string (backward end rule); a null or empty set: null.
+  const TChar* _FindLastCharIf(const TChar* set, TPosition end,
+                               bool (*predicate)(const TChar*)) const;
+  // The last character of [begin, end); never reads before `begin`.
+  static const TChar* _FindLastCharIfIn(const TChar* begin, const TChar* end, const TChar* set,
+                                        bool (*predicate)(const TChar*));
+
+  // Counting (ic/search/scan.ipp): occurrences of one character from `from`
+  // (negative: 0; past the length: 0) up to the first zero unit; a codepoint
+  // in char strings (a value without a UTF-8 form counts nothing), a unit in
+  // wide strings (a value above 0xFFFF counts nothing: a surrogate pair is two
+  // units). 0 is never counted. A count above UINT32_MAX stays at UINT32_MAX.
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  std::uint32_t CountOccurrences(TCh c, TPosition from) const {
+    return _CountOccurrences(ic::detail::CharArgumentValue(c), from);
+  }
+  std::uint32_t _CountOccurrences(char32_t value, TPosition from) const;
+
+  // Substrings before and after a match (ic/search/cut.ipp). The match is the
+  // first or last occurrence in the whole string of a NUL-terminated text
+  // (null or empty: none) or of one character (a codepoint in char strings, a
+  // unit in wide strings; a value without a form of its own matches nothing);
+  // the character 0 is found first at the terminator and never last. When
+  // there is no match the result is the default text (null: empty).
+  // Borrowing: a TLightStorage result of an After form, and of any form that
+  // gives the default, points at that text without copying (heap flag clear,
+  // length uncounted): it is valid only while the source string (or the
+  // default text) stays alive and unchanged. Other results own their text;
+  // Before forms of a match always copy (Left).
+
+  // The text after the first occurrence of `pattern`, or `otherwise`.
+  ICString AfterFirst(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  ICString AfterFirst(TCh c, const TChar* otherwise) const {
+    return _TextAfter(_FirstOf(ic::detail::CharArgumentValue(c)), otherwise);
+  }
+  // The text after the last occurrence, or `otherwise`.
+  ICString AfterLast(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  ICString AfterLast(TCh c, const TChar* otherwise) const {
+    return _TextAfter(_LastOf(ic::detail::CharArgumentValue(c)), otherwise);
+  }
+  // Pointer just after the first (last) occurrence (the terminator for a
+  // match at the end), or `otherwise` itself, null included.
+  const TChar* AfterFirstPointer(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  const TChar* AfterFirstPointer(TCh c, const TChar* otherwise) const {
+    const TChar* const cut = _FirstOf(ic::detail::CharArgumentValue(c));
+    return cut != nullptr ? cut : otherwise;
+  }
+  const TChar* AfterLastPointer(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  const TChar* AfterLastPointer(TCh c, const TChar* otherwise) const {
+    const TChar* const cut = _LastOf(ic::detail::CharArgumentValue(c));
+    return cut != nullptr ? cut : otherwise;
+  }
+  // The text before the first (last) occurrence (empty for a match at the
+  // start), or `otherwise`.
+  ICString BeforeFirst(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  ICString BeforeFirst(TCh c, const TChar* otherwise) const {
+    return _TextBefore(_FindChar(ic::detail::CharArgumentValue(c), TPosition::CodeUnits(0)),
+                       otherwise);
+  }
+  ICString BeforeLast(const TChar* pattern, const TChar* otherwise) const;
+  template <class TCh>
+    requires ic::detail::TCharArgument<TCh>
+  ICString BeforeLast(TCh c, const TChar* otherwise) const {
+    return _TextBefore(
+        _FindLastChar(ic::detail::CharArgumentValue(c), TPosition::CodeUnits(TPosition::kEnd)),
+        otherwise);
+  }
+  // Where the text after the first (last) occurrence of a character starts:
+  // the match plus the character's width, or null.
+  const TChar* _FirstOf(char32_t value) const;
+  const TChar* _LastOf(char32_t value) const;
+  // The string of the text at `cut` up to its first zero unit, or of
+  // `otherwise` when `cut` is null (a light string borrows either).
+  static ICString _TextAfter(const TChar* cut, const TChar* otherwise);
+  // Left of the units before `match`, or the text of `otherwise` when null.
+  ICString _TextBefore(const TChar* match, const TChar* otherwise) const;
+
+  // Matching closing delimiter (ic/search/delimit.ipp): the index of the
+  // closing delimiter that brings the nesting depth, starting at `depth`
+  // (negative: 0; 0: an opening delimiter must come first), back to 0,
+  // scanning from `start` (negative: 0; at or past the length: -1). The index
+  // counts from the start of the string, codepoints when a char start counts
+  // codepoints. Delimiters are the member sequences of the sets (the single
+  // flag: one character; the fold flag: the string's characters are folded up
+  // first); equal sets open and close by turns. `escape` (compared unfolded,
+  // 0: none) makes the next character plain. With `noNesting` an opening
+  // delimiter inside a section does not nest. -1 when no section closes, or
+  // when a delimiter is empty.
+  std::int64_t FindMatchingClose(const ICCharSet<TChar>& open, const ICCharSet<TChar>& close,
+                                 char32_t escape, bool noNesting, TPosition start,
+                                 std::int32_t depth) const;
+  // Delimiters as texts, unfolded, no escape; null or empty: -1.
+  std::int64_t FindMatchingClose(const TChar* open, const TChar* close, bool noNesting,
+                                 TPosition start, std::int32_t depth) const;
+  // One-character delimiters and an escape: codepoints in char strings, units
+  // in wide strings (a value above 0xFFFF: the delimiter is empty, the escape
+  // never matches).
+  std::int64_t FindMatchingClose(char32_t open, char32_t close, char32_t escape, bool noNesting,
+                                 TPosition start, std::int32_t depth) const;
+
+  // Whole-word search (ic/search/delimit.ipp): the code-unit offset (bytes
+  // in char strings, whatever the start counts) of the first (or, with
+  // `backward`, last) occurrence of `pattern` that has a separator or the
+  // text's edge on both sides, or -1. Separators: each codepoint (char) or
+  // unit (wide) of `separators`; null or empty: -1. Forwards `start` is where
+  // the search begins (negative: 0; past the length: -1); backwards it is
+  // where matches must end (negative: -1; past the length: the whole
+  // string). A failed candidate moves the search one character on.
+  std::int64_t FindWholeWord(const TChar* pattern, const TChar* separators, TPosition start,
+                             bool backward) const;
+  // With the default separators: space , . ; : ! ? CR LF " < > ( ) [ ]
+  // (TAB is not one).
+  std::int64_t FindWholeWord(const TChar* pattern, TPosition start, bool backward) const;
+
+  // ---- Editing (ic/edit/) ----
+  //
+  // In-place edits: insertion, padding, overwriting, filling, range
+  // replacement and deletion. Each returns the string. Refused arguments (a
+  // null or empty text, a negative or out-of-range position, a codepoint
+  // without a form in this encoding) leave the string exactly as it was,
+  // decided before anything is grown or written. In char strings a position
+  // whose `inCodeUnits` is 0 counts codepoints; TPosition::kEnd is never
+  // converted. Growth is exact (no doubling). A text that lies in the string's
+  // own block is read as it stood before the call. Sizes that cannot be
+  // represented raise std::bad_alloc with the string unchanged. Codepoints are
+  // char32_t; a char stands for U+0000-U+00FF (its byte value, never
+  // sign-extended) and a char16_t for its unit value. Other integer types do
+  // not compile, so 0 is never taken for a null text.
+
+  // Edit core. Makes room for `count` code units at code-unit `offset` (the
+  // caller guarantees 0 <= offset <= length, count >= 0): the block is made
+  // writable and grown to exactly length + count, the units from `offset`
+  // through the terminator move up by `count`, and the new length is stored.
+  // Returns the gap, which holds whatever the block held there. A count of 0
+  // only makes the string writable (and moves nothing).
+  TChar* _OpenGap(std::int64_t count, std::int64_t offset);
+  // Edit core. Whether a result built in a fresh block can take this string's
+  // place without a copy back: false only for an ICStringInline object.
+  bool _MayTakeFreshBlock() const;
+  // Edit core. Makes the string writable with a capacity of at least `m` code
+  // units, keeping its first min(length, m) units: TUniqueStorage grows to
+  // exactly m when it is smaller; TSharedStorage takes a fresh block of m when
+  // it is smaller, else unshares a shared block to m; TLightStorage copies
+  // borrowed or inline text straight into a block of m (TNullData for m <= 0),
+  // then grows as TUniqueStorage. The caller writes and sets the end.
+  void _PrepareEdit(std::int64_t m);
+  // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
+  // negative position or one past the length; codepoint positions past the
+  // last character are the end; kEnd is refused unless it equals the length.
+  std::int64_t _EditOffset(TPosition position) const;
+  // Edit core. `result`, built in a fresh block, takes the string's place:
+  // TUniqueStorage frees its block and takes the new one (an ICStringInline
+  // object copies the text in and the new block is freed); TSharedStorage
+  // releases its block; TLightStorage frees a block it owns. `result` ends
+  // empty.
+  void _TakeResult(ICString<TChar, TUniqueStorage>&& result);
+
+  // Inserts the whole text of `text` (its length, zero units included) at
+  // `position`. An empty source, or one whose first unit is 0, changes
+  // nothing. `text` may be this string.
+  template <class TOtherStorage>
+  ICString& Insert(const ICString<TChar, TOtherStorage>& text, TPosition position) {
+    return Insert(text.c_str(), text.GetLength(), position);
+  }
+  // Inserts the builder's text, written straight into the gap (a builder with
+  // a piece inside this string is flattened first). An empty builder changes
+  // no text but still makes the string writable.
+  ICString& Insert(const ICStringBuilder<TChar>& builder, TPosition position);
+  // Inserts a NUL-terminated text; null or "" changes nothing.
+  ICString& Insert(const TChar* text, TPosition position);
+  // Inserts `length` code units of `text` (not checked against the text). A
+  // null text, a first unit of 0 or a negative length changes nothing; length
+  // 0 only makes the string writable.
+  ICString& Insert(const TChar* text, std::int64_t length, TPosition position);
+  // Inserts one codepoint: 1 to 4 UTF-8 bytes, or a UTF-16 unit (a surrogate
+  // value as itself) or surrogate pair. 0 inserts a zero unit; a value
+  // without a form (char: 0xD800-0xDFFF; both: above 0x10FFFF) changes
+  // nothing.
+  ICString& Insert(char32_t codepoint, TPosition position);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Insert(TCh c, TPosition position) {
+    return Insert(ic::detail::CharArgumentValue(c), position);
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Insert(TInt, TPosition) = delete;
+
+  // Puts the NUL-terminated `text` after every `n` characters (codepoints in
+  // char strings, UTF-16 units in wide strings), and once more after the last
+  // group when `atEnd` is set. A null or empty text, n below 1 or an empty
+  // string changes nothing. Builds the result in one new block.
+  ICString& InsertEvery(std::int64_t n, const TChar* text, bool atEnd);
+
+  // Brings the string to `width` characters with copies of `fill`, before the
+  // text when `atFront`, else after it; a string at least that wide is never
+  // cut. char strings: the width counts codepoints, or bytes when its
+  // `inCodeUnits` is set (then a fill of more than one byte changes nothing);
+  // a fill without a UTF-8 form changes nothing. Wide strings: the width
+  // counts units and a fill above 0xFFFF changes nothing. A zero fill is
+  // written like any other.
+  ICString& Pad(char32_t fill, TPosition width, bool atFront);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Pad(TCh c, TPosition width, bool atFront) {
+    return Pad(ic::detail::CharArgumentValue(c), width, atFront);
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Pad(TInt, TPosition, bool) = delete;
+
+  // Replaces everything from `position` on by the NUL-terminated `text`
+  // (null: the empty text, which cuts the string at `position`). A negative
+  // position counts as 0; a position at or past the end changes nothing (the
+  // string never grows by appending).
+  ICString& Overwrite(TPosition position, const TChar* text);
+  // As above with one codepoint's text (0: the empty text; above 0xFFFF in
+  // wide strings a surrogate pair). A value without a form changes nothing.
+  ICString& Overwrite(TPosition position, char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Overwrite(TPosition position, TCh c) {
+    return Overwrite(position, ic::detail::CharArgumentValue(c));
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Overwrite(TPosition, TInt) = delete;
+
+  // Writes `count` copies of the `length` units at `text` from `position` on
+  // and ends the string after the last copy. A position equal to the length
+  // appends. Refused (no change): a null text or first unit 0, a negative
+  // length, a negative position or one past the length, a count below 1.
+  ICString& Fill(const TChar* text, std::int64_t length, std::int64_t count, TPosition position);
+  // As above with the whole text of a string (its length).
+  template <class TOtherStorage>
+  ICString& Fill(const ICString<TChar, TOtherStorage>& text, std::int64_t count,
+                 TPosition position) {
+    return Fill(text.c_str(), text.GetLength(), count, position);
+  }
+  // As above with a builder's text; the builder is flattened first.
+  ICString& Fill(const ICStringBuilder<TChar>& builder, std::int64_t count, TPosition position);
+  // As above with a NUL-terminated text (null is refused).
+  ICString& Fill(const TChar* text, std::int64_t count, TPosition position);
+  // As above with one codepoint, written as a run when it is one unit. 0 and
+  // values without a UTF-8 form (char) or above 0xFFFF (wide) change nothing.
+  ICString& Fill(char32_t codepoint, std::int64_t count, TPosition position);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Fill(TCh c, std::int64_t count, TPosition position) {
+    return Fill(ic::detail::CharArgumentValue(c), count, position);
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Fill(TInt, std::int64_t, TPosition) = delete;
+
+  // Replaces the range of `count` characters (in the unit of `start`) from
+  // `start` by `length` units of `text`, keeping what follows the range. A
+  // start equal to the length appends; a negative count inserts; a count past
+  // the end (kEnd included) reaches the end. Refused (no change): a null
+  // text, first unit 0 or a length below 1 (removing is Delete's work), a
+  // negative start or one past the length. A longer replacement builds the
+  // result in one new block; a shorter or equal one works in place.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, const TChar* text,
+                         std::int64_t length);
+  // As above with a NUL-terminated text.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, const TChar* text);
+  // As above with one codepoint's text (above 0xFFFF in wide strings a
+  // surrogate pair); 0 and values without a form change nothing.
+  ICString& ReplaceRange(TPosition start, std::int64_t count, char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& ReplaceRange(TPosition start, std::int64_t count, TCh c) {
+    return ReplaceRange(start, count, ic::detail::CharArgumentValue(c));
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& ReplaceRange(TPosition, std::int64_t, TInt) = delete;
+
+  // Removes `count` characters (in the unit of `start`) from `start` and
+  // closes the gap. A negative start drops the part of the range before the
+  // text (count + start from 0); a negative or zero count, or a start at or
+  // past the end, changes nothing; kEnd reaches the end. Never allocates for
+  // TUniqueStorage; removing everything from 0 leaves a shared string on
+  // TNullData (its other owners keep the block).
+  ICString& Delete(TPosition start, std::int64_t count);
+
+  // Gives this string the text of `source` from `start` to its end (start <= 0:
+  // all of it; past the end: the empty text). With this string as the source
+  // the tail moves to the front in place. TUniqueStorage and TSharedStorage
+  // copy up to the source's first zero unit from `start`; TLightStorage
+  // borrows the source's text without copying (valid only while the source
+  // lives unchanged; text inside this string's own block is copied first).
+  void AssignMid(const ICString& source, TPosition start);
+
+  // ---- Escaping (ic/textservices/) ----
+  //
+  // XML and HTML escaping, decoding of character references, and
+  // quoted-printable. The escapers append piece by piece through one writer
+  // (_TEscapeWriter): it grows the block to max(1024, 2 x the length needed),
+  // writes a terminator after every piece and leaves the length uncounted, to
+  // be counted once on demand. 8-bit text is walked by the lead-byte rule to
+  // the terminator byte (an overlong zero is a character, not the end), except
+  // that a sequence ends before any byte below 0x80, so every markup byte is
+  // seen; wide text is walked by unit, a surrogate pair taken together where a
+  // reference is written for it. A numeric reference is "&#", the decimal
+  // value, ';'; a value without a character (a surrogate, above 0x10FFFF) is
+  // written as &#65533;.
+
+  // Appends to `out` the XML form of the NUL-terminated `source`, but only once
+  // something needs escaping: '<', '>', '&' become entities, and in
+  // `attributeMode` also '"' and '\''; the controls 0-31 other than TAB, LF and
+  // CR become numeric references, as does any other character of the
+  // NUL-terminated `extraSet` (null: none; the quotes never through it). While
+  // nothing needs escaping nothing is written. Returns true when something was
+  // escaped (then `out` holds its old text and the escaped source), else false
+  // with `out` untouched. A null source is the empty text; a source inside
+  // `out`'s block is read as it was before `out` grew.
+  static bool _EscapeXml(const TChar* source, ICString<TChar, TUniqueStorage>& out,
+                         bool attributeMode, const TChar* extraSet);
+  // The same over the units [source, end): a zero unit inside is escaped as the
+  // control 0 ("&#0;").
+  static bool _EscapeXml(const TChar* source, const TChar* end,
+                         ICString<TChar, TUniqueStorage>& out, bool attributeMode,
+                         const TChar* extraSet);
+  // Escapes the string's whole text (zero units included) for XML as
+  // _EscapeXml does and returns the string. When nothing needs escaping the
+  // string is left exactly as it was (same block, sharing or borrowing, nothing
+  // allocated); otherwise the escaped block takes its place (_TakeFreshBlock).
+  ICString& EscapeXml(bool attributeMode, const TChar* extraSet);
+  // A new string holding the XML form of the NUL-terminated `text` (null: the
+  // empty string). When nothing needs escaping it is a copy of `text`, and in
+  // TLightStorage a string that borrows `text`: valid only while `text` lives
+  // unchanged.
+  static ICString EscapeXml(const TChar* text, bool attributeMode, const TChar* extraSet);
+
+  // Decodes in place the numeric character references (when `numeric`) and the
+  // five XML entities (when `named`) of the whole text, zero units included,
+  // and returns the string. Unrecognised references stay as they are. 8-bit
+  // strings write the UTF-8 form of each value, wide strings a unit or a
+  // surrogate pair (a surrogate value as one unit); a value above 0x10FFFF (and
+  // in 8-bit strings a surrogate) writes nothing. The text never grows. Text
+  // without '&' is not touched (no unsharing, no copy of borrowed text).
+  ICString& DecodeCharacterReferences(bool numeric, bool named);
+  // DecodeCharacterReferences(true, false).
+  ICString& DecodeNumericReferences() { return DecodeCharacterReferences(true, false); }
+  // DecodeCharacterReferences(false, true).
+  ICString& DecodeNamedEntities() { return DecodeCharacterReferences(false, true); }
+
+  // Replaces the text with the HTML form of the NUL-terminated `text` (null:
+  // the empty text): '<', '>', '&', '"' and the named Latin-1 letters
+  // (THtmlEntityNames) become "&name;", every other character outside
+  // printable ASCII a numeric reference (a wide surrogate pair one reference of
+  // its codepoint). Line breaks (CR LF, CR, LF) are copied, or with
+  // `lineBreaksAsBR` each written as "<BR>\r\n". The string is emptied first
+  // (its block kept unless it is shared); `text` inside the string's own block
+  // is read as it was.
+  void AssignHtml(const TChar* text, bool lineBreaksAsBR);
+  // The same over the units [text, end); a zero unit inside becomes "&#0;".
+  void _AssignHtml(const TChar* text, const TChar* end, bool lineBreaksAsBR);
+  // Replaces the whole text (zero units included) by its HTML form and returns
+  // the string. A block that is not shared and is large enough is kept.
+  ICString& EscapeHtml(bool lineBreaksAsBR);
+  // A new string holding the HTML form of the NUL-terminated `text`; an empty
+  // or null text gives the empty string.
+  static ICString MakeHtml(const TChar* text, bool lineBreaksAsBR);
+
+  // Wide TUniqueStorage strings: encodes the whole text as quoted-printable
+  // Latin-1 octets and returns the string. '=', controls other than TAB, units
+  // above '~' and a '.' that starts a line become "=XX" (upper-case hex); a
+  // unit above 0xFF (a surrogate pair as one) has no octet and becomes "=3F"
+  // ('?'). CR LF and a lone CR become CR LF; a lone LF is "=0A". A space or TAB
+  // before a line break or at the end of the text is encoded. After 70 units a
+  // line gets a soft break "=\r\n", so no line exceeds 76 units. The encoded
+  // text takes the string's place (an empty text leaves it on TNullData).
+  ICString& EncodeQuotedPrintable() requires(kUnique && sizeof(TChar) == 2);
+
+  // Makes `fresh`, a block just built, take this string's place by this
+  // policy's move rule: TUniqueStorage frees its block and takes `fresh`'s
+  // (copies the text when either belongs to an ICStringInline object);
+  // TSharedStorage releases its share and takes the block; TLightStorage frees
+  // an own block, takes `fresh`'s and sets its heap flag. `fresh` ends empty.
+  void _TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh);
+
+  // The appender of the escapers (ic/textservices/escape_writer.ipp).
+  class _TEscapeWriter;
+
+  // ---- Regular expressions (ic/charsets/string_regex.ipp) ----
+  //
+  // ECMAScript patterns (ic/charsets/regex_engine.h) of the string's own unit
+  // type, NUL-terminated, compiled on every call; they match code units (a '.'
+  // takes one byte of a char string). The text searched is `mask`'s text
+  // (TRegexMask::Apply) up to its first zero unit. A null or empty pattern, an
+  // invalid one and an engine limit all give the no-match result.
+
+  // Index of the first match at or after `start`: a byte offset when `start`
+  // counts code units, else (char) the number of UTF-8 sequences before the
+  // match; wide strings count units. -1 when there is none or `start` lies
+  // beyond the length (TPosition::kEnd always does).
+  std::int64_t FindRegex(const TChar* pattern, const TPosition& start,
+                         TRegexMask<TChar>& mask) const;
+  // FindRegex as a pointer into the string's own text; null when there is none.
+  const TChar* FindRegexPointer(const TChar* pattern, const TPosition& start,
+                                TRegexMask<TChar>& mask) const;
+  // True when the whole text matches `pattern`; false otherwise.
+  bool MatchesRegex(const TChar* pattern, TRegexMask<TChar>& mask) const;
   // ---- UTF conversion, clipboard and system texts (ic/textservices/) ----
 
   // Wide strings: replaces the text with the UTF-16 form of `length` bytes of

@@ -21,6 +21,21 @@
 #include "ic/search/compare.ipp"
 #include "ic/search/extract.ipp"
 #include "ic/search/find.ipp"
+#include "ic/search/cut.ipp"
+#include "ic/search/delimit.ipp"
+#include "ic/search/scan.ipp"
+
+#include "ic/edit/delete.ipp"
+#include "ic/edit/edit_core.ipp"
+#include "ic/edit/insert.ipp"
+#include "ic/edit/overwrite.ipp"
+
+#include "ic/textservices/char_references.ipp"
+#include "ic/textservices/html_escape.ipp"
+#include "ic/textservices/quoted_printable.ipp"
+#include "ic/textservices/xml_escape.ipp"
+
+#include "ic/charsets/string_regex.ipp"
 
 #include "ic/textservices/clipboard.ipp"
 #include "ic/textservices/system_text.ipp"

@@ -1,0 +1,83 @@
+// The regular-expression compiler and matcher over fuzzed patterns and
+// subjects, for both unit types: the input's first byte picks the unit type
+// and where the pattern ends, the rest is the pattern and then the subject
+// (bytes, or pairs of bytes as UTF-16 units). Every call must end (a limit is
+// an answer), results must lie inside the subject, a whole match must be a
+// match found at 0, and the ICString operations must agree with the engine.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_model.h"
+#include "ic/charsets/regex_engine.h"
+#include "ic/charsets/regex_mask.h"
+#include "ic/core/string.h"
+
+namespace {
+
+template <class TChar>
+std::basic_string<TChar> TakeUnits(FuzzedDataProvider& data, std::size_t units) {
+  std::basic_string<TChar> out;
+  while (out.size() < units && data.remaining_bytes() >= sizeof(TChar)) {
+    if constexpr (sizeof(TChar) == 1) {
+      out.push_back(static_cast<TChar>(data.ConsumeIntegral<std::uint8_t>()));
+    } else {
+      out.push_back(static_cast<TChar>(data.ConsumeIntegral<std::uint16_t>()));
+    }
+  }
+  return out;
+}
+
+template <class TChar>
+void Run(FuzzedDataProvider& data, std::size_t patternUnits) {
+  const std::basic_string<TChar> pattern = TakeUnits<TChar>(data, patternUnits);
+  const std::basic_string<TChar> subject = TakeUnits<TChar>(data, 1 << 12);
+  const auto length = static_cast<std::int64_t>(subject.size());
+
+  ICRegex<TChar> regex;
+  const TRegexStatus compiled =
+      regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size()));
+  if (compiled != TRegexStatus::Match) return;
+  std::int64_t begin = -1;
+  std::int64_t end = -1;
+  const TRegexStatus found = regex.Search(subject.data(), length, begin, end);
+  FUZZ_CHECK(found != TRegexStatus::BadPattern);
+  if (found == TRegexStatus::Match) FUZZ_CHECK(0 <= begin && begin <= end && end <= length);
+  const TRegexStatus whole = regex.MatchWhole(subject.data(), length);
+  // Search at 0 runs the same program in the same order and stops earlier.
+  if (whole == TRegexStatus::Match) FUZZ_CHECK(found == TRegexStatus::Match && begin == 0);
+
+  // The string operations refuse an empty pattern and search up to the first
+  // zero unit; otherwise they give the engine's answers.
+  if (pattern.empty()) return;
+  if (pattern.find(TChar(0)) != std::basic_string<TChar>::npos) return;
+  if (subject.find(TChar(0)) != std::basic_string<TChar>::npos) return;
+  const ICString<TChar, TUniqueStorage> s(subject.c_str(), length);
+  TRegexMask<TChar> mask;
+  const std::int64_t index = s.FindRegex(pattern.c_str(), TPosition::CodeUnits(0), mask);
+  FUZZ_CHECK(index == (found == TRegexStatus::Match ? begin : -1));
+  FUZZ_CHECK(s.MatchesRegex(pattern.c_str(), mask) == (whole == TRegexStatus::Match));
+  if (!subject.empty()) {
+    const TChar pair[] = {subject[0], TChar('#'), 0};
+    mask.Set(subject[subject.size() - 1], pair);
+    const std::int64_t masked = s.FindRegex(pattern.c_str(), TPosition::CodeUnits(0), mask);
+    FUZZ_CHECK(masked >= -1 && masked <= length);
+    FUZZ_CHECK(std::basic_string<TChar>(s.c_str()) == subject);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  FuzzedDataProvider data(bytes, size);
+  const auto head = data.ConsumeIntegral<std::uint8_t>();
+  const std::size_t patternUnits = head & 0x3F;
+  if (head & 0x80) {
+    Run<char16_t>(data, patternUnits);
+  } else {
+    Run<char>(data, patternUnits);
+  }
+  return 0;
+}

@@ -1,0 +1,366 @@
+#include "ic/charsets/regex_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <regex>
+#endif
+
+namespace {
+
+template <class TChar>
+std::basic_string<TChar> Units(const std::string& text) {
+  std::basic_string<TChar> out;
+  for (unsigned char c : text) out.push_back(static_cast<TChar>(c));
+  return out;
+}
+
+// Compiles `pattern` and searches `subject`; begin -1 when nothing matched.
+template <class TChar>
+TRegexStatus SearchIn(const std::basic_string<TChar>& pattern,
+                      const std::basic_string<TChar>& subject, std::int64_t& begin,
+                      std::int64_t& end) {
+  begin = -1;
+  end = -1;
+  ICRegex<TChar> regex;
+  const TRegexStatus compiled =
+      regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size()));
+  if (compiled != TRegexStatus::Match) return compiled;
+  const TRegexStatus status =
+      regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), begin, end);
+  if (status != TRegexStatus::Match) begin = end = -1;
+  return status;
+}
+
+template <class TChar>
+class RegexEngineTest : public ::testing::Test {};
+using TUnitTypes = ::testing::Types<char, char16_t>;
+TYPED_TEST_SUITE(RegexEngineTest, TUnitTypes);
+
+// Matches whose place follows from ECMAScript's rules (leftmost start, then
+// the first alternative and the quantifier preference), the same for bytes
+// and UTF-16 units on ASCII text.
+TYPED_TEST(RegexEngineTest, MatchPlaces) {
+  struct TCase {
+    const char* pattern;
+    const char* subject;
+    std::int64_t begin, end;
+  };
+  const TCase cases[] = {
+      {"b+", "abbc", 1, 3},
+      {"b+?", "abbc", 1, 2},
+      {"a|ab", "xab", 1, 2},
+      {"(a|ab)(c|bcd)", "abcd", 0, 4},
+      {"a*", "baaa", 0, 0},
+      {"a{2,3}", "aaaa", 0, 3},
+      {"a{2,3}?", "aaaa", 0, 2},
+      {"a{2}", "a aa", 2, 4},
+      {"(ab){2,}", "abababx", 0, 6},
+      {"(?:ab|a)*?c", "ababc", 0, 5},
+      {"^b", "ab", -1, -1},
+      {"a$", "aba", 2, 3},
+      {"\\bfoo\\b", "afoo foo", 5, 8},
+      {"\\Boo", "foo", 1, 3},
+      {"(a)\\1", "abaa", 2, 4},
+      {"(a)|\\1b", "b", 0, 1},  // an unset group matches empty
+      {"(?=ab)a", "aab", 1, 2},
+      {"(?!a)\\w", "aab", 2, 3},
+      {"(?=(a+))a*b\\1", "baaabac", 3, 6},
+      {"(.*)c", "abcbc", 0, 5},
+      {"[^abc]", "abcd", 3, 4},
+      {"[a-c-]+", "x-ab-", 1, 5},
+      {"[]a]", "a]", -1, -1},  // "[]" is the empty class; ']' then a literal
+      {"[^]", "\n", 0, 1},
+      {"\\d+", "ab123", 2, 5},
+      {"\\D\\W", "1a!", 1, 3},
+      {"\\s", "a\tb", 1, 2},
+      {"\\S+", " \v ab ", 3, 5},
+      {"a.c", "a\nc abc", 4, 7},
+      {"\\x41\\u0042", "AB", 0, 2},
+      {"\\cJ", "a\n", 1, 2},
+      {"[\\b]", "a\b", 1, 2},
+      {"(a*)*b", "aab", 0, 3},
+      {"(a*)+$", "b", 1, 1},
+      {"(?:)", "abc", 0, 0},
+      {"x*", "", 0, 0},
+      {"a||b", "b", 0, 0},
+  };
+  for (const TCase& c : cases) {
+    std::int64_t begin, end;
+    SearchIn(Units<TypeParam>(c.pattern), Units<TypeParam>(c.subject), begin, end);
+    EXPECT_EQ(begin, c.begin) << c.pattern << " in " << c.subject;
+    EXPECT_EQ(end, c.end) << c.pattern << " in " << c.subject;
+  }
+}
+
+// Patterns the ECMAScript grammar refuses.
+TYPED_TEST(RegexEngineTest, InvalidPatternsAreRefused) {
+  const char* patterns[] = {"(",     ")",       "a)",          "*a",   "a**",    "a{2,1}", "a{",
+                            "a{x}",  "[b-a]",   "[a",          "\\",   "\\1",    "(a\\1)", "(a)\\2",
+                            "(?<a)", "(?",      "^*",          "\\b+", "(?=a)*", "\\x4",   "\\u12",
+                            "\\c1",  "[\\d-z]", "[[:alpha:]]", "{1}",  "a|*"};
+  for (const char* p : patterns) {
+    const auto pattern = Units<TypeParam>(p);
+    ICRegex<TypeParam> regex;
+    EXPECT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
+              TRegexStatus::BadPattern)
+        << p;
+    std::int64_t begin, end;
+    const auto subject = Units<TypeParam>("a");
+    EXPECT_EQ(regex.Search(subject.data(), 1, begin, end), TRegexStatus::BadPattern) << p;
+  }
+}
+
+// Nesting and program size are capped when compiling; backtracking is
+// bounded by the step budget; none of them recurses or crashes.
+TYPED_TEST(RegexEngineTest, BoundsEndWithTheLimitStatus) {
+  using TChar = TypeParam;
+  {
+    const int depth = ICRegex<TChar>::kMaxNesting + 10;
+    const auto pattern = Units<TChar>(std::string(depth, '(') + "a" + std::string(depth, ')'));
+    ICRegex<TChar> regex;
+    EXPECT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
+              TRegexStatus::Limit);
+  }
+  {
+    const auto pattern = Units<TChar>("(ab){100000}");
+    ICRegex<TChar> regex;
+    EXPECT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
+              TRegexStatus::Limit);
+  }
+  struct TCase {
+    const char* pattern;
+    char unit;
+    std::size_t count;
+  };
+  const TCase cases[] = {
+      {"(a*)*b", 'a', 40},
+      {"(x+x+)+y", 'x', 40},
+      {"(a|b)*c", 'a', 100000},
+      {"(?:a|a)*c", 'a', 60},
+  };
+  for (const TCase& c : cases) {
+    std::int64_t begin, end;
+    EXPECT_EQ(
+        SearchIn(Units<TChar>(c.pattern), std::basic_string<TChar>(c.count, c.unit), begin, end),
+        TRegexStatus::Limit)
+        << c.pattern;
+  }
+  // Within the budget the same long subject is searched to the end.
+  std::int64_t begin, end;
+  std::basic_string<TChar> subject(100000, TChar('a'));
+  subject.push_back(TChar('c'));
+  EXPECT_EQ(SearchIn(Units<TChar>("a*c"), subject, begin, end), TRegexStatus::Match);
+  EXPECT_EQ(begin, 0);
+  EXPECT_EQ(end, 100001);
+}
+
+// Whole-text matching tries the alternatives that reach the end.
+TYPED_TEST(RegexEngineTest, MatchWholeNeedsTheWholeRange) {
+  struct TCase {
+    const char* pattern;
+    const char* subject;
+    bool matches;
+  };
+  const TCase cases[] = {
+      {"a|ab", "ab", true}, {"a.c", "abc", true}, {"a.c", "abcd", false},
+      {"a*?", "aaa", true}, {"", "", true},       {"b", "ab", false},
+  };
+  for (const TCase& c : cases) {
+    const auto pattern = Units<TypeParam>(c.pattern);
+    const auto subject = Units<TypeParam>(c.subject);
+    ICRegex<TypeParam> regex;
+    ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
+              TRegexStatus::Match);
+    EXPECT_EQ(regex.MatchWhole(subject.data(), static_cast<std::int64_t>(subject.size())) ==
+                  TRegexStatus::Match,
+              c.matches)
+        << c.pattern << " / " << c.subject;
+  }
+}
+
+// The engine matches code units: '.' takes one UTF-16 unit of a surrogate
+// pair and one byte of a UTF-8 sequence; offsets count units.
+TEST(RegexEngineUnitsTest, DotTakesOneCodeUnit) {
+  std::int64_t begin, end;
+  const std::u16string pair = u"\U0001F600";
+  EXPECT_EQ(SearchIn<char16_t>(u"^.$", pair, begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char16_t>(u"^..$", pair, begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\uD83D", pair, begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char16_t>(u".", u"\u2028", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char>("^.", "\xC3\xA9", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(end, 1);
+  EXPECT_EQ(SearchIn<char>("[\\x80-\\xFF]+", "a\xC3\xA9", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(begin, 1);
+  EXPECT_EQ(end, 3);
+  // A \u escape beyond a byte has no place in a char pattern.
+  EXPECT_EQ(SearchIn<char>("\\u0100", "a", begin, end), TRegexStatus::BadPattern);
+  // A zero unit is data: \0 finds it inside the range.
+  EXPECT_EQ(SearchIn<char>("\\0b", std::string("a\0b", 3), begin, end), TRegexStatus::Match);
+  EXPECT_EQ(begin, 1);
+}
+
+// \d is '0'-'9' and \w [0-9A-Za-z_] in both unit types; \s is EcmaSpace in
+// wide text and its ASCII members (9-D, 20) in bytes. No locale is asked.
+TEST(RegexEngineUnitsTest, ClassesAreEcmaScriptsAndLocaleFree) {
+  std::int64_t begin, end;
+  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"a\u3000", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(begin, 1);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"a\uFEFF\u00A0", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char16_t>(u"[^\\S]", u"x\u2028", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(begin, 1);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\s", u"\u180E", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\d", u"\u0660", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\w", u"\u00E9", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char16_t>(u"\\W", u"\u00E9", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char16_t>(u"[\u0100-\u01FF]+", u"a\u0150\u0151b", begin, end),
+            TRegexStatus::Match);
+  EXPECT_EQ(begin, 1);
+  EXPECT_EQ(end, 3);
+  // Bytes: U+00A0 is two bytes, neither of them space; \w takes no byte above 0x7F.
+  EXPECT_EQ(SearchIn<char>("\\s", "\xC2\xA0", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char>("\\S", "\xC2\xA0", begin, end), TRegexStatus::Match);
+  EXPECT_EQ(SearchIn<char>("\\w", "\xC3\xA9", begin, end), TRegexStatus::NoMatch);
+  EXPECT_EQ(SearchIn<char>("\\s", "\v", begin, end), TRegexStatus::Match);
+}
+
+#ifndef _WIN32
+
+// The standard engine's answer: match start and end (-1 for none), and
+// whether the whole subject matches.
+struct TStdResult {
+  std::int64_t begin = -1;
+  std::int64_t end = -1;
+  bool whole = false;
+  bool valid = true;
+};
+
+template <class TChar>
+TStdResult StdSearch(const std::basic_string<TChar>& pattern,
+                     const std::basic_string<TChar>& subject) {
+  TStdResult result;
+  try {
+    const std::basic_regex<TChar> regex(pattern, std::regex_constants::ECMAScript);
+    std::match_results<typename std::basic_string<TChar>::const_iterator> m;
+    if (std::regex_search(subject, m, regex)) {
+      result.begin = m.position(0);
+      result.end = m.position(0) + m.length(0);
+    }
+    result.whole = std::regex_match(subject, regex);
+  } catch (const std::regex_error&) {
+    result.valid = false;
+  }
+  return result;
+}
+
+template <class TChar>
+TStdResult OurSearch(const std::string& pattern, const std::string& subject) {
+  TStdResult result;
+  const auto p = Units<TChar>(pattern);
+  const auto s = Units<TChar>(subject);
+  ICRegex<TChar> regex;
+  if (regex.Compile(p.data(), static_cast<std::int64_t>(p.size())) != TRegexStatus::Match) {
+    result.valid = false;
+    return result;
+  }
+  std::int64_t begin, end;
+  if (regex.Search(s.data(), static_cast<std::int64_t>(s.size()), begin, end) ==
+      TRegexStatus::Match) {
+    result.begin = begin;
+    result.end = end;
+  }
+  result.whole =
+      regex.MatchWhole(s.data(), static_cast<std::int64_t>(s.size())) == TRegexStatus::Match;
+  return result;
+}
+
+// Both unit types against std::regex (char, and wchar_t for the wide engine,
+// through a zero-extended copy).
+void ExpectSameAsStd(const std::string& pattern, const std::string& subject) {
+  const TStdResult expected = StdSearch<char>(pattern, subject);
+  const TStdResult wideExpected =
+      StdSearch<wchar_t>(Units<wchar_t>(pattern), Units<wchar_t>(subject));
+  const TStdResult narrow = OurSearch<char>(pattern, subject);
+  const TStdResult wide = OurSearch<char16_t>(pattern, subject);
+  if (!expected.valid) {
+    EXPECT_FALSE(narrow.valid) << pattern;
+    EXPECT_FALSE(wide.valid) << pattern;
+    return;
+  }
+  ASSERT_TRUE(narrow.valid) << pattern;
+  ASSERT_TRUE(wide.valid) << pattern;
+  EXPECT_EQ(narrow.begin, expected.begin) << pattern << " in '" << subject << "'";
+  EXPECT_EQ(narrow.whole, expected.whole) << pattern << " matching '" << subject << "'";
+  EXPECT_EQ(wide.begin, wideExpected.begin) << pattern << " in '" << subject << "'";
+  EXPECT_EQ(wide.whole, wideExpected.whole) << pattern << " matching '" << subject << "'";
+}
+
+TEST(RegexDifferentialTest, PatternTable) {
+  const char* patterns[] = {
+      "a",       "ab|b",   "(a|b)*c", "a+?b", "[a-c]+",  "[^a]",   "x*",
+      "^a",      "b$",     "\\bb",    "\\Bb", "(a)\\1",  "(?=b)",  "(?!a).",
+      "a{1,2}b", "a{2,}",  "(?:ab)+", ".c",   "\\w+\\s", "\\d\\D", "(a|ab)(c|bcd)(d*)",
+      "a[bc]?c", "(b*)*c", "[-a]",
+  };
+  const char* subjects[] = {"", "a", "ab", "abc", "aabbc", "ba", "abab c1", "cab", "aaa b2"};
+  for (const char* p : patterns)
+    for (const char* s : subjects) ExpectSameAsStd(p, s);
+}
+
+// Random short patterns from a small grammar of atoms, groups, alternation,
+// quantifiers and assertions, over short subjects of a few ASCII units.
+// Lookahead bodies get no assertions: libstdc++ runs a lookahead body as a
+// search of its own that begins where the lookahead stands, so '^' and \b
+// inside one see that place as the text's start.
+std::string RandomPattern(std::mt19937& rng, int depth, bool inLookahead = false) {
+  static const char* const kAtoms[] = {"a",    "b",   "c",   ".",   "[ab]",
+                                       "[^a]", "\\w", "\\s", "\\d", "[b-c]"};
+  static const char* const kQuantifiers[] = {"",   "",   "",      "*",   "+",      "?",   "*?",
+                                             "+?", "??", "{1,2}", "{2}", "{0,1}?", "{1,}"};
+  static const char* const kAssertions[] = {"^", "$", "\\b", "\\B"};
+  std::string out;
+  const int terms = 1 + static_cast<int>(rng() % 3);
+  for (int t = 0; t < terms; ++t) {
+    const unsigned pick = rng() % 10;
+    if (pick < 6 || depth >= 2) {
+      out += kAtoms[rng() % std::size(kAtoms)];
+      out += kQuantifiers[rng() % std::size(kQuantifiers)];
+    } else if (pick < 8) {
+      out += (rng() % 2) ? "(" : "(?:";
+      out += RandomPattern(rng, depth + 1, inLookahead);
+      if (rng() % 2) out += "|" + RandomPattern(rng, depth + 1, inLookahead);
+      out += ")";
+      out += kQuantifiers[rng() % std::size(kQuantifiers)];
+    } else if (pick < 9) {
+      if (!inLookahead) out += kAssertions[rng() % std::size(kAssertions)];
+    } else {
+      out += (rng() % 2) ? "(?=" : "(?!";
+      out += RandomPattern(rng, depth + 1, true);
+      out += ")";
+    }
+  }
+  return out;
+}
+
+TEST(RegexDifferentialTest, RandomPatterns) {
+  std::mt19937 rng(20261226);
+  static const char kSubjectUnits[] = "abc 1";
+  for (int i = 0; i < 2000; ++i) {
+    const std::string pattern = RandomPattern(rng, 0);
+    std::string subject;
+    const int length = static_cast<int>(rng() % 8);
+    for (int k = 0; k < length; ++k) subject += kSubjectUnits[rng() % 5];
+    ExpectSameAsStd(pattern, subject);
+    if (HasFailure()) break;
+  }
+}
+
+#endif  // _WIN32
+
+}  // namespace

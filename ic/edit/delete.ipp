@@ -1,0 +1,61 @@
+// ICString members that make a string shorter or give it another string's
+// tail: Delete and AssignMid.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "ic/core/char_traits.h"
+#include "ic/core/string.h"
+#include "ic/edit/edit_core.ipp"
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::Delete(TPosition start, std::int64_t count) {
+  std::int64_t s = start.value;
+  std::int64_t c = count;
+  if (c < 0) return *this;
+  if (s < 0) {
+    // The part of the range before the text is dropped; c >= 0 and s < 0, so
+    // the sum cannot wrap.
+    c += s;
+    s = 0;
+    if (c < 0) return *this;
+  }
+  if (c == 0) return *this;  // nothing to remove: sharing and borrowing stay
+  const bool codepoints = _CountsCodepoints(start);
+  if (codepoints && s != TPosition::kEnd) s = TCharTraits<TChar>::CodepointsToUnits(m_pData, s);
+  const std::int64_t length = GetLength();
+  if (s >= length) return *this;
+  if (codepoints && c != TPosition::kEnd) c = TCharTraits<TChar>::CodepointsToUnits(m_pData + s, c);
+  if (c < length - s) {
+    _MakeWritable(length);
+    std::memmove(m_pData + s, m_pData + s + c,
+                 static_cast<std::size_t>(length - s - c) * sizeof(TChar));
+    _SetStringEnd(length - c);
+  } else {
+    // The range reaches the end: a shared block unshares to just the head
+    // (TNullData when that is empty), nothing else reallocates.
+    _MakeWritable(s);
+    _SetStringEnd(s);
+  }
+  return *this;
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::AssignMid(const ICString& source, TPosition start) {
+  if (&source == this) {
+    // In place: the tail moves to the front, as KeepMid does it.
+    KeepMid(start);
+    return;
+  }
+  const TChar* const from = source.GetPointerAt(start);
+  if constexpr (kLight) {
+    // Borrows `from` (null: TNullData); text inside this string's own block
+    // is copied before the block is freed.
+    *this = from;
+  } else if (from == nullptr) {
+    Assign(from, 0);
+  } else {
+    Assign(from, static_cast<std::int64_t>(TCharTraits<TChar>::Length(from)));
+  }
+}

@@ -1,0 +1,83 @@
+// ICString members of the edit core: gaps, room that keeps the text, insertion
+// offsets and fresh results taking the string's place (see ic/edit/edit_text.h).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "ic/core/string.h"
+#include "ic/edit/edit_text.h"
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_PrepareEdit(std::int64_t m) {
+  if constexpr (kLight) {
+    if (!m_Light.Heap) {
+      // Borrowed or inline text goes straight into a block of the size asked,
+      // so a growing edit allocates once; the borrowed text is only read.
+      if (m <= 0) {
+        _SetEmpty();
+        return;
+      }
+      const std::int64_t keep = std::min(GetLength(), m);
+      ICString<TChar, TUniqueStorage> own;
+      own._AllocateStorage(m);  // throws before anything changes
+      std::memcpy(own.m_pData, m_pData, static_cast<std::size_t>(keep) * sizeof(TChar));
+      own.m_pData[keep] = 0;
+      own._SetLength(keep);
+      _TakeResult(std::move(own));
+      return;
+    }
+  }
+  _PrepareAppend(m);
+}
+
+template <class TChar, class TStorage>
+bool ICString<TChar, TStorage>::_MayTakeFreshBlock() const {
+  // The block of an ICStringInline object (policy bit 0) never changes owner:
+  // it grows through the reallocation, which keeps its bit.
+  if constexpr (kUnique) {
+    return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
+  } else {
+    return true;
+  }
+}
+
+template <class TChar, class TStorage>
+TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offset) {
+  const std::int64_t length = GetLength();
+  const std::int64_t total = ic::edit::SaturatingAdd(length, count);
+  if (count > 0 && _GetCapacity() < total && _MayTakeFreshBlock()) {
+    // Growing: head and tail go once into a new block of exactly the total,
+    // with the gap between them, and the new block takes the string's place.
+    ICString<TChar, TUniqueStorage> fresh;
+    fresh._ReallocateStorage(total, TReallocateMode::None);  // throws before any change
+    std::memcpy(fresh.m_pData, m_pData, static_cast<std::size_t>(offset) * sizeof(TChar));
+    std::memcpy(fresh.m_pData + offset + count, m_pData + offset,
+                static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
+    fresh._SetLength(total);
+    _TakeResult(std::move(fresh));
+    return m_pData + offset;
+  }
+  _PrepareEdit(total);
+  TChar* const gap = m_pData + offset;
+  if (count == 0) return gap;  // nothing moves; TNullData stays unwritten
+  std::memmove(gap + count, gap, static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
+  _SetLength(length + count);
+  return gap;
+}
+
+template <class TChar, class TStorage>
+std::int64_t ICString<TChar, TStorage>::_EditOffset(TPosition position) const {
+  const std::int64_t length = GetLength();
+  if (!_ResolvePosition(position, false, false, length)) return -1;
+  return position.value;
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorage>&& result) {
+  // The policies' moves from a TUniqueStorage string do exactly this,
+  // ICStringInline copies included.
+  *this = std::move(result);
+}

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ic/core/string.h"
+#include "ic/testing/allocation_counter.h"
+#include "ic/testing/string_probe.h"
+#include "ic/textservices/escape.h"
+#include "ic/textservices/escape_test_support.h"
+
+using ic::testing::Pick;
+using ic::testing::SetText;
+using ic::testing::TAllocationScope;
+using ic::testing::TStringProbe;
+using ic::testing::TUnitsOf;
+using ic::testing::U;
+using ic::testing::Whole;
+
+namespace {
+
+template <class TString>
+class CharReferencesTest : public ::testing::Test {};
+TYPED_TEST_SUITE(CharReferencesTest, ic::testing::TAllStringTypes);
+
+// Decodes each text in place and compares it with its expected units.
+template <class S, class TCase>
+void ExpectDecoded(const TCase& cases) {
+  for (const auto& c : cases) {
+    S s;
+    SetText(s, c.text);
+    s.DecodeCharacterReferences(true, true);
+    EXPECT_EQ(Whole(s), c.expected) << Whole(s).size();
+  }
+}
+
+TYPED_TEST(CharReferencesTest, ReferencesAndEntitiesDecode) {
+  using S = TypeParam;
+  struct TCase {
+    TUnitsOf<S> text;
+    TUnitsOf<S> expected;
+  };
+  const TCase cases[] = {
+      {U<S>("a &amp; b"), U<S>("a & b")},
+      {U<S>("&lt;&gt;&quot;&apos;"), U<S>("<>\"'")},
+      {U<S>("&#65;&#x42;&#x4a;"), U<S>("ABJ")},
+      {U<S>("&#0;&#x0;"), U<S>("??")},
+      {U<S>("&#00065;"), U<S>("A")},
+      {U<S>("&#233;"), Pick<S>("\xC3\xA9", u"\u00E9")},
+      {U<S>("&xD800;"), U<S>("&xD800;")},
+      {U<S>("&#xD800;"), Pick<S>("", std::u16string(1, char16_t(0xD800)))},
+      {U<S>("&&amp;"), U<S>("&&")},
+      {U<S>("x&"), U<S>("x&")},
+      {U<S>("&amp;lt;"), U<S>("&lt;")},
+  };
+  ExpectDecoded<S>(cases);
+}
+
+TYPED_TEST(CharReferencesTest, ValuesAboveFFFFDecodeToTheirCharacterNeverTheirLow16Bits) {
+  using S = TypeParam;
+  struct TCase {
+    TUnitsOf<S> text;
+    TUnitsOf<S> expected;
+  };
+  const TCase cases[] = {
+      {U<S>("&#128512;"), Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600")},
+      {U<S>("&#65601;"), Pick<S>("\xF0\x90\x81\x81", u"\U00010041")},
+      {U<S>("&#65536;"), Pick<S>("\xF0\x90\x80\x80", u"\U00010000")},
+      {U<S>("&#x10FFFF;"), Pick<S>("\xF4\x8F\xBF\xBF", u"\U0010FFFF")},
+      // Above 0x10FFFF there is no character: nothing is written.
+      {U<S>("a&#x110000;b"), U<S>("ab")},
+  };
+  ExpectDecoded<S>(cases);
+}
+
+TYPED_TEST(CharReferencesTest, DecodingSaturatesInsteadOfWrapping) {
+  using S = TypeParam;
+  struct TCase {
+    TUnitsOf<S> text;
+    TUnitsOf<S> expected;
+  };
+  // 4294967356 is 2^32 + 60: wrapped it would be '<'.
+  const TCase cases[] = {
+      {U<S>("a&#4294967356;b"), U<S>("ab")},
+      {U<S>("a&#99999999999999999999;b"), U<S>("ab")},
+      {U<S>("a&#xFFFFFFFFF;b"), U<S>("ab")},
+      {U<S>("a&#x10000003C;b"), U<S>("ab")},
+  };
+  ExpectDecoded<S>(cases);
+}
+
+TYPED_TEST(CharReferencesTest, MalformedReferencesStayAsTheyAre) {
+  using S = TypeParam;
+  for (const char* text : {"&AMP;", "&nbsp;", "&amp", "&#;", "&#x;", "&#12", "&#X41;", "&#1a;",
+                           "&#x4g;", "&", "&#", "&#x", "&lt", "&quot"}) {
+    S s;
+    SetText(s, U<S>(text));
+    s.DecodeCharacterReferences(true, true);
+    EXPECT_EQ(Whole(s), U<S>(text)) << text;
+  }
+}
+
+TYPED_TEST(CharReferencesTest, EachFormDecodesOnlyItsKind) {
+  using S = TypeParam;
+  S numeric;
+  SetText(numeric, U<S>("&amp;&#65;"));
+  numeric.DecodeNumericReferences();
+  EXPECT_EQ(Whole(numeric), U<S>("&amp;A"));
+  S named;
+  SetText(named, U<S>("&amp;&#65;"));
+  named.DecodeNamedEntities();
+  EXPECT_EQ(Whole(named), U<S>("&&#65;"));
+}
+
+TYPED_TEST(CharReferencesTest, TextWithoutAmpersandIsNotTouched) {
+  using S = TypeParam;
+  const auto text = U<S>("no references #65;");
+  S first(text.c_str());
+  S second(first);
+  const auto* data = second.c_str();
+  TAllocationScope scope;
+  second.DecodeCharacterReferences(true, true);
+  EXPECT_EQ(scope.NewArrays(), 0);
+  EXPECT_EQ(second.c_str(), data);
+  if constexpr (S::kShared) {
+    EXPECT_TRUE(second._IsShared());
+  }
+  if constexpr (S::kLight) {
+    EXPECT_EQ(second.c_str(), text.c_str());
+  }
+}
+
+TYPED_TEST(CharReferencesTest, OtherOwnersAndBorrowedTextKeepTheirText) {
+  using S = TypeParam;
+  const auto text = U<S>("1 &lt; 2");
+  S first(text.c_str());
+  S second(first);
+  second.DecodeCharacterReferences(true, true);
+  EXPECT_EQ(Whole(second), U<S>("1 < 2"));
+  EXPECT_EQ(Whole(first), U<S>("1 &lt; 2"));
+  EXPECT_EQ(text, U<S>("1 &lt; 2"));
+  if constexpr (S::kShared) {
+    EXPECT_FALSE(first._IsShared());
+  }
+}
+
+TYPED_TEST(CharReferencesTest, ZeroUnitsInsideTheTextAreKept) {
+  using S = TypeParam;
+  S s;
+  SetText(s, TUnitsOf<S>{'a', 0, '&', 'l', 't', ';', 'b', 0});
+  s.DecodeCharacterReferences(true, true);
+  EXPECT_EQ(Whole(s), (TUnitsOf<S>{'a', 0, '<', 'b', 0}));
+  // A reference never reads across a zero unit.
+  S t;
+  SetText(t, TUnitsOf<S>{'&', '#', '6', 0, '5', ';'});
+  t.DecodeCharacterReferences(true, true);
+  EXPECT_EQ(Whole(t), (TUnitsOf<S>{'&', '#', '6', 0, '5', ';'}));
+}
+
+TEST(CharReferencesNarrowTest, SequencesAreCopiedWholeAndNeverPastTheEnd) {
+  using S = ICString<char, TUniqueStorage>;
+  for (const std::string& text :
+       {std::string("&lt;\xF0\x9F"), std::string("&amp;\xC3"), std::string("&gt;\xC3\xA9&lt;")}) {
+    S s(text.c_str(), static_cast<std::int64_t>(text.size()));
+    ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(text.size()));
+    s.DecodeCharacterReferences(true, true);
+    std::string expected = text;
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"&lt;", "<"}, {"&amp;", "&"}, {"&gt;", ">"}}) {
+      for (std::size_t at; (at = expected.find(from)) != std::string::npos;) {
+        expected.replace(at, from.size(), to);
+      }
+    }
+    EXPECT_EQ(Whole(s), expected);
+  }
+}
+
+TEST(CharReferencesNarrowTest, AnAmpersandInsideASequenceIsCopiedWithIt) {
+  // The lead C3 takes the next byte, '&', into its sequence.
+  ICString<char, TSharedStorage> s("&lt;\xC3&amp;&gt;");
+  s.DecodeCharacterReferences(true, true);
+  EXPECT_EQ(Whole(s), "<\xC3&amp;>");
+}
+
+template <class TChar>
+class DecodeReferenceTest : public ::testing::Test {};
+using TCharTypes = ::testing::Types<char, char16_t>;
+TYPED_TEST_SUITE(DecodeReferenceTest, TCharTypes);
+
+TYPED_TEST(DecodeReferenceTest, SuccessMovesPastTheSemicolonFailureWritesNothing) {
+  using TChar = TypeParam;
+  struct TCase {
+    const char* text;  // after the '&'
+    bool numeric;      // DecodeNumericReference, else DecodeNamedEntity
+    bool decodes;
+    char32_t value;
+    int consumed;
+  };
+  const TCase cases[] = {
+      {"#65;x", true, true, U'A', 4},
+      {"#x1F600;", true, true, 0x1F600, 8},
+      {"#4294967295;", true, true, 0xFFFFFFFF, 12},
+      {"#4294967296;", true, true, 0xFFFFFFFF, 12},
+      {"#0;", true, true, U'?', 3},
+      {"#x;", true, false, 0, 0},
+      {"#;", true, false, 0, 0},
+      {"#", true, false, 0, 0},
+      {"#12", true, false, 0, 0},
+      {"amp;", true, false, 0, 0},
+      {"apos;", false, true, U'\'', 5},
+      {"quot;x", false, true, U'"', 5},
+      {"gt;", false, true, U'>', 3},
+      {"lt;", false, true, U'<', 3},
+      {"amp;", false, true, U'&', 4},
+      {"am", false, false, 0, 0},
+      {"Amp;", false, false, 0, 0},
+      {"#65;", false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto text = ic::testing::Units<TChar>(c.text);
+    const TChar* cursor = text.c_str();
+    char32_t value = 12345;
+    const bool decoded =
+        c.numeric ? DecodeNumericReference(cursor, value) : DecodeNamedEntity(cursor, value);
+    EXPECT_EQ(decoded, c.decodes) << c.text;
+    EXPECT_EQ(value, c.decodes ? c.value : 12345) << c.text;
+    EXPECT_EQ(cursor - text.c_str(), c.consumed) << c.text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Helpers shared by the escaping tests: texts in a string type's units and
+// random texts for round trips.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "ic/core/string.h"
+#include "ic/testing/string_probe.h"
+
+namespace ic::testing {
+
+template <class TString>
+using TUnitsOf = std::basic_string<typename TString::TCharType>;
+
+// The units `narrow` (UTF-8 bytes) or `wide` (UTF-16), by the string's type.
+template <class TString>
+TUnitsOf<TString> Pick(const std::string& narrow, const std::u16string& wide) {
+  if constexpr (sizeof(typename TString::TCharType) == 1) {
+    return narrow;
+  } else {
+    return wide;
+  }
+}
+
+// The whole text up to the string's length (zero units included).
+template <class TString>
+TUnitsOf<TString> Whole(const TString& s) {
+  return TUnitsOf<TString>(s.c_str(), static_cast<std::size_t>(s.GetLength()));
+}
+
+// The UTF form of `codepoints` in units of TChar.
+template <class TChar>
+std::basic_string<TChar> Encode(const std::u32string& codepoints) {
+  std::basic_string<TChar> out;
+  for (char32_t c : codepoints) {
+    TChar buffer[4];
+    TChar* cursor = buffer;
+    TCharTraits<TChar>::Encode(cursor, c);
+    out.append(buffer, cursor);
+  }
+  return out;
+}
+
+// A random text of valid characters (no surrogates, no zero): ASCII, controls,
+// Latin-1, BMP and astral codepoints.
+inline std::u32string RandomText(std::mt19937& random, int maxLength) {
+  std::uniform_int_distribution<int> length(0, maxLength);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::u32string text;
+  for (int n = length(random); n > 0; --n) {
+    char32_t c;
+    switch (kind(random)) {
+      case 0:
+        c = std::uniform_int_distribution<char32_t>(1, 31)(random);
+        break;
+      case 1:
+        c = U"<>&\"'"[std::uniform_int_distribution<int>(0, 4)(random)];
+        break;
+      case 2:
+        c = std::uniform_int_distribution<char32_t>(0x80, 0xFF)(random);
+        break;
+      case 3:
+        c = std::uniform_int_distribution<char32_t>(0x100, 0xD7FF)(random);
+        break;
+      case 4:
+        c = std::uniform_int_distribution<char32_t>(0xE000, 0xFFFF)(random);
+        break;
+      case 5:
+        c = std::uniform_int_distribution<char32_t>(0x10000, 0x10FFFF)(random);
+        break;
+      default:
+        c = std::uniform_int_distribution<char32_t>(32, 126)(random);
+        break;
+    }
+    text.push_back(c);
+  }
+  return text;
+}
+
+}  // namespace ic::testing
