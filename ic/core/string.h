@@ -35,6 +35,7 @@
 #include "ic/core/char_traits.h"
 #include "ic/core/position.h"
 #include "ic/core/string_block.h"
+#include "ic/textservices/utf8_buffer.h"
 
 // Storage policy tags.
 struct TUniqueStorage {};
@@ -2126,6 +2127,93 @@ class ICString {
                                 TRegexMask<TChar>& mask) const;
   // True when the whole text matches `pattern`; false otherwise.
   bool MatchesRegex(const TChar* pattern, TRegexMask<TChar>& mask) const;
+  // ---- UTF conversion, clipboard and system texts (ic/textservices/) ----
+
+  // Wide strings: replaces the text with the UTF-16 form of `length` bytes of
+  // UTF-8 (negative: the text is NUL-terminated), as the system converter gives
+  // it: malformed input becomes U+FFFD, zero bytes become zero units. A null
+  // text or no bytes empties the string as Empty does. The block is reused when
+  // it is large enough (and not shared). Throws std::runtime_error
+  // ("ICString::ConvertFromUTF8String failed!") when the converter fails (the
+  // string is then empty), std::length_error for 2^31 bytes or more.
+  ICString& ConvertFromUTF8String(const char* text,
+                                  std::int32_t length) requires(sizeof(TChar) == 2);
+  // Wide strings: the whole text of a narrow string, zero bytes included.
+  ICString& ConvertFromUTF8String(const ICString<char, TUniqueStorage>& source) requires(
+      sizeof(TChar) == 2);
+  // Both character types: the text of `buffer` without its terminator (size - 1
+  // bytes), so that a round trip gives back the wide text; an empty buffer
+  // empties the string.
+  ICString& ConvertFromUTF8String(const TUTF8Buffer& buffer);
+
+  // A new narrow string holding the UTF-8 bytes of `text` (NUL-terminated),
+  // copied unchecked; null gives the empty string.
+  static ICString<char, TUniqueStorage> MakeUTF8(const char* text);
+  // A new narrow string holding the UTF-8 form of the NUL-terminated UTF-16
+  // `text`. A high surrogate followed by a low one is one codepoint; any other
+  // surrogate becomes U+FFFD (EF BF BD) and takes only its own unit. Capacity
+  // exactly the byte length; null or empty gives TNullData.
+  static ICString<char, TUniqueStorage> MakeUTF8(const char16_t* text);
+  // As above for `count` units (zero units included, converted to zero bytes);
+  // a pair is never formed across `count`. A count of 0 or less gives TNullData.
+  static ICString<char, TUniqueStorage> MakeUTF8(const char16_t* text, std::int64_t count);
+  // MakeUTF8(nullptr): the empty string.
+  static ICString<char, TUniqueStorage> MakeUTF8(std::nullptr_t);
+
+  // Narrow strings: the string itself (UTF-8 already); nothing is copied.
+  const ICString& ToUTF8() const requires(sizeof(TChar) == 1) { return *this; }
+  // Wide strings: a new narrow string with the UTF-8 form of the whole text
+  // (its length, zero units included), as MakeUTF8 encodes it.
+  ICString<char, TUniqueStorage> ToUTF8() const requires(sizeof(TChar) == 2);
+
+  // Narrow strings: true when the text begins with every codepoint of the
+  // NUL-terminated UTF-8 `prefix`, compared exactly; false for a null or empty
+  // prefix. A sequence cut short by either terminator compares as the bytes it
+  // has, and nothing is read past a terminator.
+  bool StartsWith(const char* prefix) const requires(sizeof(TChar) == 1);
+
+  // Puts the text and its terminator (length + 1 units) on the clipboard under
+  // `format`, opening, emptying and closing it. The units cross unconverted:
+  // narrow text goes to the 8-bit text format as its UTF-8 bytes, which other
+  // programs read in their ANSI code page. True when the clipboard took it.
+  bool CopyToClipboard(std::uint32_t format) const;
+  // CopyToClipboard in the text format of the character type (1 for char, 13
+  // for wide).
+  bool CopyToClipboard() const;
+  // As CopyToClipboard on a clipboard the caller has opened: a block of `count`
+  // units (0: length + 1) holding the first `count` units (a shorter count
+  // gives a prefix with no terminator; units beyond length + 1 are zero). True
+  // when the clipboard took it; nothing leaks when it does not.
+  bool PutOnClipboard(std::uint32_t format, std::uint64_t count) const;
+  // A new global-memory block of `count` units (0: length + 1) holding the text
+  // as PutOnClipboard copies it, unlocked, for the caller to own; null when no
+  // block can be had.
+  void* CopyToGlobalMemory(std::uint64_t count) const;
+  // TUniqueStorage: replaces the text with the clipboard's block of `format`
+  // (default: the character type's text format), up to its first zero unit, or
+  // all of it when it holds none. False, string unchanged, when the clipboard
+  // cannot be opened or holds no such data. The clipboard is closed and the
+  // block unlocked on every path.
+  bool PasteFromClipboard(std::uint32_t format) requires kUnique;
+  bool PasteFromClipboard() requires kUnique;
+  // TUniqueStorage: as PasteFromClipboard from the global-memory block
+  // `handle`, which is neither freed nor changed. False, string unchanged, for
+  // an empty block or one that cannot be locked.
+  bool AssignFromGlobalMemory(void* handle) requires kUnique;
+  // Common core of the two above, on a locked block of `bytes` bytes.
+  void _AssignFromBlock(const void* data, std::uint64_t bytes) requires kUnique;
+
+  // Wide TUniqueStorage: the system's text for error `code` (a trailing CR LF
+  // kept), or "Unknown error 0x" and eight lower-case hexadecimal digits when
+  // the system has none. Returns the string.
+  ICString& AssignSystemErrorText(std::uint32_t code) requires(kUnique && sizeof(TChar) == 2);
+  // Wide TUniqueStorage: the locale information item `type` of the user's
+  // default locale (0x400), or of `locale`. False, string unchanged, when the
+  // item cannot be measured; when only the fetch fails the earlier text stays
+  // (length to be counted).
+  bool AssignLocaleInfo(std::uint32_t type) requires(kUnique && sizeof(TChar) == 2);
+  bool AssignLocaleInfo(std::uint32_t locale,
+                        std::uint32_t type) requires(kUnique && sizeof(TChar) == 2);
 
  protected:
   template <class, class>

@@ -43,3 +43,7 @@
 #include "ic/textservices/xml_escape.ipp"
 
 #include "ic/charsets/string_regex.ipp"
+
+#include "ic/textservices/clipboard.ipp"
+#include "ic/textservices/system_text.ipp"
+#include "ic/textservices/utf_convert.ipp"

@@ -1,0 +1,209 @@
+#include "ic/textservices/utf_convert.h"
+
+#include <cstring>
+
+namespace ic::textservices {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char16_t unit) {
+  return (unit & 0xFC00) == 0xD800;
+}
+bool IsLowSurrogate(char16_t unit) {
+  return (unit & 0xFC00) == 0xDC00;
+}
+
+// True when the 8 bytes at `p` are all ASCII.
+bool AsciiWord8(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
+// True when the 4 units at `p` are all below 0x80.
+bool AsciiWord16(const char16_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0xFF80FF80FF80FF80ULL) == 0;
+}
+
+// One walk for both passes of the decoder: `kWrite` false only counts.
+template <bool kWrite>
+std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* const end = p + length;
+  std::int64_t units = 0;
+  auto emit = [&](char16_t unit) {
+    if constexpr (kWrite) out[units] = unit;
+    ++units;
+  };
+  while (p < end) {
+    const unsigned lead = *p;
+    if (lead < 0x80) {
+      // ASCII run: this byte, then eight bytes at a time, then byte by byte.
+      emit(static_cast<char16_t>(lead));
+      ++p;
+      while (end - p >= 8 && AsciiWord8(p)) {
+        if constexpr (kWrite) {
+          for (int i = 0; i < 8; ++i) out[units + i] = p[i];
+        }
+        units += 8;
+        p += 8;
+      }
+      while (p < end && *p < 0x80) emit(*p++);
+      continue;
+    }
+    const std::int64_t left = end - p;
+    // Well-formed sequences first, by value range: a 3-byte form must give
+    // 0x800 or more and no surrogate, a 4-byte form 0x10000-0x10FFFF. Anything
+    // else takes the careful path below, which finds the ill-formed subpart.
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
+      emit(static_cast<char16_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F)));
+      p += 2;
+      continue;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && (p[1] & 0xC0) == 0x80 &&
+        (p[2] & 0xC0) == 0x80) {
+      const std::uint32_t c = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      if (c >= 0x800 && (c & 0xF800) != 0xD800) {
+        emit(static_cast<char16_t>(c));
+        p += 3;
+        continue;
+      }
+    } else if (lead >= 0xF0 && lead <= 0xF4 && left >= 4 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80 && (p[3] & 0xC0) == 0x80) {
+      const std::uint32_t c =
+          ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+      if (c >= 0x10000 && c <= 0x10FFFF) {
+        emit(static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10)));
+        emit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+        p += 4;
+        continue;
+      }
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      if (left >= 2 && (p[1] & 0xC0) == 0x80) {
+        emit(static_cast<char16_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F)));
+        p += 2;
+      } else {
+        emit(kReplacement);
+        p += 1;
+      }
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      // Second byte range: E0 A0-BF (no overlong forms), ED 80-9F (no
+      // surrogates), otherwise 80-BF.
+      const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
+      const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
+      if (left < 2 || p[1] < lo || p[1] > hi) {
+        emit(kReplacement);
+        p += 1;
+      } else if (left < 3 || (p[2] & 0xC0) != 0x80) {
+        emit(kReplacement);
+        p += 2;
+      } else {
+        emit(static_cast<char16_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+        p += 3;
+      }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      // Second byte range: F0 90-BF (no overlong forms), F4 80-8F (nothing
+      // above U+10FFFF), otherwise 80-BF.
+      const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
+      const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
+      if (left < 2 || p[1] < lo || p[1] > hi) {
+        emit(kReplacement);
+        p += 1;
+      } else if (left < 3 || (p[2] & 0xC0) != 0x80) {
+        emit(kReplacement);
+        p += 2;
+      } else if (left < 4 || (p[3] & 0xC0) != 0x80) {
+        emit(kReplacement);
+        p += 3;
+      } else {
+        const std::uint32_t c =
+            ((lead & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+        emit(static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10)));
+        emit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+        p += 4;
+      }
+    } else {
+      // A continuation byte, C0, C1 or F5-FF standing alone.
+      emit(kReplacement);
+      p += 1;
+    }
+  }
+  return units;
+}
+
+}  // namespace
+
+std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
+  // One byte per unit, one more from 0x80 and one more from 0x800: right for
+  // every unit outside a pair, lone surrogates included (three bytes, as
+  // U+FFFD). A pair counts 3 + 3 that way but takes 4, so each pair gives back
+  // 2. The sum has no branch, so the compiler can vectorise it; pairs are
+  // looked for only when a surrogate occurs at all.
+  std::int64_t bytes = count;
+  unsigned surrogates = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const unsigned unit = text[i];
+    bytes += static_cast<std::int64_t>(unit >= 0x80) + static_cast<std::int64_t>(unit >= 0x800);
+    surrogates |= static_cast<unsigned>((unit & 0xF800) == 0xD800);
+  }
+  if (surrogates != 0) {
+    for (std::int64_t i = 0; i + 1 < count; ++i) {
+      if (IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1])) {
+        bytes -= 2;
+        ++i;
+      }
+    }
+  }
+  return bytes;
+}
+
+char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
+  std::int64_t i = 0;
+  while (i < count) {
+    while (count - i >= 4 && text[i] < 0x80 && AsciiWord16(text + i)) {
+      out[0] = static_cast<char>(text[i]);
+      out[1] = static_cast<char>(text[i + 1]);
+      out[2] = static_cast<char>(text[i + 2]);
+      out[3] = static_cast<char>(text[i + 3]);
+      out += 4;
+      i += 4;
+    }
+    if (i >= count) break;
+    std::uint32_t c = text[i];
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < count &&
+               IsLowSurrogate(text[i + 1])) {
+      c = (((c & 0x3FF) << 10) | (text[i + 1] & 0x3FFu)) + 0x10000;
+      *out++ = static_cast<char>(0xF0 | (c >> 18));
+      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+      ++i;
+    } else {
+      if ((c & 0xF800) == 0xD800) c = kReplacement;
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length) {
+  return DecodeWalk<false>(text, length, nullptr);
+}
+
+char16_t* DecodeUtf8AsUtf16(const char* text, std::int64_t length, char16_t* out) {
+  return out + DecodeWalk<true>(text, length, out);
+}
+
+}  // namespace ic::textservices

@@ -1,0 +1,158 @@
+// UTF-8 and UTF-16 conversion of ICString: wide strings from UTF-8 through the
+// system converter, UTF-8 strings from UTF-16 by the toolkit's own encoder, and
+// the exact UTF-8 prefix test.
+#pragma once
+
+#include <stdexcept>
+
+#include "ic/core/string.h"
+#include "ic/platform/platform.h"
+#include "ic/textservices/utf8_buffer.h"
+#include "ic/textservices/utf_convert.h"
+
+namespace ic::textservices::detail {
+
+// The narrow string holding the UTF-8 form of `count` units at `text`: two
+// passes (measure, encode) into one block of exactly the byte length. A
+// template, so that it is instantiated where a string member uses it, after
+// the narrow string class is complete in every instantiation unit.
+template <class TNarrow>
+TNarrow EncodeUtf8String(const char16_t* text, std::int64_t count) {
+  TNarrow result;
+  if (text == nullptr || count <= 0) return result;
+  const std::int64_t bytes = Utf8LengthOfUtf16(text, count);
+  result._AllocateStorage(bytes);
+  EncodeUtf16AsUtf8(text, count, const_cast<char*>(result.c_str()));
+  result._SetStringEnd(bytes);
+  return result;
+}
+
+}  // namespace ic::textservices::detail
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
+    const char* text, std::int32_t length) requires(sizeof(TChar) == 2) {
+  if (text == nullptr) {
+    Empty();
+    return *this;
+  }
+  if (length < 0) {
+    const std::size_t bytes = std::strlen(text);
+    if (bytes > 0x7FFFFFFF) {
+      throw std::length_error("ICString::ConvertFromUTF8String text too long!");
+    }
+    length = static_cast<std::int32_t>(bytes);
+  }
+  if (length == 0) {
+    Empty();
+    return *this;
+  }
+  // Measure; a failure here leaves the string as it was.
+  const std::int32_t units = ic::platform::Utf8ToUtf16(text, length, nullptr, 0);
+  if (units <= 0) throw std::runtime_error("ICString::ConvertFromUTF8String failed!");
+  _PrepareAssign(units);
+  const std::int64_t capacity = _GetCapacity();
+  const std::int32_t offered =
+      static_cast<std::int32_t>(capacity + 1 > 0x7FFFFFFF ? 0x7FFFFFFF : capacity + 1);
+  const std::int32_t written =
+      ic::platform::Utf8ToUtf16(text, length, reinterpret_cast<char16_t*>(m_pData), offered);
+  if (written <= 0 || written > capacity) {
+    Empty();
+    throw std::runtime_error("ICString::ConvertFromUTF8String failed!");
+  }
+  _SetStringEnd(static_cast<std::int64_t>(written));
+  return *this;
+}
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
+    const ICString<char, TUniqueStorage>& source) requires(sizeof(TChar) == 2) {
+  const std::int64_t length = source.GetLength();
+  if (length > 0x7FFFFFFF) {
+    throw std::length_error("ICString::ConvertFromUTF8String text too long!");
+  }
+  if (length == 0) {
+    Empty();
+    return *this;
+  }
+  return ConvertFromUTF8String(source.c_str(), static_cast<std::int32_t>(length));
+}
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
+    const TUTF8Buffer& buffer) {
+  // The size counts the terminator, which is not part of the text.
+  if (buffer.text == nullptr || buffer.size <= 1) {
+    Empty();
+    return *this;
+  }
+  return ConvertFromUTF8String(buffer.text, buffer.size - 1);
+}
+
+template <class TChar, class TStorage>
+ICString<char, TUniqueStorage> ICString<TChar, TStorage>::MakeUTF8(const char* text) {
+  ICString<char, TUniqueStorage> result;
+  // A fresh block of exactly the length; the result owns nothing to release yet.
+  if (text != nullptr) result._InitStorage(text, static_cast<std::int64_t>(std::strlen(text)));
+  return result;
+}
+
+template <class TChar, class TStorage>
+ICString<char, TUniqueStorage> ICString<TChar, TStorage>::MakeUTF8(std::nullptr_t) {
+  return {};
+}
+
+template <class TChar, class TStorage>
+ICString<char, TUniqueStorage> ICString<TChar, TStorage>::MakeUTF8(const char16_t* text) {
+  if (text == nullptr) return {};
+  return ic::textservices::detail::EncodeUtf8String<ICString<char, TUniqueStorage>>(
+      text, static_cast<std::int64_t>(TCharTraits<char16_t>::Length(text)));
+}
+
+template <class TChar, class TStorage>
+ICString<char, TUniqueStorage> ICString<TChar, TStorage>::MakeUTF8(const char16_t* text,
+                                                                   std::int64_t count) {
+  return ic::textservices::detail::EncodeUtf8String<ICString<char, TUniqueStorage>>(text, count);
+}
+
+template <class TChar, class TStorage>
+ICString<char, TUniqueStorage> ICString<TChar, TStorage>::ToUTF8() const
+    requires(sizeof(TChar) == 2) {
+  return ic::textservices::detail::EncodeUtf8String<ICString<char, TUniqueStorage>>(
+      reinterpret_cast<const char16_t*>(m_pData), GetLength());
+}
+
+template <class TChar, class TStorage>
+bool ICString<TChar, TStorage>::StartsWith(const char* prefix) const requires(sizeof(TChar) == 1) {
+  if (prefix == nullptr || *prefix == 0) return false;
+  const auto* text = reinterpret_cast<const unsigned char*>(m_pData);
+  const auto* pattern = reinterpret_cast<const unsigned char*>(prefix);
+  if (text == nullptr) return false;
+  // Both texts are decoded by the lead byte's announced length; a sequence
+  // cut short by a terminator ends at it. Equal codepoints come from equal
+  // byte runs under this rule, so comparing the runs compares the codepoints,
+  // except for the bits the rule masks away, which are compared decoded.
+  auto decode = [](const unsigned char*& p) -> std::uint32_t {
+    const unsigned lead = *p++;
+    if (lead < 0x80) return lead;
+    int more;
+    if (lead >= 0xF0) {
+      more = 3;
+    } else if (lead >= 0xE0) {
+      more = 2;
+    } else if (lead >= 0xC0) {
+      more = 1;
+    } else {
+      more = lead >= 0xA0 && lead <= 0xAF ? 2 : 3;
+    }
+    std::uint32_t value = lead & (0x3Fu >> more);
+    for (; more > 0 && *p != 0; --more) value = (value << 6) | (*p++ & 0x3Fu);
+    // A cut sequence is marked so that it never equals a whole one.
+    return more == 0 ? value : (value | 0x80000000u) + static_cast<std::uint32_t>(more);
+  };
+  for (;;) {
+    if (*text == 0) return false;
+    if (decode(text) != decode(pattern)) return false;
+    if (*pattern == 0) return true;
+  }
+}

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ic/core/string.h"
+#include "ic/testing/allocation_counter.h"
+#include "ic/testing/string_probe.h"
+#include "ic/textservices/utf8_buffer.h"
+
+#if defined(IC_TEST_WITH_ICU)
+#include <unicode/ustring.h>
+#include <unicode/utypes.h>
+#endif
+
+using ic::testing::SetText;
+using ic::testing::TAllocationScope;
+using ic::testing::TStringProbe;
+
+namespace {
+
+using TNarrow = ICString<char, TUniqueStorage>;
+using TWide = ICString<char16_t, TUniqueStorage>;
+
+std::u16string WideText(const ICString<char16_t, TUniqueStorage>& s) {
+  return {s.c_str(), static_cast<std::size_t>(s.GetLength())};
+}
+template <class TString>
+std::u16string AllUnits(const TString& s) {
+  return {s.c_str(), static_cast<std::size_t>(s.GetLength())};
+}
+std::string Bytes(const TNarrow& s) {
+  return {s.c_str(), static_cast<std::size_t>(s.GetLength())};
+}
+
+// ---- UTF-8 into wide strings ----
+
+template <class TString>
+class WideFromUtf8Test : public ::testing::Test {};
+using TWideTypes =
+    ::testing::Types<ICString<char16_t, TUniqueStorage>, ICString<char16_t, TSharedStorage>,
+                     ICString<char16_t, TLightStorage>>;
+TYPED_TEST_SUITE(WideFromUtf8Test, TWideTypes);
+
+struct TDecodeRow {
+  std::string bytes;  // the source buffer, exactly this size
+  std::int32_t length;
+  std::u16string expected;
+};
+
+// Rows that every converter gives alike, the system's included.
+const TDecodeRow kDecodeRows[] = {
+    {std::string("h\xC3\xA9", 4), -1, u"h\u00E9"},
+    {std::string("\xF0\x9F\x98\x80", 5), -1, u"\U0001F600"},
+    {std::string("abcd", 5), 2, u"ab"},
+    {std::string("a\0b", 3), 3, std::u16string(u"a\0b", 3)},  // a zero byte is data
+    {std::string("a\xC3", 2), 2, u"a\uFFFD"},  // cut short at the end of an exact buffer
+    {std::string("\xE2\x82\xAC", 4), INT32_MIN, u"\u20AC"},  // any negative: NUL-terminated
+};
+
+TYPED_TEST(WideFromUtf8Test, ConvertsAsTheSystemConverter) {
+  for (const TDecodeRow& row : kDecodeRows) {
+    TypeParam s;
+    SetText(s, std::u16string(u"old text"));
+    // An exact-size copy, so that a read past the given length is caught.
+    std::vector<char> source(row.bytes.begin(), row.bytes.end());
+    s.ConvertFromUTF8String(source.data(), row.length);
+    EXPECT_EQ(AllUnits(s), row.expected) << "row " << &row - kDecodeRows;
+    EXPECT_EQ(s.c_str()[s.GetLength()], 0);
+  }
+}
+
+// A three-byte lead followed by ASCII: the lead alone is replaced and the
+// ASCII byte kept. Wine's converter (8.0) swallows the 'b' as well, so there
+// only the replacement itself is asserted.
+TYPED_TEST(WideFromUtf8Test, LeadWithoutContinuationIsReplaced) {
+  TypeParam s;
+  const char text[] =
+      "a\xE9"
+      "b";
+  s.ConvertFromUTF8String(text, -1);
+#if defined(_WIN32)
+  ASSERT_GE(s.GetLength(), 2);
+  EXPECT_EQ(AllUnits(s).substr(0, 2), u"a\uFFFD");
+#else
+  EXPECT_EQ(AllUnits(s), u"a\uFFFDb");
+#endif
+}
+
+TYPED_TEST(WideFromUtf8Test, NothingToConvertEmpties) {
+  const char* empty = "";
+  for (std::int32_t length : {0, -1}) {
+    for (const char* text : {static_cast<const char*>(nullptr), empty}) {
+      TypeParam s;
+      s.ConvertFromUTF8String(text, length);
+      EXPECT_TRUE(s._IsNullData());
+    }
+  }
+}
+
+TEST(WideFromUtf8, UniqueKeepsItsBlockWhenEmptied) {
+  TWide s(u"some text");
+  const char16_t* block = s.c_str();
+  const std::int64_t capacity = s._GetCapacity();
+  TAllocationScope scope;
+  s.ConvertFromUTF8String(nullptr, 5);
+  EXPECT_EQ(s.c_str(), block);
+  EXPECT_EQ(s._GetCapacity(), capacity);
+  EXPECT_EQ(s.GetLength(), 0);
+  EXPECT_EQ(scope.NewArrays(), 0);
+}
+
+TEST(WideFromUtf8, UniqueReusesALargeEnoughBlock) {
+  TWide s(u"a longer old text");
+  const char16_t* block = s.c_str();
+  TAllocationScope scope;
+  s.ConvertFromUTF8String("\xC3\xA9t\xC3\xA9", -1);
+  EXPECT_EQ(WideText(s), u"\u00E9t\u00E9");
+  EXPECT_EQ(s.c_str(), block);
+  EXPECT_EQ(scope.NewArrays(), 0);
+}
+
+TEST(WideFromUtf8, SharedBlockKeepsItsOtherOwner) {
+  using TShared = ICString<char16_t, TSharedStorage>;
+  TShared s(u"shared text");
+  const TShared other(s);
+  s.ConvertFromUTF8String("xyz", -1);
+  EXPECT_EQ(AllUnits(s), u"xyz");
+  EXPECT_EQ(s._GetCapacity(), 3);  // a fresh block of exactly the result
+  EXPECT_NE(s.c_str(), other.c_str());
+  EXPECT_EQ(AllUnits(other), u"shared text");
+
+  TShared emptied(other);
+  emptied.ConvertFromUTF8String("", -1);
+  EXPECT_TRUE(emptied._IsNullData());
+  EXPECT_EQ(AllUnits(other), u"shared text");
+}
+
+TEST(WideFromUtf8, LightNeverWritesBorrowedText) {
+  using TLight = ICString<char16_t, TLightStorage>;
+  const char16_t borrowed[] = u"borrowed";
+  TLight s;
+  TStringProbe<TLight>::Borrow(s, borrowed, -1);
+  s.ConvertFromUTF8String("new", -1);
+  EXPECT_EQ(AllUnits(s), u"new");
+  EXPECT_EQ(std::u16string(borrowed), u"borrowed");
+  EXPECT_NE(s.c_str(), borrowed);
+}
+
+TEST(WideFromUtf8, StringFormConvertsTheWholeLength) {
+  const TNarrow source = TNarrow::MakeUTF8(u"a\0\u00E9", 3);
+  TWide s;
+  s.ConvertFromUTF8String(source);
+  EXPECT_EQ(WideText(s), std::u16string(u"a\0\u00E9", 3));
+  TWide emptied(u"text");
+  emptied.ConvertFromUTF8String(TNarrow());
+  EXPECT_EQ(emptied.GetLength(), 0);
+}
+
+TEST(WideFromUtf8, SourceOf2To31BytesIsRefusedNotCut) {
+  // A narrow string whose header claims 2^31 bytes; nothing reads its text.
+  alignas(8) static char block[64] = {};
+  char* chars = block + 24;
+  TStringHeader::Initialize(chars, std::int64_t{1} << 31);
+  TStringHeader::StoreLength(chars, std::int64_t{1} << 31);
+  chars[0] = 'a';
+  TNarrow huge;
+  TStringProbe<TNarrow>::Data(huge) = chars;
+  TWide s(u"kept");
+  const char16_t* before = s.c_str();
+  EXPECT_THROW(s.ConvertFromUTF8String(huge), std::length_error);
+  EXPECT_EQ(WideText(s), u"kept");
+  EXPECT_EQ(s.c_str(), before);
+  TStringProbe<TNarrow>::Data(huge) = TNarrow::NullChars();
+}
+
+// ---- UTF-16 into UTF-8 ----
+
+struct TEncodeRow {
+  std::u16string units;
+  std::string expected;
+};
+
+// Counted form over exactly the units given.
+const TEncodeRow kEncodeRows[] = {
+    {u"A\u00E9\u20AC", "A\xC3\xA9\xE2\x82\xAC"},
+    {u"\U0001F600", "\xF0\x9F\x98\x80"},
+    {std::u16string{char16_t(0xDC00), u'A'},
+     "\xEF\xBF\xBD"
+     "A"},  // a lone low surrogate
+    {std::u16string{char16_t(0xD800), u'A'},
+     "\xEF\xBF\xBD"
+     "A"},                                               // a high one before 'A'
+    {std::u16string{char16_t(0xD83D)}, "\xEF\xBF\xBD"},  // a high one as the last unit
+    {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {std::u16string(u"ab\0cd", 5), std::string("ab\0cd", 5)},  // zero units are data
+    {u"\u07FF\u0800\uFFFF", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+};
+
+TEST(MakeUtf8, EncodesCountedUnits) {
+  for (const TEncodeRow& row : kEncodeRows) {
+    const std::vector<char16_t> units(row.units.begin(), row.units.end());  // exact size
+    const TNarrow s = TWide::MakeUTF8(units.data(), static_cast<std::int64_t>(units.size()));
+    EXPECT_EQ(Bytes(s), row.expected) << "row " << &row - kEncodeRows;
+    EXPECT_EQ(s._GetCapacity(), static_cast<std::int64_t>(row.expected.size()));
+    EXPECT_EQ(s._GetStoredLength(), static_cast<std::int64_t>(row.expected.size()));
+  }
+}
+
+TEST(MakeUtf8, TerminatedFormStopsAtTheFirstZero) {
+  const char16_t units[] = {u'a', u'b', 0, u'c', u'd', 0};
+  EXPECT_EQ(Bytes(TWide::MakeUTF8(units)), "ab");
+  // A high surrogate before the terminator does not pair with it.
+  const char16_t high[] = {u'x', 0xD83D, 0};
+  EXPECT_EQ(Bytes(TWide::MakeUTF8(high)), "x\xEF\xBF\xBD");
+}
+
+TEST(MakeUtf8, NoPairAcrossTheCount) {
+  const char16_t pair[] = {0xD83D, 0xDE00, 0};
+  EXPECT_EQ(Bytes(TWide::MakeUTF8(pair, 1)), "\xEF\xBF\xBD");
+}
+
+TEST(MakeUtf8, NothingToEncodeGivesNullData) {
+  const char16_t text[] = u"abc";
+  for (std::int64_t count : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{INT64_MIN}}) {
+    EXPECT_TRUE(TWide::MakeUTF8(text, count)._IsNullData()) << count;
+  }
+  EXPECT_TRUE(TWide::MakeUTF8(static_cast<const char16_t*>(nullptr), 3)._IsNullData());
+  EXPECT_TRUE(TWide::MakeUTF8(static_cast<const char16_t*>(nullptr))._IsNullData());
+  EXPECT_TRUE(TWide::MakeUTF8(u"")._IsNullData());
+  EXPECT_TRUE(TWide::MakeUTF8(nullptr)._IsNullData());
+}
+
+TEST(MakeUtf8, NarrowTextIsCopiedUnchecked) {
+  EXPECT_EQ(Bytes(ICString<char, TLightStorage>::MakeUTF8("a\xFF\xC3")), "a\xFF\xC3");
+  EXPECT_TRUE(TNarrow::MakeUTF8(static_cast<const char*>(nullptr))._IsNullData());
+}
+
+TEST(ToUtf8, NarrowIsTheStringItself) {
+  const ICString<char, TSharedStorage> s("text");
+  EXPECT_EQ(&s.ToUTF8(), &s);
+}
+
+TEST(ToUtf8, WideKeepsZeroUnits) {
+  const TWide s = [] {
+    TWide w;
+    SetText(w, std::u16string(u"a\0\u00E9", 3));
+    return w;
+  }();
+  EXPECT_EQ(Bytes(s.ToUTF8()), std::string("a\0\xC3\xA9", 4));
+  EXPECT_TRUE(TWide().ToUTF8()._IsNullData());
+}
+
+// ---- TUTF8Buffer ----
+
+TEST(Utf8Buffer, SizeCountsTheTerminator) {
+  const TUTF8Buffer empty(u"");
+  EXPECT_EQ(empty.size, 1);
+  ASSERT_NE(empty.text, nullptr);
+  EXPECT_EQ(empty.text[0], 0);
+
+  const TUTF8Buffer none(nullptr);
+  EXPECT_EQ(none.size, 0);
+  EXPECT_EQ(none.text, nullptr);
+
+  const TUTF8Buffer text(u"\u00E9\u20AC");
+  EXPECT_EQ(text.size, 6);
+  EXPECT_EQ(std::string(text.text, 6), std::string("\xC3\xA9\xE2\x82\xAC", 6));
+
+  const char16_t lone[] = {u'a', 0xDC00, 0};
+  const TUTF8Buffer replaced(lone);
+  EXPECT_EQ(std::string(replaced.text), "a\xEF\xBF\xBD");
+}
+
+TEST(Utf8Buffer, RoundTripGivesTheTextWithoutATrailingZero) {
+  const TUTF8Buffer buffer(u"h\u00E9\U0001F600");
+  TWide wide;
+  wide.ConvertFromUTF8String(buffer);
+  EXPECT_EQ(WideText(wide), u"h\u00E9\U0001F600");
+  TNarrow narrow;
+  narrow.ConvertFromUTF8String(buffer);
+  EXPECT_EQ(Bytes(narrow), "h\xC3\xA9\xF0\x9F\x98\x80");
+
+  TWide emptied(u"text");
+  emptied.ConvertFromUTF8String(TUTF8Buffer(u""));
+  EXPECT_EQ(emptied.GetLength(), 0);
+  emptied.ConvertFromUTF8String(TUTF8Buffer(nullptr));
+  EXPECT_EQ(emptied.GetLength(), 0);
+}
+
+// ---- The exact UTF-8 prefix test ----
+
+struct TPrefixRow {
+  const char* text;
+  const char* prefix;
+  bool expected;
+};
+
+TEST(Utf8StartsWith, ComparesWholeCodepointsExactly) {
+  const TPrefixRow rows[] = {
+      {"abc", "abc", true},
+      {"abc", "ab", true},
+      {"ab", "abc", false},
+      {"abc", "", false},
+      {"", "", false},
+      {"", nullptr, false},
+      {"abc", nullptr, false},
+      {"A", "a", false},
+      {"\xC3\xA9", "\xC3\xA9", true},
+      {"\xC3\xA9", "\xC3\xA8", false},
+      {"\xC3", "\xC3\xA9", false},     // text cut short
+      {"\xC3\xA9x", "\xC3", false},    // a cut prefix never equals a whole codepoint
+      {"\xF0\x9F", "\xF0\x9F", true},  // equally cut on both sides
+  };
+  for (const TPrefixRow& row : rows) {
+    const ICString<char, TUniqueStorage> unique(row.text);
+    EXPECT_EQ(unique.StartsWith(row.prefix), row.expected)
+        << row.text << " / " << (row.prefix ? row.prefix : "(null)");
+    ICString<char, TLightStorage> light;
+    light = row.text;  // borrowed
+    EXPECT_EQ(light.StartsWith(row.prefix), row.expected);
+  }
+}
+
+// ---- Against ICU's converter ----
+
+#if defined(IC_TEST_WITH_ICU)
+
+// Random bytes weighted towards UTF-8 leads and continuations, so that valid,
+// cut and malformed sequences all occur.
+std::string RandomUtf8ish(std::mt19937& random, int length) {
+  static const unsigned char kPool[] = {'a',  'z',  0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
+                                        0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEE,
+                                        0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+  std::uniform_int_distribution<int> pick(0, sizeof kPool - 1);
+  std::uniform_int_distribution<int> any(0, 255);
+  std::string out;
+  for (int i = 0; i < length; ++i) {
+    out.push_back(static_cast<char>(i % 3 == 0 ? any(random) : kPool[pick(random)]));
+  }
+  return out;
+}
+
+TEST(Utf8AgainstIcu, DecodingMatchesIcuWithReplacement) {
+  std::mt19937 random(24);
+  for (int round = 0; round < 4000; ++round) {
+    const std::string bytes = RandomUtf8ish(random, round % 40);
+    std::vector<UChar> expected(bytes.size() * 2 + 2);
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(expected.data(), static_cast<int32_t>(expected.size()), &length,
+                         bytes.data(), static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr,
+                         &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    TWide s;
+    s.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_EQ(WideText(s), std::u16string(expected.begin(), expected.begin() + length))
+        << "round " << round;
+  }
+}
+
+TEST(Utf8AgainstIcu, EncodingMatchesIcuWithReplacement) {
+  std::mt19937 random(24);
+  static const char16_t kPool[] = {u'a',   0x7F,   0x80,   0x7FF,  0x800,  0xD7FF, 0xD800,
+                                   0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF, 0x20AC};
+  std::uniform_int_distribution<int> pick(0, sizeof kPool / sizeof kPool[0] - 1);
+  for (int round = 0; round < 4000; ++round) {
+    std::u16string units;
+    for (int i = 0; i < round % 30; ++i) units.push_back(kPool[pick(random)]);
+    std::vector<char> expected(units.size() * 3 + 1);
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(expected.data(), static_cast<int32_t>(expected.size()), &length,
+                       reinterpret_cast<const UChar*>(units.data()),
+                       static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    const std::string icu(expected.data(), static_cast<std::size_t>(length));
+    ASSERT_EQ(Bytes(TWide::MakeUTF8(units.data(), static_cast<std::int64_t>(units.size()))), icu)
+        << "round " << round;
+    const TUTF8Buffer buffer(units.c_str());
+    ASSERT_EQ(buffer.size, length + 1);
+    ASSERT_EQ(std::string(buffer.text, static_cast<std::size_t>(length)), icu);
+  }
+}
+
+#endif
+
+}  // namespace
