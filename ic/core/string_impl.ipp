@@ -35,3 +35,4 @@
 #include "ic/textservices/html_escape.ipp"
 #include "ic/textservices/quoted_printable.ipp"
 #include "ic/textservices/xml_escape.ipp"
+#include "ic/textservices/paths.ipp"
