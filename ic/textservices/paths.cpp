@@ -92,14 +92,10 @@ std::int64_t Normalize(TChar* text, bool dropDotSegments, bool resolveDotDot) {
         // Output that ends in a "." or ".." segment is not climbed out of; the
         // text start counts as a segment boundary.
         const TChar* last = write - 1;
-        bool dotSegmentBefore = false;
-        if (*last == TChar('.')) {
-          if (last == text || IsSeparator(last[-1])) {
-            dotSegmentBefore = true;
-          } else if (last[-1] == TChar('.') && (last - 1 == text || IsSeparator(last[-2]))) {
-            dotSegmentBefore = true;
-          }
-        }
+        const bool singleDot = *last == TChar('.') && (last == text || IsSeparator(last[-1]));
+        const bool doubleDot = *last == TChar('.') && last != text && last[-1] == TChar('.') &&
+                               (last - 1 == text || IsSeparator(last[-2]));
+        const bool dotSegmentBefore = singleDot || doubleDot;
         if (!dotSegmentBefore) {
           read += 3;
           --write;
