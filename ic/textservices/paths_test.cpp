@@ -108,6 +108,29 @@ TYPED_TEST(PathsTest, LightFileNameBorrows) {
   }
 }
 
+// Empty results of the light copy forms own nothing and borrow nothing.
+TYPED_TEST(PathsTest, LightEmptyResultsSetTheHeapFlag) {
+  using S = TypeParam;
+  if constexpr (S::kLight) {
+    const auto text = U<S>("abc");
+    const S s(text.c_str());
+    EXPECT_TRUE(TStringProbe<S>::IsHeap(s.GetDirectory(false)));
+    EXPECT_TRUE(TStringProbe<S>::IsHeap(s.GetParentDirectory(false, 1)));
+    EXPECT_TRUE(s.GetDirectory(false)._IsNullData());
+  }
+}
+
+// A sequence cut short by the end of an exact-size block stays whole and is
+// never read past.
+TEST(Paths, CutSequenceInExactBlock) {
+  ICString<char, TUniqueStorage> s("a/\xC3", 3);
+  EXPECT_EQ(std::string(s.GetFileName().c_str()), "\xC3");
+  EXPECT_EQ(std::string(s.GetParentDirectory(true, 1).c_str()), "a/");
+  EXPECT_EQ(s.FindExtension(), nullptr);
+  s.NormalizePath(true, true);
+  EXPECT_EQ(std::string(s.c_str()), "a/\xC3");
+}
+
 TYPED_TEST(PathsTest, FindLastSeparator) {
   using S = TypeParam;
   const auto abc = U<S>("abc");
@@ -133,6 +156,8 @@ TYPED_TEST(PathsTest, ParentDirectory) {
       {"levels 0 is 1", U<S>("a/b/c"), up(false, 0), U<S>("a/b")},
       {"levels -5 is 1", U<S>("a/b/c"), up(false, -5), U<S>("a/b")},
       {"levels minimum is 1", U<S>("a/b/c"), up(false, INT32_MIN), U<S>("a/b")},
+      {"levels -1 is 1", U<S>("a/b/c"), up(false, -1), U<S>("a/b")},
+      {"levels maximum", U<S>("a/b/c"), up(false, INT32_MAX), U<S>("")},
       {"keeping the separator", U<S>("a\\b\\c"), up(true, 1), U<S>("a\\b\\")},
       {"root alone", U<S>("/"), up(false, 1), U<S>("")},
       {"one unit", U<S>("x"), up(false, 1), U<S>("")},
