@@ -2215,6 +2215,84 @@ class ICString {
   bool AssignLocaleInfo(std::uint32_t locale,
                         std::uint32_t type) requires(kUnique && sizeof(TChar) == 2);
 
+  // ---- Paths, extensions and file names (ic/textservices/) ----
+  //
+  // A path or URL is plain text: '/' and '\\' are equivalent separators, a ':'
+  // marks a drive or a scheme. Positions and counts are code units. Backward
+  // scans of char text never take a byte inside a UTF-8 sequence for a
+  // separator. Path operations never fail: a missing separator, dot or drive
+  // gives the empty string or leaves the text as it was. The free functions
+  // and ICUrlHook are in ic/textservices/paths.h.
+
+  // Pointer to the last '/' or '\\' of the whole text, or with
+  // `afterSeparator` to the unit after it (maybe the terminator); null when
+  // the text has no separator.
+  const TChar* FindLastSeparator(bool afterSeparator) const;
+  // Drops trailing blanks, then appends '\\' (when the text holds a backslash)
+  // or '/' unless the text is empty or already ends in a separator. Returns
+  // the string.
+  ICString& EnsureTrailingSeparator();
+  // A copy (shared or light by policy) with EnsureTrailingSeparator applied.
+  ICString WithTrailingSeparator() const;
+  // The text before the last separator (through it with `keepSeparator`); the
+  // empty string when there is no separator.
+  ICString GetDirectory(bool keepSeparator) const;
+  // GetDirectory in place: no separator empties the string. Returns it.
+  ICString& KeepDirectory(bool keepSeparator);
+  // The text after the last separator (maybe empty), or a copy of the whole
+  // text when there is none. Trap: the TLightStorage result borrows this
+  // string's text and is valid only while it lives unchanged.
+  ICString GetFileName() const;
+  // GetFileName in place; no separator changes nothing. Returns the string.
+  ICString& KeepFileName();
+  // The text before the `levels`-th separator counted back from the unit
+  // before the last (so a trailing separator does not count; levels below 1
+  // count as 1), through it with `keepSeparator`. Empty when there are not so
+  // many separators or the text has fewer than two units.
+  ICString GetParentDirectory(bool keepSeparator, std::int32_t levels) const;
+  // Drops the text through the first ':' and the separators right after it
+  // ("C:\\x" -> "x", "ftp://srv/x" -> "srv/x"); no ':' changes nothing.
+  ICString& StripDriveOrScheme();
+
+  // Prepares the string for a hook that takes a TUniqueStorage string (a
+  // shared block is unshared, borrowed light text copied), lends it the block
+  // as such a string for `call`, and takes back the block the hook leaves.
+  template <class TCall>
+  void _WithHookString(TCall&& call);
+
+  // Pointer to the '.' that starts the extension: the last '.' of the text up
+  // to its first zero unit, when no space, '#', '%', ';', '/' or '\\' follows
+  // it; null otherwise.
+  const TChar* FindExtension() const;
+  // The extension without its dot (empty when there is none). The installed
+  // ICUrlHook is asked first; when it answers false the built-in rule runs,
+  // and a text without an extension gives what the hook wrote. With
+  // `lowerCase` the result is lower-cased in full (wide: per unit, the C
+  // locale). Trap: a TLightStorage result that is not lower-cased borrows
+  // this string's text.
+  ICString GetExtension(bool lowerCase) const;
+  // The text before the extension's dot, or a copy of the whole text.
+  ICString WithoutExtension() const;
+  // Cuts the text at the extension's dot; no extension changes nothing.
+  ICString& RemoveExtension();
+
+  // Whether the text (up to its first zero unit) is a valid Windows file name;
+  // see the free IsValidFileName.
+  bool IsValidFileName() const;
+
+  // Normalises the path in place: collapses separator runs, drops "."
+  // segments (`dropDotSegments`) and resolves ".." against the segment before
+  // it (`resolveDotDot`), never above a drive, scheme, host or the first
+  // segment of a relative path. The units from a zero unit inside the text on
+  // are kept behind the result. An empty string is left alone. Returns it.
+  ICString& NormalizePath(bool dropDotSegments, bool resolveDotDot);
+  // NormalizePath(true, true), except that a relative path (non-empty, no ':',
+  // no leading separator) is left as it is.
+  ICString& NormalizeAbsolutePath();
+  // The comparison form in place: lower case (quick unless `full`), every
+  // '\\' made '/', and with `full` NormalizePath(true, true).
+  ICString& CanonicalizePath(bool full);
+
  protected:
   template <class, class>
   friend class ICString;

@@ -47,3 +47,4 @@
 #include "ic/textservices/clipboard.ipp"
 #include "ic/textservices/system_text.ipp"
 #include "ic/textservices/utf_convert.ipp"
+#include "ic/textservices/paths.ipp"
