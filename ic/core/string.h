@@ -49,6 +49,8 @@ template <class TChar>
 struct TPiece;
 template <class TChar>
 class ICStringBuilder;
+template <class TChar, class TStorage>
+class ICString;
 
 // Mode bits of ICString::_ReallocateStorage. The library uses the combinations
 // None, KeepContents, ExactSize | KeepContents, WriteTerminator | KeepContents
@@ -113,6 +115,41 @@ constexpr char32_t CharArgumentValue(T c) {
   } else {
     return c;
   }
+}
+
+// A pattern or replacement argument of ICString::Replace: a TUniqueStorage or
+// TSharedStorage string, a builder, or a NUL-terminated text (null included).
+template <class T, class TChar>
+concept TReplaceArgument = std::same_as<T, ICString<TChar, TUniqueStorage>> ||
+                           std::same_as<T, ICString<TChar, TSharedStorage>> ||
+                           std::same_as<T, ICStringBuilder<TChar>> ||
+                           std::same_as<std::decay_t<T>, const TChar*> ||
+                           std::same_as<std::decay_t<T>, TChar*> ||
+                           std::same_as<T, std::nullptr_t>;
+
+// Points `text` at the units of a Replace argument and returns their length
+// in code units: a string's whole text, a builder's flattened text, a
+// NUL-terminated text measured to its terminator (0 for null).
+template <class TChar, class TStorage>
+std::int64_t ReplaceArgumentText(const ICString<TChar, TStorage>& source, const TChar*& text) {
+  text = source.c_str();
+  return source.GetLength();
+}
+template <class TChar>
+std::int64_t ReplaceArgumentText(const ICStringBuilder<TChar>& source, const TChar*& text) {
+  source.Flatten();
+  text = source.Flattened.c_str();
+  return source.Flattened.GetLength();
+}
+template <class TChar>
+std::int64_t ReplaceArgumentText(const TChar* source, const TChar*& text) {
+  text = source;
+  return source == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(source));
+}
+template <class TChar>
+std::int64_t ReplaceArgumentText(std::nullptr_t, const TChar*& text) {
+  text = nullptr;
+  return 0;
 }
 
 }  // namespace ic::detail
@@ -1551,6 +1588,154 @@ class ICString {
   // borrows the source's text without copying (valid only while the source
   // lives unchanged; text inside this string's own block is copied first).
   void AssignMid(const ICString& source, TPosition start);
+
+  // ---- Replacing, trimming, collapsing and title case (ic/edit/) ----
+  //
+  // In-place rewrites that search the text: pattern and codepoint
+  // replacement, trimming at either end, collapsing runs and title case. Each
+  // returns the string. A call that finds nothing to change leaves the block
+  // as it was (a shared block stays shared, borrowed text stays borrowed),
+  // except where a member says it always makes the string writable. A text
+  // argument that lies in the string's own block is read as it stood before
+  // the call. Blanks are exactly space, TAB, LF and CR. Wide strings treat a
+  // codepoint above 0xFFFF as no match (never its low 16 bits); char strings
+  // treat a codepoint without a UTF-8 form the same way.
+
+  // Replaces the first `count` occurrences (0: all) of the NUL-terminated
+  // `pattern` by `replacementLength` units of `replacement` (null: the empty
+  // text, so the occurrences are deleted). Occurrences are found left to
+  // right before the first zero unit and never overlap; the replacement is
+  // never searched. The pattern is measured to its first zero unit, whatever
+  // `patternLength` says. A null or empty pattern, a negative count or a
+  // negative replacement length change nothing. Equal lengths work in place;
+  // otherwise the string grows at most once, to exactly the larger of the old
+  // and the new length, and a shrinking replacement keeps the capacity.
+  ICString& Replace(const TChar* pattern, std::int64_t patternLength, const TChar* replacement,
+                    std::int64_t replacementLength, std::int64_t count);
+  // The same with the pattern and the replacement each given as a
+  // TUniqueStorage or TSharedStorage string of this character type (its whole
+  // text), a builder (flattened first) or a NUL-terminated text (null: the
+  // empty text). Sixteen pairings, each measuring its arguments only.
+  template <class TPattern, class TReplacement>
+    requires(ic::detail::TReplaceArgument<TPattern, TChar> &&
+             ic::detail::TReplaceArgument<TReplacement, TChar>)
+  ICString& Replace(const TPattern& pattern, const TReplacement& replacement,
+                    std::int64_t count = 0) {
+    const TChar* p = nullptr;
+    const TChar* r = nullptr;
+    const std::int64_t pl = ic::detail::ReplaceArgumentText(pattern, p);
+    const std::int64_t rl = ic::detail::ReplaceArgumentText(replacement, r);
+    return Replace(p, pl, r, rl, count);
+  }
+
+  // Replaces every `from` by `to` (char strings: their UTF-8 forms, growing
+  // or shrinking as the core form does; wide strings: one unit each). A
+  // `from` or `to` of 0, a value without a UTF-8 form (char) or above 0xFFFF
+  // (wide) changes nothing. Searches before the first zero unit.
+  ICString& ReplaceCodepoint(char32_t from, char32_t to);
+  template <class TFrom, class TTo>
+    requires(ic::detail::TCharArgument<TFrom> && ic::detail::TCharArgument<TTo> &&
+             !(std::same_as<TFrom, char32_t> && std::same_as<TTo, char32_t>))
+  ICString& ReplaceCodepoint(TFrom from, TTo to) {
+    return ReplaceCodepoint(ic::detail::CharArgumentValue(from), ic::detail::CharArgumentValue(to));
+  }
+  template <class TFrom, class TTo>
+    requires(!ic::detail::TCharArgument<TFrom> || !ic::detail::TCharArgument<TTo>)
+  ICString& ReplaceCodepoint(TFrom, TTo) = delete;
+
+  // Replaces every space that is followed by another space by the
+  // NUL-terminated `text` (null: the empty text), so a run of k spaces becomes
+  // k - 1 copies of the text and one space. Char strings are walked by UTF-8
+  // sequence (lead-byte rule). No such space: no change; otherwise the result
+  // is built in one block of exactly its size.
+  ICString& ReplaceExtraSpaces(const TChar* text);
+
+  // Removes the longest leading run of blanks. Nothing removed: no change.
+  ICString& TrimLeft();
+  // Removes the longest leading run of the characters of the NUL-terminated
+  // `set` (codepoints in char strings, units in wide strings); null or "":
+  // no change.
+  ICString& TrimLeft(const TChar* set);
+  // Removes the longest leading run of `codepoint`.
+  ICString& TrimLeft(char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& TrimLeft(TCh c) {
+    return TrimLeft(ic::detail::CharArgumentValue(c));
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& TrimLeft(TInt) = delete;
+
+  // As TrimLeft at the end of the text. A shared block unshares to exactly
+  // the remaining length; borrowed text is copied only when something goes.
+  ICString& TrimRight();
+  ICString& TrimRight(const TChar* set);
+  ICString& TrimRight(char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& TrimRight(TCh c) {
+    return TrimRight(ic::detail::CharArgumentValue(c));
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& TrimRight(TInt) = delete;
+
+  // TrimLeft, then (unless the string is empty) TrimRight, with the same run.
+  ICString& Trim();
+  ICString& Trim(const TChar* set);
+  ICString& Trim(char32_t codepoint);
+  template <class TCh>
+    requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
+  ICString& Trim(TCh c) {
+    return Trim(ic::detail::CharArgumentValue(c));
+  }
+  template <ic::detail::TOtherInteger TInt>
+    requires(!ic::detail::TCharArgument<TInt>)
+  ICString& Trim(TInt) = delete;
+
+  // The first unit after the leading run (blanks, members of `set`, or
+  // `codepoint`), the terminator when the whole text is the run, the data
+  // pointer when there is none. Reads only.
+  const TChar* _SkipLeading() const;
+  const TChar* _SkipLeading(const TChar* set) const;
+  const TChar* _SkipLeading(char32_t codepoint) const;
+  // Ends the text at `cut` (a pointer into it, before the end): a shared
+  // block unshares to exactly the rest, borrowed text is copied first. A cut
+  // at or past the end changes nothing.
+  ICString& _CutAt(const TChar* cut);
+
+  // Runs of characters of `runSet` become one `replacement` (char: a byte
+  // above 0 and below 0x80, else a space; wide: any unit, 0 gives a space);
+  // a stretch from a character of `quoteSet` to the next same character is
+  // copied unchanged. Null or empty sets match nothing. Always makes the
+  // string writable (an empty string stays as it is); never changes the
+  // capacity. Other characters keep their bytes, malformed ones included.
+  ICString& CollapseRuns(const TChar* runSet, TChar replacement, const TChar* quoteSet);
+  // As CollapseRuns, dropping a run at the start or at the end of the text.
+  ICString& CollapseRunsAndTrim(const TChar* runSet, TChar replacement, const TChar* quoteSet);
+  // The body of the four members above: trim drops runs at either end.
+  ICString& _CollapseRuns(const TChar* runSet, TChar replacement, const TChar* quoteSet, bool trim);
+  // Second name of CollapseRuns.
+  ICString& Simplify(const TChar* runSet, TChar replacement, const TChar* quoteSet) {
+    return CollapseRuns(runSet, replacement, quoteSet);
+  }
+  // Second name of CollapseRunsAndTrim.
+  ICString& SimplifyAndTrim(const TChar* runSet, TChar replacement, const TChar* quoteSet) {
+    return CollapseRunsAndTrim(runSet, replacement, quoteSet);
+  }
+  // The free CollapseRuns on a NUL-terminated text: returns its new length in
+  // code units (0 for null).
+  static std::int64_t Simplify(TChar* text, const TChar* runSet, TChar replacement,
+                               const TChar* quoteSet, bool trim);
+
+  // Lower-cases the whole text (ConvertToLower(false)), then upper-cases the
+  // first character of every word (a run of non-blanks). Char strings map by
+  // the Unicode 9.0 table and rebuild the text, into a block of four times
+  // its new length, from the first word whose first letter changes its UTF-8
+  // length; wide strings map by unit in the current C locale. An empty string
+  // is left as it is.
+  ICString& ConvertToTitleCase();
 
   // ---- Escaping (ic/textservices/) ----
   //

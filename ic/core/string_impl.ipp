@@ -26,6 +26,10 @@
 #include "ic/edit/edit_core.ipp"
 #include "ic/edit/insert.ipp"
 #include "ic/edit/overwrite.ipp"
+#include "ic/edit/collapse.ipp"
+#include "ic/edit/replace.ipp"
+#include "ic/edit/title_case.ipp"
+#include "ic/edit/trim.ipp"
 
 #include "ic/textservices/char_references.ipp"
 #include "ic/textservices/html_escape.ipp"
