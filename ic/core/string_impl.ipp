@@ -35,3 +35,6 @@
 #include "ic/textservices/html_escape.ipp"
 #include "ic/textservices/quoted_printable.ipp"
 #include "ic/textservices/xml_escape.ipp"
+
+#include "ic/charsets/set_rewrite.ipp"
+#include "ic/charsets/tokenizer.ipp"
