@@ -48,4 +48,29 @@ constexpr bool IsCodepointArgument(std::int32_t codepoint) {
   }
 }
 
+// Membership of a set by table lookup when every member is ASCII and the set
+// does not fold; other sets fall back to their linear search.
+template <class TSet>
+class TSetLookup {
+ public:
+  explicit TSetLookup(const TSet& set) : m_Set(set) {
+    for (auto m = set.Members(); *m != 0; ++m) {
+      if (*m >= 0x80 || set.IsFolded()) {
+        m_Ascii = false;
+        return;
+      }
+      m_Table[*m] = true;
+    }
+  }
+  bool Contains(char32_t value) const {
+    if (m_Ascii) return value < 0x80 && m_Table[value];
+    return m_Set.IsMember(value);
+  }
+
+ private:
+  const TSet& m_Set;
+  bool m_Ascii = true;
+  bool m_Table[0x80] = {};
+};
+
 }  // namespace ic::charsets

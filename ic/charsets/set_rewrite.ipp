@@ -109,8 +109,10 @@ void ICString<TChar, TStorage>::_RewriteFrom(std::int64_t start, const TDecide& 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::RemoveChars(const ICCharSet<TChar>& set) {
   if (set.Members()[0] == 0) return *this;
-  const auto decide = [&set](char32_t value, bool whole) {
-    return whole && set.IsMember(value) ? ic::charsets::kRewriteDrop : ic::charsets::kRewriteKeep;
+  const ic::charsets::TSetLookup<ICCharSet<TChar>> lookup(set);
+  const auto decide = [&lookup](char32_t value, bool whole) {
+    return whole && lookup.Contains(value) ? ic::charsets::kRewriteDrop
+                                           : ic::charsets::kRewriteKeep;
   };
   const std::int64_t start = _FindFirstChange(decide);
   if (start >= 0) _RewriteFrom(start, decide);

@@ -30,12 +30,14 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
   const TChar* p = start;
   const bool noQuotes = quotes.Members()[0] == 0;
   const bool noDelimiters = delimiters.Members()[0] == 0;
+  const ic::charsets::TSetLookup<ICCharSet<TChar>> quoteLookup(quotes);
+  const ic::charsets::TSetLookup<ICCharSet<TChar>> delimiterLookup(delimiters);
   while (*p != 0) {
     const TChar* const here = p;
     const ic::charsets::TReadChar c = ic::charsets::ReadSetChar(p, nullptr);
     p += c.length;
     if (!c.whole) continue;
-    if (!noQuotes && quotes.IsMember(c.value)) {
+    if (!noQuotes && quoteLookup.Contains(c.value)) {
       // Runs to just past the same character (compared exactly) or the end.
       while (*p != 0) {
         const ic::charsets::TReadChar q = ic::charsets::ReadSetChar(p, nullptr);
@@ -48,7 +50,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
     const TChar* after = p;
     bool hit = false;
     if (setMode) {
-      hit = delimiters.IsMember(c.value);
+      hit = delimiterLookup.Contains(c.value);
     } else {
       hit = ic::charsets::MatchesFirst(delimiters, c.value) && delimiters.MatchRest(after, nullptr);
     }
