@@ -117,6 +117,20 @@ class ICCharSet {
   // value above 0xFFFF is never a member (a codepoint is not one unit).
   bool IsMember(char32_t codepoint) const;
 
+  // Completes a delimiter whose first member matched the character before
+  // `cursor`: members 1, 2, ... must match the characters at the cursor in
+  // order (folded first when the set folds), reading no further than `limit`
+  // (null: the first zero unit). On a match the cursor moves past them and the
+  // result is true; a single set is true at once. Otherwise false, cursor
+  // unchanged. A char sequence cut short matches nothing. (ic/charsets/)
+  bool MatchRest(const TChar*& cursor, const TChar* limit = nullptr) const;
+
+  // True when some source member is shorter in UTF-8 than the target member
+  // at the same index (the two lists walked in step while both have members),
+  // so a translation from `source` to `target` may grow a char string; false
+  // for an empty source. (ic/charsets/)
+  static bool TranslationGrows(const ICCharSet& source, const ICCharSet& target);
+
  private:
   void _BuildList(const TChar* setText, bool forceCopy);
 

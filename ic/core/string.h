@@ -2293,6 +2293,118 @@ class ICString {
   // '\\' made '/', and with `full` NormalizePath(true, true).
   ICString& CanonicalizePath(bool full);
 
+  // ---- Tokenizers, set-driven rewrites and translation (ic/charsets/) ----
+  //
+  // Tokenizers cut a text one token per call: `position` (code units, bytes in
+  // char strings) is where the scan starts and, on return, the index just past
+  // the delimiter that ended the token, or the index of the terminator. They
+  // scan to the first zero unit. `quotes` (null or "": none) protect the
+  // delimiters inside a quoted run and stay in the token; a character in both
+  // sets is a quote. `skipEmpty` passes over empty tokens; `skipN` (negative:
+  // 0) tokens are passed over first, the last one is returned when fewer
+  // remain. `atEnd` (may be null) is cleared on a valid start and set when the
+  // terminator was reached. A start below 0 or at or beyond the bound (the
+  // object forms: the length + 1; the text forms: `count`), or a null text,
+  // gives the empty string and touches neither `position` nor `atEnd`.
+  // Results own their block. Char strings compare decoded codepoints; a
+  // sequence cut short by the terminator matches nothing. Wide strings compare
+  // units; a codepoint above 0xFFFF delimits nothing.
+  //
+  // The rewrites (RemoveChars, KeepChars, ReplaceChars, RemoveSections,
+  // Translate) work in place over the whole length (zero units are data) and
+  // return the string. They leave the text before the first change as it is
+  // and make the string writable only at that change (RemoveSections: always,
+  // before its scan), so a string without a change stays shared or borrowed.
+  // From the first change on, char strings write each codepoint in its
+  // shortest UTF-8 form: surrogate values, values above 0x10FFFF and overlong
+  // forms of 0 are dropped; a sequence cut short by the end is copied as read.
+  // A codepoint argument without a form (wide: above 0xFFFF; char: a surrogate
+  // or above 0x10FFFF; any: negative) is refused: no match, no change.
+
+  // The scanning routine of every tokenizer: writes the next token into
+  // `result` and returns it. `setMode`: each member delimits on its own;
+  // otherwise the members in order form one delimiter string.
+  static ICString& _NextToken(ICString& result, const TChar* text, std::int64_t bound,
+                              const ICCharSet<TChar>& delimiters, bool setMode, bool skipEmpty,
+                              const ICCharSet<TChar>& quotes, std::int64_t& position,
+                              std::int32_t skipN, bool* atEnd);
+  // The next token ended by any character of the NUL-terminated `delimiters`
+  // (null or "": the rest of the text is the token).
+  ICString NextToken(const TChar* delimiters, std::int64_t& position, const TChar* quotes = nullptr,
+                     bool skipEmpty = false, std::int32_t skipN = 0, bool* atEnd = nullptr) const;
+  // The next token ended by the codepoint `delimiter` (0: nothing delimits).
+  ICString NextToken(std::int32_t delimiter, std::int64_t& position, const TChar* quotes = nullptr,
+                     bool skipEmpty = false, std::int32_t skipN = 0, bool* atEnd = nullptr) const;
+  // The next token ended by the whole NUL-terminated `delimiters` text.
+  ICString NextTokenByString(const TChar* delimiters, std::int64_t& position,
+                             const TChar* quotes = nullptr, bool skipEmpty = false,
+                             std::int32_t skipN = 0, bool* atEnd = nullptr) const;
+  // Text forms of the three: scan the NUL-terminated `text`; `count` bounds
+  // only the start position.
+  static ICString NextToken(const TChar* text, std::int64_t count, const TChar* delimiters,
+                            std::int64_t& position, const TChar* quotes = nullptr,
+                            bool skipEmpty = false, std::int32_t skipN = 0, bool* atEnd = nullptr);
+  static ICString NextToken(const TChar* text, std::int64_t count, std::int32_t delimiter,
+                            std::int64_t& position, const TChar* quotes = nullptr,
+                            bool skipEmpty = false, std::int32_t skipN = 0, bool* atEnd = nullptr);
+  static ICString NextTokenByString(const TChar* text, std::int64_t count, const TChar* delimiters,
+                                    std::int64_t& position, const TChar* quotes = nullptr,
+                                    bool skipEmpty = false, std::int32_t skipN = 0,
+                                    bool* atEnd = nullptr);
+
+  // Removes every character that is a member of `set` (folded first when the
+  // set folds). An empty set changes nothing.
+  ICString& RemoveChars(const ICCharSet<TChar>& set);
+  // Removes every occurrence of `codepoint`; 0 changes nothing.
+  ICString& RemoveChars(std::int32_t codepoint);
+  // Removes every character of the NUL-terminated `set` (null or "": none).
+  ICString& RemoveChars(const TChar* set);
+  // Keeps only the characters of the NUL-terminated `set`, where "a..z" names
+  // the inclusive range a-z; null or "" empties the string.
+  ICString& KeepChars(const TChar* set);
+  // Replaces every character of the NUL-terminated `set` by `replacement`
+  // (char strings: only 1..127; wide strings: a unit up to 0xFFFF). Null or ""
+  // changes nothing.
+  ICString& ReplaceChars(const TChar* set, std::int32_t replacement);
+
+  // Removes every section from an `open` delimiter to its `close` delimiter,
+  // both included (each set's members in order form the delimiter). Sections
+  // nest unless `noNesting`; equal delimiters toggle. `escape` (0: none)
+  // protects the character after it. Empty sets change nothing; otherwise the
+  // string is made writable first, even when nothing is removed.
+  ICString& RemoveSections(const ICCharSet<TChar>& open, const ICCharSet<TChar>& close,
+                           std::int32_t escape, bool noNesting);
+  // The same with NUL-terminated delimiter texts and no escape.
+  ICString& RemoveSections(const TChar* open, const TChar* close, bool noNesting);
+  // The same with one-character delimiters; 0 for either changes nothing.
+  ICString& RemoveSections(std::int32_t open, std::int32_t close, std::int32_t escape,
+                           bool noNesting);
+
+  // Maps member i of `source` to member i of `target`, or removes it when the
+  // target has fewer members (the first equal source member wins; a folding
+  // source folds the text first). Char strings grow when a target member is
+  // longer in UTF-8 than its source member.
+  ICString& Translate(const ICCharSet<TChar>& source, const ICCharSet<TChar>& target);
+  // The same with NUL-terminated set texts.
+  ICString& Translate(const TChar* source, const TChar* target);
+  // The first source member becomes `target`, the others are removed.
+  ICString& Translate(const TChar* source, std::int32_t target);
+  // `source` becomes the first member of `target` ("": it is removed).
+  ICString& Translate(std::int32_t source, const TChar* target);
+  // ReplaceCodepoint(source, target).
+  ICString& Translate(std::int32_t source, std::int32_t target);
+
+  // Shared walk of the in-place rewrites: makes the string writable, then
+  // from `start` (offset of the first change) to the end `decide`(value,
+  // whole) gives per character the value to write, kRewriteKeep or
+  // kRewriteDrop (ic/charsets/set_rewrite.h). `reserve` >= 0: first raises
+  // the capacity to it and reads from a copy (a growing rewrite).
+  template <class TDecide>
+  void _RewriteFrom(std::int64_t start, const TDecide& decide, std::int64_t reserve = -1);
+  // The offset of the first character for which `decide` does not keep, or -1.
+  template <class TDecide>
+  std::int64_t _FindFirstChange(const TDecide& decide) const;
+
  protected:
   template <class, class>
   friend class ICString;

@@ -48,3 +48,6 @@
 #include "ic/textservices/system_text.ipp"
 #include "ic/textservices/utf_convert.ipp"
 #include "ic/textservices/paths.ipp"
+
+#include "ic/charsets/set_rewrite.ipp"
+#include "ic/charsets/tokenizer.ipp"

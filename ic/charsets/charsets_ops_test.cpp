@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ic/core/char_set.h"
+#include "ic/core/string.h"
+#include "ic/edit/edit_test_support.h"
+#include "ic/testing/string_probe.h"
+
+using namespace ic::edit::testing;
+using ic::testing::U;
+
+namespace {
+
+template <class S>
+class SetOpsTest : public ::testing::Test {};
+TYPED_TEST_SUITE(SetOpsTest, ic::testing::TAllStringTypes);
+
+template <class S>
+using C = typename S::TCharType;
+
+template <class S>
+TUnits<S> Token(const S& s, const C<S>* delimiters, std::int64_t& position, bool* atEnd,
+                const C<S>* quotes = nullptr, bool skipEmpty = false, std::int32_t skipN = 0) {
+  return All(s.NextToken(delimiters, position, quotes, skipEmpty, skipN, atEnd));
+}
+
+TYPED_TEST(SetOpsTest, TokensPositionsAndEnd) {
+  using S = TypeParam;
+  const auto text = U<S>("a,b");
+  const S s(text.c_str());
+  const auto comma = U<S>(",");
+  std::int64_t pos = 0;
+  bool end = true;
+  EXPECT_EQ(Token(s, comma.c_str(), pos, &end), U<S>("a"));
+  EXPECT_EQ(pos, 2);
+  EXPECT_FALSE(end);
+  EXPECT_EQ(Token(s, comma.c_str(), pos, &end), U<S>("b"));
+  EXPECT_EQ(pos, 3);
+  EXPECT_TRUE(end);
+  EXPECT_EQ(Token(s, comma.c_str(), pos, &end), U<S>(""));
+  EXPECT_TRUE(end);
+  // Refused starts leave position and atEnd alone.
+  for (std::int64_t bad : {std::int64_t{4}, std::int64_t{-1}, INT64_MIN, INT64_MAX}) {
+    pos = bad;
+    end = false;
+    EXPECT_EQ(Token(s, comma.c_str(), pos, &end), U<S>(""));
+    EXPECT_EQ(pos, bad);
+    EXPECT_FALSE(end);
+  }
+  // The text form's count bounds the start: the length itself is refused.
+  pos = 3;
+  end = false;
+  EXPECT_EQ(All(S::NextToken(s.c_str(), 3, comma.c_str(), pos, nullptr, false, 0, &end)), U<S>(""));
+  EXPECT_EQ(pos, 3);
+  EXPECT_FALSE(end);
+  pos = 0;
+  EXPECT_TRUE(All(S::NextToken(static_cast<const C<S>*>(nullptr), 5, comma.c_str(), pos)).empty());
+}
+
+TYPED_TEST(SetOpsTest, TokenTable) {
+  using S = TypeParam;
+  struct TRow {
+    const char* text;
+    const char* delimiters;
+    const char* quotes;
+    bool skipEmpty;
+    std::int32_t skipN;
+    std::vector<std::string> tokens;  // the loop's tokens until atEnd
+  };
+  const std::vector<TRow> rows = {
+      {"a,", ",", nullptr, false, 0, {"a", ""}},
+      {",,a,,b,", ",", nullptr, true, 0, {"a", "b", ""}},
+      {"a,b,c", ",", nullptr, false, 1, {"b"}},
+      {"a,b,c", ",", nullptr, false, 5, {"c"}},
+      {"a,b,c", ",", nullptr, false, -7, {"a", "b", "c"}},
+      {",a,b", ",", nullptr, false, 1, {"a"}},
+      {"'a,b',c", ",", "'", false, 0, {"'a,b'", "c"}},
+      {"x'y,z'w,v", ",", "'", false, 0, {"x'y,z'w", "v"}},
+      {"a,'b,c", ",", "'", false, 0, {"a", "'b,c"}},
+      {"a'b'c", "'", "'", false, 0, {"a'b'c"}},
+      {"a,b", "", nullptr, false, 0, {"a,b"}},
+      {"a,b", nullptr, nullptr, false, 0, {"a,b"}},
+  };
+  for (const auto& row : rows) {
+    const auto text = U<S>(row.text);
+    const S s(text.c_str());
+    const auto d = row.delimiters ? U<S>(row.delimiters) : TUnits<S>();
+    const auto q = row.quotes ? U<S>(row.quotes) : TUnits<S>();
+    std::int64_t pos = 0;
+    bool end = false;
+    std::vector<TUnits<S>> got;
+    for (int guard = 0; guard < 20 && !end; ++guard) {
+      got.push_back(Token(s, row.delimiters ? d.c_str() : nullptr, pos, &end,
+                          row.quotes ? q.c_str() : nullptr, row.skipEmpty, row.skipN));
+      if (row.skipN != 0 && row.skipN != -7) break;
+    }
+    std::vector<TUnits<S>> want;
+    for (const auto& t : row.tokens) want.push_back(U<S>(t.c_str()));
+    EXPECT_EQ(got, want) << row.text;
+  }
+}
+
+TYPED_TEST(SetOpsTest, TokensByStringAndCodepoint) {
+  using S = TypeParam;
+  const auto ab = U<S>("ab");
+  auto byString = [&](const char* text) {
+    std::vector<TUnits<S>> out;
+    const auto units = U<S>(text);
+    const S s(units.c_str());
+    std::int64_t pos = 0;
+    bool end = false;
+    while (!end) out.push_back(All(s.NextTokenByString(ab.c_str(), pos, nullptr, false, 0, &end)));
+    return out;
+  };
+  EXPECT_EQ(byString("xaby"), (std::vector<TUnits<S>>{U<S>("x"), U<S>("y")}));
+  EXPECT_EQ(byString("xay"), (std::vector<TUnits<S>>{U<S>("xay")}));
+  EXPECT_EQ(byString("aab"), (std::vector<TUnits<S>>{U<S>("a"), U<S>("")}));
+  const auto semi = U<S>("a;b");
+  const S s(semi.c_str());
+  std::int64_t pos = 0;
+  EXPECT_EQ(All(s.NextToken(std::int32_t{';'}, pos)), U<S>("a"));
+  pos = 0;
+  EXPECT_EQ(All(s.NextToken(std::int32_t{0}, pos)), U<S>("a;b"));
+  // Light results own their block.
+  if constexpr (S::kLight) {
+    pos = 0;
+    const S t = s.NextToken(std::int32_t{';'}, pos);
+    EXPECT_NE(t.c_str(), s.c_str());
+    EXPECT_GT(t._GetCapacity(), 0);
+  }
+}
+
+// A wide codepoint above 0xFFFF is refused: it no longer splits at its low 16 bits.
+TEST(SetOpsWide, CodepointAboveFFFFDelimitsNothing) {
+  const ICString<char16_t, TUniqueStorage> s(u"a\uF600b");
+  std::int64_t pos = 0;
+  bool end = false;
+  EXPECT_EQ(All(s.NextToken(std::int32_t{0x1F600}, pos, nullptr, false, 0, &end)), u"a\uF600b");
+  EXPECT_TRUE(end);
+  ICString<char16_t, TUniqueStorage> r(u"a\uF600b");
+  r.RemoveChars(std::int32_t{0x1F600});
+  EXPECT_EQ(All(r), u"a\uF600b");
+  r.Translate(std::int32_t{0x1F600}, u"x");
+  r.ReplaceChars(u"a", 0x10041);
+  r.RemoveSections(0x1F600, std::int32_t{'b'}, 0, false);
+  EXPECT_EQ(All(r), u"a\uF600b");
+}
+
+TEST(SetOpsNarrow, BytePositions) {
+  const ICString<char, TUniqueStorage> s("\xC3\xA9,x");
+  std::int64_t pos = 0;
+  EXPECT_EQ(All(s.NextToken(",", pos)), "\xC3\xA9");
+  EXPECT_EQ(pos, 3);
+}
+
+TYPED_TEST(SetOpsTest, RemoveKeepReplaceTable) {
+  using S = TypeParam;
+  auto remove = [](const char* set) { return [t = U<S>(set)](S& s) { s.RemoveChars(t.c_str()); }; };
+  auto keep = [](const char* set) { return [t = U<S>(set)](S& s) { s.KeepChars(t.c_str()); }; };
+  auto replace = [](const char* set, std::int32_t r) {
+    return [t = U<S>(set), r](S& s) { s.ReplaceChars(t.c_str(), r); };
+  };
+  const auto hello = U<S>("Hello World 42");
+  std::vector<TEditRow<S>> rows = {
+      {"remove ,;", U<S>("a,b;c"), remove(",;"), U<S>("abc")},
+      {"remove none", U<S>("abc"), remove(",;"), std::nullopt},
+      {"remove empty set", U<S>("a,b"), remove(""), std::nullopt},
+      {"remove codepoint 0", U<S>("a,b"), [](S& s) { s.RemoveChars(std::int32_t{0}); },
+       std::nullopt},
+      {"remove codepoint -1", U<S>("a,b"), [](S& s) { s.RemoveChars(std::int32_t{-1}); },
+       std::nullopt},
+      {"remove codepoint min", U<S>("a,b"), [](S& s) { s.RemoveChars(INT32_MIN); }, std::nullopt},
+      {"remove codepoint ,", U<S>("a,b,"), [](S& s) { s.RemoveChars(std::int32_t{','}); },
+       U<S>("ab")},
+      {"keep a..z", hello, keep("a..z"), U<S>("elloorld")},
+      {"keep a..zA..Z", hello, keep("a..zA..Z"), U<S>("HelloWorld")},
+      {"keep digits and space", hello, keep("0..9 "), U<S>("  42")},
+      {"keep dots", U<S>("a.b..c"), keep("..."), U<S>("...")},
+      {"keep z..a", hello, keep("z..a"), U<S>("")},
+      {"keep a..", U<S>("a.b"), keep("a.."), U<S>("a.")},
+      {"keep a..b..c", U<S>("abc.d"), keep("a..b..c"), U<S>("abc.")},
+      {"keep all", U<S>("abc"), keep("a..z"), std::nullopt},
+      {"replace -_", U<S>("a-b_c"), replace("-_", '.'), U<S>("a.b.c")},
+      {"replace none", U<S>("abc"), replace("-_", '.'), std::nullopt},
+      {"replace by 0", U<S>("a-b"), replace("-", 0), std::nullopt},
+      {"replace by -1", U<S>("a-b"), replace("-", -1), std::nullopt},
+      {"replace empty set", U<S>("a-b"), replace("", '.'), std::nullopt},
+  };
+  rows.push_back({"keep empty", hello, keep(""), U<S>("")});
+  RunRows(rows);
+}
+
+// Only an ASCII replacement 1..127 is written into char strings; 0x141 and
+// 200 no longer write their low byte. Wide strings take any unit.
+TEST(SetOpsNarrow, ReplaceCharsTestsTheWholeReplacement) {
+  ICString<char, TUniqueStorage> s(
+      "n\xC3\xA9"
+      "e");
+  s.ReplaceChars("\xC3\xA9", '?');
+  EXPECT_EQ(All(s), "n?e");
+  for (std::int32_t r : {0x141, 200, 128, INT32_MAX}) {
+    ICString<char, TUniqueStorage> t("a-b");
+    t.ReplaceChars("-", r);
+    EXPECT_EQ(All(t), "a-b") << r;
+  }
+  ICString<char16_t, TUniqueStorage> w(u"a-b");
+  w.ReplaceChars(u"-", 0xE9);
+  EXPECT_EQ(All(w), u"a\u00E9b");
+}
+
+TYPED_TEST(SetOpsTest, RemoveSectionsTable) {
+  using S = TypeParam;
+  auto texts = [](const char* open, const char* close, bool noNesting) {
+    return [o = U<S>(open), c = U<S>(close), noNesting](S& s) {
+      s.RemoveSections(o.c_str(), c.c_str(), noNesting);
+    };
+  };
+  auto chars = [](std::int32_t open, std::int32_t close, std::int32_t escape) {
+    return [=](S& s) { s.RemoveSections(open, close, escape, false); };
+  };
+  RunRows(std::vector<TEditRow<S>>{
+      {"nested", U<S>("a(b(c)d)e"), texts("(", ")", false), U<S>("ae")},
+      {"no nesting", U<S>("a(b(c)d)e"), texts("(", ")", true), U<S>("ad)e")},
+      {"toggle", U<S>("x'abc'y'z"), texts("'", "'", false), U<S>("xy")},
+      {"strings", U<S>("a<!--x-->b"), texts("<!--", "-->", false), U<S>("ab")},
+      {"partial opener", U<S>("a<b"), texts("<!--", "-->", false), U<S>("a<b")},
+      {"close outside", U<S>(")a"), texts("(", ")", false), U<S>(")a")},
+      {"escaped open", U<S>("a\\(b)c"), chars('(', ')', '\\'), U<S>("a\\(b)c")},
+      {"escaped close", U<S>("a(b\\)c)d"), chars('(', ')', '\\'), U<S>("ad")},
+      {"unclosed", U<S>("ab(cd"), chars('(', ')', 0), U<S>("ab")},
+      {"empty open", U<S>("a(b)"), texts("", ")", false), std::nullopt},
+      {"empty close", U<S>("a(b)"), texts("(", "", false), std::nullopt},
+      {"open 0", U<S>("a(b)"), chars(0, ')', 0), std::nullopt},
+      {"close -1", U<S>("a(b)"), chars('(', -1, 0), std::nullopt},
+  });
+}
+
+// RemoveSections makes the string writable before it scans, even when no
+// section is found; the other owner keeps the block.
+TEST(SetOpsShared, RemoveSectionsUnsharesAlways) {
+  ICString<char, TSharedStorage> s("abc");
+  const ICString<char, TSharedStorage> other(s);
+  ASSERT_EQ(s.c_str(), other.c_str());
+  s.RemoveSections("(", ")", false);
+  EXPECT_NE(s.c_str(), other.c_str());
+  EXPECT_EQ(All(s), "abc");
+  EXPECT_EQ(All(other), "abc");
+}
+
+TYPED_TEST(SetOpsTest, TranslateTable) {
+  using S = TypeParam;
+  auto sets = [](const char* from, const char* to) {
+    return [f = U<S>(from), t = U<S>(to)](S& s) { s.Translate(f.c_str(), t.c_str()); };
+  };
+  RunRows(std::vector<TEditRow<S>>{
+      {"abc xyz", U<S>("aabbcc"), sets("abc", "xyz"), U<S>("xxyyzz")},
+      {"cab", U<S>("cab"), sets("abc", "xyz"), U<S>("zxy")},
+      {"short target", U<S>("abcabc"), sets("abc", "x"), U<S>("xx")},
+      {"empty target", U<S>("abcdabc"), sets("abc", ""), U<S>("d")},
+      {"first member wins", U<S>("aa"), sets("aa", "xy"), U<S>("xx")},
+      {"no member", U<S>("def"), sets("abc", "xyz"), std::nullopt},
+      {"empty source", U<S>("abc"), sets("", "xyz"), std::nullopt},
+      {"codepoint source", U<S>("banana"),
+       [](S& s) { s.Translate(std::int32_t{'a'}, U<S>("xyz").c_str()); }, U<S>("bxnxnx")},
+      {"codepoint target", U<S>("banana"),
+       [](S& s) { s.Translate(U<S>("an").c_str(), std::int32_t{'o'}); }, U<S>("booo")},
+      {"two codepoints", U<S>("banana"),
+       [](S& s) { s.Translate(std::int32_t{'a'}, std::int32_t{'b'}); }, U<S>("bbnbnb")},
+      {"target 0", U<S>("banana"), [](S& s) { s.Translate(std::int32_t{'a'}, std::int32_t{0}); },
+       std::nullopt},
+      {"source -1", U<S>("banana"), [](S& s) { s.Translate(std::int32_t{-1}, U<S>("x").c_str()); },
+       std::nullopt},
+  });
+}
+
+TEST(SetOpsNarrow, TranslateGrowsAndShrinks) {
+  ICString<char, TUniqueStorage> s("banana");
+  s.Translate("a", "\xC3\xA9");
+  EXPECT_EQ(All(s), "b\xC3\xA9n\xC3\xA9n\xC3\xA9");
+  EXPECT_GE(s._GetCapacity(), 24);
+  ICString<char, TUniqueStorage> t("caf\xC3\xA9");
+  const char* before = t.c_str();
+  t.Translate("\xC3\xA9", "e");
+  EXPECT_EQ(All(t), "cafe");
+  EXPECT_EQ(t.c_str(), before);
+  // A shared growing string leaves the other owner its text.
+  ICString<char, TSharedStorage> u("aa");
+  const ICString<char, TSharedStorage> other(u);
+  u.Translate("a", "\xF0\x9F\x98\x80");
+  EXPECT_EQ(All(u), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+  EXPECT_EQ(All(other), "aa");
+}
+
+TEST(SetOpsNarrow, TranslationGrows) {
+  auto grows = [](const char* a, const char* b) {
+    const ICCharSet<char> s(a);
+    const ICCharSet<char> t(b);
+    return ICCharSet<char>::TranslationGrows(s, t);
+  };
+  EXPECT_TRUE(grows("a", "\xC3\xA9"));
+  EXPECT_FALSE(grows("\xC3\xA9", "a"));
+  EXPECT_FALSE(grows("ab", "x"));
+  EXPECT_FALSE(grows("", "x"));
+}
+
+// A source set that folds translates what its search finds.
+TEST(SetOpsNarrow, FoldingSourceTranslatesLowerCase) {
+  ICString<char, TUniqueStorage> s("abAB");
+  const ICCharSet<char> from("ab", true);
+  const ICCharSet<char> to("xy");
+  s.Translate(from, to);
+  EXPECT_EQ(All(s), "xyxy");
+}
+
+// Malformed UTF-8: bytes before the first change keep their bytes; after it
+// surrogates and an overlong 0 are dropped (never a zero byte that cuts the
+// text); a sequence cut short by the end is copied as read.
+TEST(SetOpsNarrow, MalformedBytes) {
+  struct TRow {
+    std::string input;
+    std::string expected;
+  };
+  const std::vector<TRow> rows = {
+      {std::string("\xED\xA0\x80,a"), std::string("\xED\xA0\x80"
+                                                  "a")},
+      {std::string(",\xED\xA0\x80"
+                   "a"),
+       "a"},
+      {std::string(",a\xC0\x80"
+                   "b"),
+       "ab"},
+      {std::string(",a\x80\x80\x80\x80"
+                   "b"),
+       std::string("a\xC0\x80"
+                   "b")
+               .substr(0, 1) +
+           "b"},
+      {std::string(",a\xE2\x82"), std::string("a\xE2\x82")},
+      {std::string(",a\xF0"), std::string("a\xF0")},
+  };
+  for (const auto& row : rows) {
+    ICString<char, TUniqueStorage> s;
+    s.Assign(row.input.data(), static_cast<std::int64_t>(row.input.size()));
+    s.Compact();
+    s.RemoveChars(",");
+    EXPECT_EQ(All(s), row.expected) << row.input;
+  }
+  // A cut sequence at the end is not a member and not read past.
+  ICString<char, TUniqueStorage> cut;
+  cut.Assign("a\xC3", 2);
+  cut.Compact();
+  cut.RemoveChars("\xC3\x83");
+  EXPECT_EQ(All(cut), "a\xC3");
+  std::int64_t pos = 0;
+  EXPECT_EQ(All(cut.NextToken("\xC3\x83", pos)), "a\xC3");
+  // Sections re-encode the whole kept text.
+  ICString<char, TUniqueStorage> sec("x\xED\xA0\x80y");
+  sec.RemoveSections("(", ")", false);
+  EXPECT_EQ(All(sec), "xy");
+}
+
+// Zero units inside the text are data: the rewrites keep the whole length.
+TYPED_TEST(SetOpsTest, ZeroUnitsSurvive) {
+  using S = TypeParam;
+  if constexpr (!S::kLight) {
+    S s;
+    ic::testing::SetText(s, Z<S>("a,\0b", 4));
+    s.RemoveChars(U<S>(",").c_str());
+    EXPECT_EQ(All(s), Z<S>("a\0b", 3));
+  }
+}
+
+// Model: on random texts and sets the rewrites equal a plain loop over the
+// decoded characters, and a tokenizing loop equals splitting.
+TEST(SetOpsModel, RandomTextsAgainstLoops) {
+  std::mt19937 rng(23);
+  const std::u32string alphabet = U"abc,;\u00E9\u20AC\U0001F600";
+  auto encode = [](const std::u32string& cps) {
+    std::string out;
+    for (char32_t c : cps) {
+      char buf[4];
+      char* w = buf;
+      EncodeUTF8Codepoint(w, c);
+      out.append(buf, w);
+    }
+    return out;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::u32string text;
+    std::u32string set;
+    for (int i = static_cast<int>(rng() % 12); i > 0; --i)
+      text += alphabet[rng() % alphabet.size()];
+    for (int i = static_cast<int>(rng() % 3) + 1; i > 0; --i)
+      set += alphabet[rng() % alphabet.size()];
+    const std::string t8 = encode(text);
+    const std::string s8 = encode(set);
+    std::u32string removed;
+    std::u32string kept;
+    std::u32string translated;
+    for (char32_t c : text) {
+      const auto at = set.find(c);
+      if (at == std::u32string::npos) {
+        removed += c;
+        translated += c;
+      } else {
+        kept += c;
+        if (at == 0) translated += U'\u00E9';
+      }
+    }
+    ICString<char, TUniqueStorage> a(t8.c_str());
+    a.RemoveChars(s8.c_str());
+    EXPECT_EQ(All(a), encode(removed));
+    // KeepChars: a set text without ".." pairs is single members.
+    if (s8.find("..") == std::string::npos) {
+      ICString<char, TSharedStorage> b(t8.c_str());
+      b.KeepChars(s8.c_str());
+      EXPECT_EQ(All(b), encode(kept));
+    }
+    ICString<char, TLightStorage> c(t8.c_str());
+    c.Translate(s8.c_str(), "\xC3\xA9");
+    EXPECT_EQ(All(c), encode(translated));
+    // Tokens: split at every set member.
+    std::vector<std::string> want(1);
+    for (char32_t ch : text) {
+      if (set.find(ch) != std::u32string::npos) {
+        want.emplace_back();
+      } else {
+        want.back() += encode(std::u32string(1, ch));
+      }
+    }
+    std::vector<std::string> got;
+    const ICString<char, TUniqueStorage> d(t8.c_str());
+    std::int64_t pos = 0;
+    bool end = false;
+    while (!end) got.push_back(All(d.NextToken(s8.c_str(), pos, nullptr, false, 0, &end)));
+    EXPECT_EQ(got, want);
+  }
+}
+
+}  // namespace

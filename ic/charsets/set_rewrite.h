@@ -1,0 +1,76 @@
+// Reading one character of a text for the tokenizers and the set-driven
+// rewrites, and the actions a rewrite takes per character.
+#pragma once
+
+#include <cstdint>
+
+#include "ic/core/utf8.h"
+
+namespace ic::charsets {
+
+// One character as the set operations see it: its value, the units it spans,
+// and whether it is whole. A char sequence cut short (by the terminator or the
+// end) and a zero unit inside the text are not whole: they match no member
+// and a rewrite copies them as read.
+struct TReadChar {
+  char32_t value;
+  std::int64_t length;
+  bool whole;
+};
+
+// Reads the character at `p`, no further than `end` (null: the first zero
+// unit). `p` must not be at the end.
+inline TReadChar ReadSetChar(const char* p, const char* end) {
+  const TUTF8Sequence s = ReadUTF8Sequence(p, end);
+  if (s.length == 0) return {0, 1, false};  // a zero byte inside the text
+  return {s.codepoint, s.length, s.length == UTF8LeadLength(static_cast<unsigned char>(*p))};
+}
+inline TReadChar ReadSetChar(const char16_t* p, const char16_t* /*end*/) {
+  return {*p, 1, *p != 0};
+}
+
+// What a rewrite does with one character: keep it, drop it, or (any other
+// value) write that value in its place.
+inline constexpr char32_t kRewriteKeep = 0xFFFFFFFFu;
+inline constexpr char32_t kRewriteDrop = 0xFFFFFFFEu;
+
+// True when `codepoint` can stand for one character of TChar text: above 0,
+// and a UTF-8 form for char (no surrogate, at most 0x10FFFF) or one unit for
+// char16_t (at most 0xFFFF).
+template <class TChar>
+constexpr bool IsCodepointArgument(std::int32_t codepoint) {
+  if (codepoint <= 0) return false;
+  const auto value = static_cast<char32_t>(codepoint);
+  if constexpr (sizeof(TChar) == 1) {
+    return UTF8EncodedLength(value) != 0;
+  } else {
+    return value <= 0xFFFF;
+  }
+}
+
+// Membership of a set by table lookup when every member is ASCII and the set
+// does not fold; other sets fall back to their linear search.
+template <class TSet>
+class TSetLookup {
+ public:
+  explicit TSetLookup(const TSet& set) : m_Set(set) {
+    for (auto m = set.Members(); *m != 0; ++m) {
+      if (*m >= 0x80 || set.IsFolded()) {
+        m_Ascii = false;
+        return;
+      }
+      m_Table[*m] = true;
+    }
+  }
+  bool Contains(char32_t value) const {
+    if (m_Ascii) return value < 0x80 && m_Table[value];
+    return m_Set.IsMember(value);
+  }
+
+ private:
+  const TSet& m_Set;
+  bool m_Ascii = true;
+  bool m_Table[0x80] = {};
+};
+
+}  // namespace ic::charsets
