@@ -141,12 +141,6 @@ TYPED_TEST(PathResolveTest, Resolve) {
        U<S>("a/../../x")},
       {"non-ASCII names", X<S>("\xC3\xBC", u"\u00FC"), X<S>("C:\\\xC3\xA9\\f", u"C:\\\u00E9\\f"),
        kNull, false, false, X<S>("C:\\\xC3\xA9\\\xC3\xBC", u"C:\\\u00E9\\\u00FC")},
-      {"zero unit inside the path is data", Z<S>("a\0b", 3), U<S>("C:\\d\\"), kNull, false, false,
-       Z<S>("C:\\d\\a\0b", 8)},
-      {"zero unit, then a drive: relative as a C API reads it", Z<S>("x\0C:", 4), U<S>("C:\\d\\"),
-       kNull, false, false, Z<S>("C:\\d\\x\0C:", 9)},
-      {"zero unit kept through normalising", Z<S>("a/../b\0z", 8), U<S>("/r/"), kNull, true, true,
-       Z<S>("/r/b\0z", 6)},
   });
 }
 
@@ -434,10 +428,6 @@ TYPED_TEST(PathResolveTest, Relative) {
       {"empty path", U<S>(""), kNull, U<S>("C:\\"), true, false, U<S>("")},
       {"base folder's trailing blanks", U<S>("C:\\Work\\a"), kNull, U<S>("C:\\Work \t\r\n"), false,
        false, U<S>("a")},
-      {"zero unit inside the path is data", Z<S>("C:\\w\\a\0b", 8), kNull, U<S>("C:\\w\\"), false,
-       false, Z<S>("a\0b", 3)},
-      {"zero unit kept behind the steps", Z<S>("C:\\w\\a\0b", 8), kNull, U<S>("C:\\v\\"), true,
-       false, Z<S>("..\\w\\a\0b", 8)},
       {"non-ASCII names kept", X<S>("C:\\\xC3\xA9\\\xC3\xBC", u"C:\\\u00E9\\\u00FC"), kNull,
        X<S>("C:\\\xC3\xA9", u"C:\\\u00E9"), false, false, X<S>("\xC3\xBC", u"\u00FC")},
   });
@@ -547,6 +537,26 @@ TYPED_TEST(PathResolveTest, BasesInsideTheOutput) {
   }
 }
 
+// Zero units inside the path are data: the result keeps them, and only the
+// absolute test reads the path as a C API would, up to its first zero unit.
+TYPED_TEST(PathResolveTest, ZeroUnitsInsideThePathAreData) {
+  using S = TypeParam;
+  RunResolveRows<S>({
+      {"zero unit inside the path is data", Z<S>("a\0b", 3), U<S>("C:\\d\\"), kNull, false, false,
+       Z<S>("C:\\d\\a\0b", 8)},
+      {"zero unit, then a drive: relative as a C API reads it", Z<S>("x\0C:", 4), U<S>("C:\\d\\"),
+       kNull, false, false, Z<S>("C:\\d\\x\0C:", 9)},
+      {"zero unit kept through normalising", Z<S>("a/../b\0z", 8), U<S>("/r/"), kNull, true, true,
+       Z<S>("/r/b\0z", 6)},
+  });
+  RunRelativeRows<S>({
+      {"zero unit inside the path is data", Z<S>("C:\\w\\a\0b", 8), kNull, U<S>("C:\\w\\"), false,
+       false, Z<S>("a\0b", 3)},
+      {"zero unit kept behind the steps", Z<S>("C:\\w\\a\0b", 8), kNull, U<S>("C:\\v\\"), true,
+       false, Z<S>("..\\w\\a\0b", 8)},
+  });
+}
+
 TEST(PathResolve, InlineOutputKeepsItsBufferWhenMadeRelative) {
   ICStringInline<char, 64> s;
   const char* buffer = s.c_str();
@@ -558,6 +568,44 @@ TEST(PathResolve, InlineOutputKeepsItsBufferWhenMadeRelative) {
   s.MakeRelativePath(nullptr, "c:/A/x/", true, false);
   EXPECT_EQ(std::string(s.c_str()), "..\\b\\c");
   EXPECT_EQ(s.c_str(), buffer);
+}
+
+// A UTF-8 sequence cut short by the end of an exact-size block is copied as
+// it stands and never read past, in the path, the base and the comparison
+// copies.
+TEST(PathResolve, CutSequenceInExactBlock) {
+  using S = ICString<char, TUniqueStorage>;
+  const S path("a/\xE2\x82", 4);
+  EXPECT_EQ(std::string(path.GetResolvedPath("C:\\d\\", nullptr, true, true).c_str()),
+            "C:\\d\\a/\xE2\x82");
+  const S x("x", 1);
+  EXPECT_EQ(std::string(x.GetResolvedPath("C:\\d\\\xE2", nullptr, false, false).c_str()),
+            "C:\\d\\x");
+  const S tail("C:\\w\\\xC3", 6);
+  EXPECT_EQ(std::string(tail.GetRelativePath(nullptr, "c:\\W", false, false).c_str()), "\xC3");
+  const S lead("\xC3", 1);
+  EXPECT_EQ(std::string(lead.GetRelativePath(nullptr, "\xC3:\\", true, false).c_str()), "\xC3");
+  // The lead announces four bytes, the text ends after three: no drive.
+  const S four("\xF0:x", 3);
+  EXPECT_EQ(std::string(four.GetRelativePath(nullptr, "\xF0:y\\", true, false).c_str()), "\xF0:x");
+}
+
+// A light path that keeps its one character inline.
+TYPED_TEST(PathResolveTest, LightInlinePath) {
+  using S = TypeParam;
+  if constexpr (S::kLight) {
+    const auto base = U<S>("C:\\d\\f");
+    S s('x');
+    EXPECT_EQ(All(s.GetResolvedPath(base.c_str(), nullptr, false, false)), U<S>("C:\\d\\x"));
+    s.ResolvePath(base.c_str(), nullptr, false, false);
+    EXPECT_EQ(All(s), U<S>("C:\\d\\x"));
+    S t('x');
+    const S same = t.GetRelativePath(nullptr, nullptr, false, false);
+    EXPECT_EQ(All(same), U<S>("x"));
+    EXPECT_EQ(same.c_str(), t.c_str());  // the tail from 0 borrows t's text
+    t.MakeRelativePath(nullptr, nullptr, false, true);
+    EXPECT_EQ(All(t), U<S>("x"));
+  }
 }
 
 }  // namespace
