@@ -223,6 +223,19 @@ TYPED_TEST(PathResolveTest, BaseInsideTheOutput) {
     TSubject<S> url(Z<S>("\\y\0ftp://h/", 11), state);
     url.s.ResolvePath(url.s.c_str() + 3, nullptr, false, false);
     EXPECT_EQ(All(url.s), Z<S>("ftp://h/y\0ftp://h/", 18)) << Name(state);
+    // The base lies in an output that is not the path.
+    for (const char* text : {"y", "\\y"}) {
+      TSubject<S> path(U<S>(text), state);
+      TSubject<S> out(U<S>("C:\\x\\"), state);
+      S::_ResolvePath(out.s, path.s, out.s.c_str(), nullptr, false, false);
+      EXPECT_EQ(All(out.s), U<S>(text[0] == 'y' ? "C:\\x\\y" : "C:\\y")) << Name(state) << text;
+      out.ExpectOthersIntact(Name(state));
+      TSubject<S> file(U<S>("C:\\x\\y"), state);
+      TSubject<S> dir(U<S>("C:\\x\\"), state);
+      S::_MakeRelativePath(dir.s, file.s, nullptr, dir.s.c_str(), false, false);
+      EXPECT_EQ(All(dir.s), U<S>("y")) << Name(state);
+      dir.ExpectOthersIntact(Name(state));
+    }
   }
 }
 
@@ -605,6 +618,26 @@ TYPED_TEST(PathResolveTest, LightInlinePath) {
     EXPECT_EQ(same.c_str(), t.c_str());  // the tail from 0 borrows t's text
     t.MakeRelativePath(nullptr, nullptr, false, true);
     EXPECT_EQ(All(t), U<S>("x"));
+  }
+}
+
+// A light path that borrows the output's own text: the output keeps a copy of
+// what it takes instead of borrowing text its own block would free.
+TYPED_TEST(PathResolveTest, LightPathBorrowsTheOutputsText) {
+  using S = TypeParam;
+  if constexpr (S::kLight) {
+    const auto dir = U<S>("C:\\w\\");
+    S out;
+    ic::testing::SetText(out, U<S>("C:\\w\\a"));
+    const S tail(out.c_str());
+    S::_MakeRelativePath(out, tail, nullptr, dir.c_str(), false, false);
+    EXPECT_EQ(All(out), U<S>("a"));
+    EXPECT_TRUE(TStringProbe<S>::IsHeap(out));
+    ic::testing::SetText(out, U<S>("C:\\w\\a"));
+    const S whole(out.c_str());
+    S::_ResolvePath(out, whole, dir.c_str(), nullptr, true, true);
+    EXPECT_EQ(All(out), U<S>("C:\\w\\a"));
+    EXPECT_TRUE(TStringProbe<S>::IsHeap(out));
   }
 }
 
