@@ -2293,6 +2293,54 @@ class ICString {
   // '\\' made '/', and with `full` NormalizePath(true, true).
   ICString& CanonicalizePath(bool full);
 
+  // Resolving a relative path against a base, and expressing a path relative
+  // to a base folder (ic/textservices/path_resolve.ipp). Texts given as
+  // pointers are NUL-terminated; null reads as "".
+
+  // Gives `output` the path `path` resolved against `base`, the path of a file
+  // or document whose folder is used (or of a URL). An absolute path (empty,
+  // holding a ':', or beginning with two separators) is copied as it is (the
+  // policy's copy: shared, or borrowing when a light path borrows). Otherwise
+  // the installed ICUrlHook may adjust a private copy of the base, which is
+  // then cut after its last separator ("ftp://srv" gains a '/'; a base without
+  // a separator keeps its text through its last ':', and one without either
+  // is a bare file name with an empty folder). An empty folder is replaced by
+  // `defaultBase` (a '\\' appended when it lacks a trailing separator). A
+  // root-relative path keeps the folder's scheme and host (its '\\' made
+  // '/') or its drive; other relative paths are appended to the folder and,
+  // when either flag is set, normalised as NormalizePath does. `output` may be
+  // `path`; the path is read before the output is written.
+  static void _ResolvePath(ICString& output, const ICString& path, const TChar* base,
+                           const TChar* defaultBase, bool dropDotSegments, bool resolveDotDot);
+  // The path resolved as _ResolvePath does, in a new string of this policy.
+  ICString GetResolvedPath(const TChar* base, const TChar* defaultBase, bool dropDotSegments,
+                           bool resolveDotDot) const;
+  // Resolves the path in place. Returns the string.
+  ICString& ResolvePath(const TChar* base, const TChar* defaultBase, bool dropDotSegments,
+                        bool resolveDotDot);
+
+  // Gives `output` the path `path` relative to a base folder: `baseFile`'s
+  // text through its last separator when `baseFile` is not empty (no
+  // separator: no base), else `baseDir` with EnsureTrailingSeparator applied.
+  // Case (quick lower case: char by the Unicode table where the UTF-8 length
+  // stays, wide 'A'-'Z' only) and '/' versus '\\' are ignored in the
+  // comparison; the result keeps the path's own text. A path inside the base
+  // gives the rest after the base ("." for a folder, `pathIsDir`, that is the
+  // base; "" for a file path equal to it); with `allowUp`, a path on the same
+  // one-character drive gives one "..\\" per base folder below the common
+  // one, then the rest. Anything else gives the path unchanged (the policy's
+  // copy). Trap: a light result that is a tail borrows `path`'s text and is
+  // valid only while `path` lives unchanged. `output` may be `path`.
+  static void _MakeRelativePath(ICString& output, const ICString& path, const TChar* baseFile,
+                                const TChar* baseDir, bool allowUp, bool pathIsDir);
+  // The path relative to the base as _MakeRelativePath gives it, in a new
+  // string of this policy; this string is unchanged.
+  ICString GetRelativePath(const TChar* baseFile, const TChar* baseDir, bool allowUp,
+                           bool pathIsDir) const;
+  // Makes the path relative in place. Returns the string.
+  ICString& MakeRelativePath(const TChar* baseFile, const TChar* baseDir, bool allowUp,
+                             bool pathIsDir);
+
   // ---- Tokenizers, set-driven rewrites and translation (ic/charsets/) ----
   //
   // Tokenizers cut a text one token per call: `position` (code units, bytes in

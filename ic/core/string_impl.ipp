@@ -48,6 +48,7 @@
 #include "ic/textservices/system_text.ipp"
 #include "ic/textservices/utf_convert.ipp"
 #include "ic/textservices/paths.ipp"
+#include "ic/textservices/path_resolve.ipp"
 
 #include "ic/charsets/set_rewrite.ipp"
 #include "ic/charsets/tokenizer.ipp"
