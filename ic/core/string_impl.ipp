@@ -48,6 +48,8 @@
 #include "ic/textservices/system_text.ipp"
 #include "ic/textservices/utf_convert.ipp"
 #include "ic/textservices/paths.ipp"
+#include "ic/textservices/percent.ipp"
+#include "ic/textservices/file_url.ipp"
 
 #include "ic/charsets/set_rewrite.ipp"
 #include "ic/charsets/tokenizer.ipp"
