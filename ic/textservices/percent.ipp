@@ -181,8 +181,16 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_PercentDecode(bool keepSe
     const void* percent = std::memchr(utf8.get(), '%', static_cast<std::size_t>(bytes));
     const std::int64_t from = static_cast<const char*>(percent) - utf8.get();
     const std::int64_t decoded = d::PercentDecodeBytes(utf8.get(), from, bytes, keepSeparators);
-    if (decoded > 0x7FFFFFFF) throw std::length_error("ICString::PercentDecode text too long!");
-    ConvertFromUTF8String(utf8.get(), static_cast<std::int32_t>(decoded));
+    // The toolkit's own converter, so both targets replace malformed bytes
+    // alike (each maximal ill-formed subpart becomes one U+FFFD).
+    const std::int64_t n = ic::textservices::Utf16LengthOfUtf8(utf8.get(), decoded);
+    if (n == 0) {
+      Empty();
+      return *this;
+    }
+    _PrepareAssign(n);
+    ic::textservices::DecodeUtf8AsUtf16(utf8.get(), decoded, reinterpret_cast<char16_t*>(m_pData));
+    _SetStringEnd(n);
   }
   return *this;
 }
