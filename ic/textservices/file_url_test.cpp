@@ -196,6 +196,26 @@ TYPED_TEST(FileUrlTest, UrlToPathKeepsEscapedSeparators) {
       &ToPath<S>, &S::FileUrlToPath);
 }
 
+// A zero unit inside the text is escaped like any control; decoding keeps
+// "%00" and the text after a zero unit.
+TYPED_TEST(FileUrlTest, ZeroUnitInsideIsData) {
+  using S = TypeParam;
+  RunRows<S>({
+      {"to a URL", Z<S>("C:\\a\0b", 6), &ToUrl<S>, U<S>("file:///C:/a%00b")},
+      {"to a path", Z<S>("file:///C:/a\0b%20", 17), &ToPath<S>, Z<S>("C:\\a\0b ", 7)},
+  });
+}
+
+// A UTF-8 sequence cut short at the end of an exact-size block is escaped
+// whole and comes back as the same byte.
+TEST(FileUrl, CutSequenceInExactBlock) {
+  ICStringA s("C:\\\xC3", 4);
+  s.ConvertPathToFileUrl();
+  EXPECT_EQ(std::string(s.c_str()), "file:///C:/%C3");
+  s.ConvertFileUrlToPath();
+  EXPECT_EQ(std::string(s.c_str(), static_cast<std::size_t>(s.GetLength())), "C:\\\xC3");
+}
+
 // The light static forms borrow the argument when nothing was written.
 TYPED_TEST(FileUrlTest, LightStaticFormsBorrowWhenNothingWasWritten) {
   using S = TypeParam;
