@@ -201,6 +201,9 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_PercentEncode(std::uint32
   namespace d = ic::textservices::detail;
   const std::int64_t length = GetLength();
   if (length == 0) return *this;
+  // Each unit takes at most three escape units per byte; a length whose
+  // escapes would not fit a size is refused before anything is read.
+  if (length > INT64_MAX / 3) throw std::length_error("ICString::PercentEncode text too long!");
   const auto& escaped = d::kPercentEscaped[mode == 1 || mode == 2 ? mode : 0];
   // Wide text other than ASCII is escaped from its UTF-8 bytes; ASCII units
   // are their own bytes.

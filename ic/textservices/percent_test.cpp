@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ TYPED_TEST(PercentTest, DecodeKeepingSeparators) {
 TYPED_TEST(PercentTest, Encode) {
   using S = TypeParam;
   std::vector<TEditRow<S>> rows;
-  for (std::uint32_t mode : {0u, 1u, 2u, 7u}) {
+  for (std::uint32_t mode : {0u, 1u, 2u, 3u, 7u, 0xFFFFFFFFu}) {
     const std::string m = " mode " + std::to_string(mode);
     rows.push_back({"space" + m, U<S>("a b"), Encode<S>(mode), U<S>("a%20b")});
     rows.push_back({"empty" + m, U<S>(""), Encode<S>(mode), std::nullopt});
@@ -133,9 +134,9 @@ TYPED_TEST(PercentTest, Encode) {
     rows.push_back({"surrogate pair" + m, X<S>("\xF0\x9F\x98\x80", u"\U0001F600"), Encode<S>(mode),
                     U<S>("%F0%9F%98%80")});
   }
-  const bool reserved[] = {false, true, true, false};
-  const std::uint32_t modes[] = {0, 1, 2, 7};
-  for (int i = 0; i < 4; ++i) {
+  const bool reserved[] = {false, true, true, false, false, false};
+  const std::uint32_t modes[] = {0, 1, 2, 3, 7, 0xFFFFFFFF};
+  for (int i = 0; i < 6; ++i) {
     const std::string m = " mode " + std::to_string(modes[i]);
     rows.push_back({"query" + m, U<S>("a/b?c=d&e"), Encode<S>(modes[i]),
                     reserved[i] ? U<S>("a%2Fb%3Fc%3Dd%26e") : U<S>("a/b?c=d&e")});
@@ -148,6 +149,24 @@ TYPED_TEST(PercentTest, Encode) {
   rows.push_back({"mode 1 set", U<S>("#$&+,/:;=?@\\"), Encode<S>(1),
                   U<S>("%23%24%26%2B%2C%2F%3A%3B%3D%3F%40\\")});
   RunRows<S>(rows);
+}
+
+// A length whose escapes would overflow a size is refused before the text is
+// read or anything allocated (a borrowed text whose cached length claims it).
+TYPED_TEST(PercentTest, EncodeRefusesALengthWhoseEscapesOverflow) {
+  using S = TypeParam;
+  if constexpr (S::kLight) {
+    const auto text = U<S>("a b");
+    for (const std::int64_t length : {INT64_MAX / 3 + 1, INT64_MAX}) {
+      S s;
+      ic::testing::TStringProbe<S>::Borrow(s, text.c_str(), length);
+      ic::testing::TAllocationScope scope;
+      EXPECT_THROW(s.PercentEncode(0), std::length_error);
+      EXPECT_EQ(s.c_str(), text.c_str());
+      EXPECT_EQ(s.GetLength(), length);
+      EXPECT_EQ(scope.NewArrays(), 0);
+    }
+  }
 }
 
 TEST(PercentEncode, WideLoneSurrogateGivesReplacementBytes) {
