@@ -59,16 +59,17 @@ inline std::int64_t PercentDecodeBytes(char* text, std::int64_t from, std::int64
   std::int64_t read = from;
   std::int64_t write = from;
   while (read < length) {
-    // Copy the run up to the next '%' in one move.
-    const void* found = std::memchr(text + read, '%', static_cast<std::size_t>(length - read));
-    const std::int64_t next = found == nullptr ? length : static_cast<const char*>(found) - text;
-    if (next != read) {
-      if (write != read)
+    if (text[read] != '%') {
+      // Copy the run up to the next '%' in one move.
+      const void* found = std::memchr(text + read, '%', static_cast<std::size_t>(length - read));
+      const std::int64_t next = found == nullptr ? length : static_cast<const char*>(found) - text;
+      if (write != read) {
         std::memmove(text + write, text + read, static_cast<std::size_t>(next - read));
+      }
       write += next - read;
       read = next;
+      if (read == length) break;
     }
-    if (read == length) break;
     // text[read] is '%'.
     if (read + 1 == length) {
       text[write++] = '%';  // a '%' that ends the text stays
