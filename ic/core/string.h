@@ -2341,6 +2341,68 @@ class ICString {
   ICString& MakeRelativePath(const TChar* baseFile, const TChar* baseDir, bool allowUp,
                              bool pathIsDir);
 
+  // ---- Percent-encoding and file URLs (ic/textservices/percent.ipp, file_url.ipp) ----
+  //
+  // Escapes are '%' and two hexadecimal digits per UTF-8 byte; wide text is
+  // escaped and unescaped through its UTF-8 form. The whole length is read,
+  // zero units included.
+
+  // Decodes "%XX" escapes (either case of digits) in place and returns the
+  // string. "%%" gives '%'; a '%' that ends the text stays; a malformed escape
+  // is dropped: '%' and a non-digit (2 units), '%', a digit and a non-digit
+  // (3 units), '%' and a digit that end the text. "%00" is not decoded (the
+  // three units stay), so no zero unit appears that a C API would stop at.
+  // Char strings rewrite in place without allocating; wide strings decode
+  // their UTF-8 form and convert the bytes back, so every unit survives
+  // except that bytes which are not UTF-8 and lone surrogates become U+FFFD.
+  // Text without '%' is not touched (no unsharing, no copy of borrowed text).
+  ICString& PercentDecode() { return _PercentDecode(false); }
+  // PercentDecode; with `keepSeparators` "%2F" and "%5C" (either case) are
+  // not decoded either.
+  ICString& _PercentDecode(bool keepSeparators);
+  // Escapes the UTF-8 bytes of the text in place and returns the string.
+  // Every mode escapes bytes outside '!'..'~' and " % < > ^ ` { | }; mode 1
+  // also # $ & + , / : ; = ? @, mode 2 those and '\\'; any other mode is 0.
+  // The result takes a fresh block of three times the byte length (a wide
+  // string: units, one per byte); an empty string stays as it is.
+  ICString& PercentEncode(std::uint32_t mode) { return _PercentEncode(mode, false); }
+  // PercentEncode; with `keepEscapes` a '%' that starts a well-formed escape
+  // ('%' and two hexadecimal digits) is copied with its digits, so text that
+  // is already escaped is not escaped twice.
+  ICString& _PercentEncode(std::uint32_t mode, bool keepEscapes);
+  // Wide strings: replaces the UTF-16 text by its UTF-8 bytes, one byte per
+  // unit (a lone surrogate gives the bytes of U+FFFD); ASCII text is left as
+  // it is. Char strings: nothing. Returns the string.
+  ICString& _ConvertToUTF8Units();
+
+  // Turns a path into a file URL in place and returns the string. Leading
+  // blanks are dropped. A drive path gets "file:///" in front; a UNC path
+  // ("\\\\server\\share") becomes "file://server/share" ("file://server/"
+  // for a bare server); a path that begins with "//" gets "file:///" too. Both
+  // are then escaped in mode 0, a '%' as "%25". Relative text (no ':' and no
+  // two leading separators), URLs ("://", or what the installed ICUrlHook
+  // says is not a file-system path) and text that begins with "file:" in any
+  // case get no prefix and are escaped in mode 0 keeping the escapes they
+  // hold. Last, every '\\' becomes '/'.
+  ICString& ConvertPathToFileUrl();
+  // ConvertPathToFileUrl on a copy of the NUL-terminated `path` (null: empty).
+  // Trap: a TLightStorage result borrows `path` when nothing was written.
+  static ICString PathToFileUrl(const TChar* path);
+  // Turns a "file:" URL into a path in place and returns the string. Leading
+  // blanks are dropped; text that does not begin with "file:" (lower case)
+  // keeps the rest. "file:///C:/x", "file://C:/x" and "file:C:/x" give
+  // "C:\\x"; "file://server/x" gives "\\\\server\\x". The escapes are decoded
+  // except "%00", "%2F" and "%5C", so an escaped separator never becomes path
+  // structure, and every '/' becomes '\\'. The result is not confined: it may
+  // hold ".." segments or name any drive or server; callers normalise and
+  // check it before they use it.
+  ICString& ConvertFileUrlToPath();
+  // ConvertFileUrlToPath on a copy of the NUL-terminated `url` (null: empty).
+  // Trap: a TLightStorage result borrows `url` when nothing was written.
+  static ICString FileUrlToPath(const TChar* url);
+  // Drops the leading space, TAB, LF and CR units (KeepFrom).
+  void _DropLeadingBlanks();
+
   // ---- Tokenizers, set-driven rewrites and translation (ic/charsets/) ----
   //
   // Tokenizers cut a text one token per call: `position` (code units, bytes in

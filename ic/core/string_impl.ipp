@@ -49,6 +49,8 @@
 #include "ic/textservices/utf_convert.ipp"
 #include "ic/textservices/paths.ipp"
 #include "ic/textservices/path_resolve.ipp"
+#include "ic/textservices/percent.ipp"
+#include "ic/textservices/file_url.ipp"
 
 #include "ic/charsets/set_rewrite.ipp"
 #include "ic/charsets/tokenizer.ipp"
