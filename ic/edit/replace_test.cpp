@@ -227,6 +227,21 @@ TYPED_TEST(ReplaceTest, ReplaceCodepoint) {
   });
 }
 
+// As in Replace, a zero unit inside the text ends the search and the text
+// behind it is kept, whether or not a hit comes before the zero.
+TYPED_TEST(ReplaceTest, ReplaceCodepointStopsAtAZeroUnitInside) {
+  using S = TypeParam;
+  const auto slash = [](S& s) { s.ReplaceCodepoint(U'/', U'\\'); };
+  RunRows<S>({
+      {"hit before the zero", Z<S>("a/\0/b", 5), slash, Z<S>("a\\\0/b", 5)},
+      {"hit only behind the zero", Z<S>("a\0/b", 4), slash, std::nullopt},
+  });
+  if constexpr (kNarrow<S>) {
+    RunRows<S>({{"multi-byte, hit only behind the zero", std::string("a\0\xC3\xA9", 4),
+                 [](S& s) { s.ReplaceCodepoint(char32_t{0xE9}, U'e'); }, std::nullopt}});
+  }
+}
+
 // Wide strings refuse values above 0xFFFF rather than using their low 16 bits.
 TYPED_TEST(ReplaceTest, WideReplaceCodepointRefusesValuesAboveFFFF) {
   using S = TypeParam;
