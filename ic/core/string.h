@@ -2400,8 +2400,6 @@ class ICString {
   // ConvertFileUrlToPath on a copy of the NUL-terminated `url` (null: empty).
   // Trap: a TLightStorage result borrows `url` when nothing was written.
   static ICString FileUrlToPath(const TChar* url);
-  // Drops the leading space, TAB, LF and CR units (KeepFrom).
-  void _DropLeadingBlanks();
 
   // ---- Tokenizers, set-driven rewrites and translation (ic/charsets/) ----
   //

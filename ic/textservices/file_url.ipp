@@ -16,36 +16,13 @@ struct TFileUrlText {
   static constexpr TChar kFileColon[] = {'f', 'i', 'l', 'e', ':', 0};
 };
 
-template <class TChar>
-constexpr bool IsBlankUnit(TChar c) {
-  return c == TChar(' ') || c == TChar('\t') || c == TChar('\n') || c == TChar('\r');
-}
-
-// Whether the `length` units at `text` hold "://".
-template <class TChar>
-bool HoldsSchemeMark(const TChar* text, std::int64_t length) {
-  for (std::int64_t i = 0; i + 2 < length; ++i) {
-    if (text[i] == TChar(':') && text[i + 1] == TChar('/') && text[i + 2] == TChar('/'))
-      return true;
-  }
-  return false;
-}
-
 }  // namespace ic::textservices::detail
-
-template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_DropLeadingBlanks() {
-  const TChar* p = m_pData;
-  const TChar* const end = p + GetLength();
-  while (p != end && ic::textservices::detail::IsBlankUnit(*p)) ++p;
-  if (p != m_pData) KeepFrom(p);
-}
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
   namespace d = ic::textservices::detail;
   using TText = d::TFileUrlText<TChar>;
-  _DropLeadingBlanks();
+  TrimLeft();  // leading space, TAB, LF and CR
   const std::int64_t length = GetLength();
   if (length == 0) return *this;
   const TChar* const text = m_pData;
@@ -61,7 +38,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
     if (ICUrlHook<TChar>* hook = GetUrlHook<TChar>()) {
       fileSystem = hook->IsFileSystemPath(m_pData);
     } else {
-      fileSystem = !d::HoldsSchemeMark(text, length);
+      fileSystem = ic::detail::FindSchemeMark(text, length) < 0;
     }
     if (fileSystem) {
       bool fileText;
@@ -102,7 +79,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::PathToFileUrl(const TChar* 
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFileUrlToPath() {
-  _DropLeadingBlanks();
+  TrimLeft();  // leading space, TAB, LF and CR
   const std::int64_t length = GetLength();
   const TChar* const text = m_pData;
   if (length < 5) return *this;

@@ -9,8 +9,10 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/paths.h"
+#include "ic/textservices/url_hook_test_support.h"
 
 using namespace ic::edit::testing;
+using ic::testing::THookScope;
 using ic::testing::U;
 
 namespace {
@@ -121,12 +123,6 @@ class TFileSystemHook : public ICUrlHook<TChar> {
 
  private:
   bool m_Answer;
-};
-
-template <class TChar>
-struct THookScope {
-  explicit THookScope(ICUrlHook<TChar>* hook) { SetUrlHook(hook); }
-  ~THookScope() { SetUrlHook(static_cast<ICUrlHook<TChar>*>(nullptr)); }
 };
 
 TYPED_TEST(FileUrlTest, HookDecidesWhatIsAFileSystemPath) {

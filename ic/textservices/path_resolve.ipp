@@ -46,15 +46,6 @@ std::int64_t FindLastPathSeparator(const TChar* text, std::int64_t length) {
   return -1;
 }
 
-// Index of the first "://" among the `length` units at `text`, or -1.
-template <class TChar>
-std::int64_t FindSchemeMark(const TChar* text, std::int64_t length) {
-  for (std::int64_t i = 0; i + 2 < length; ++i) {
-    if (text[i] == TChar(':') && text[i + 1] == TChar('/') && text[i + 2] == TChar('/')) return i;
-  }
-  return -1;
-}
-
 // The number of '/' among the `length` units at `text`.
 template <class TChar>
 std::int64_t CountSlashes(const TChar* text, std::int64_t length) {

@@ -11,9 +11,11 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/paths.h"
+#include "ic/textservices/url_hook_test_support.h"
 
 using namespace ic::edit::testing;
 using ic::testing::TStringProbe;
+using ic::testing::THookScope;
 using ic::testing::U;
 
 namespace {
@@ -279,12 +281,6 @@ class TBaseHook : public ICUrlHook<TChar> {
 
  private:
   std::function<void(ICString<TChar, TUniqueStorage>&)> m_Adjust;
-};
-
-template <class TChar>
-struct THookScope {
-  explicit THookScope(ICUrlHook<TChar>* hook) { SetUrlHook(hook); }
-  ~THookScope() { SetUrlHook(static_cast<ICUrlHook<TChar>*>(nullptr)); }
 };
 
 TYPED_TEST(PathResolveTest, HookEmptiesTheBase) {

@@ -15,6 +15,15 @@ constexpr bool IsPathSeparator(TChar c) {
   return c == TChar('/') || c == TChar('\\');
 }
 
+// Index of the first "://" among the `length` units at `text`, or -1.
+template <class TChar>
+std::int64_t FindSchemeMark(const TChar* text, std::int64_t length) {
+  for (std::int64_t i = 0; i + 2 < length; ++i) {
+    if (text[i] == TChar(':') && text[i + 1] == TChar('/') && text[i + 2] == TChar('/')) return i;
+  }
+  return -1;
+}
+
 // Whether `c` ends a would-be extension: space, '#', '%', ';', '/' or '\\'.
 constexpr bool IsExtensionTerminator(char32_t c) {
   return c == U' ' || c == U'#' || c == U'%' || c == U';' || c == U'/' || c == U'\\';

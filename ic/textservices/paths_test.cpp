@@ -10,9 +10,11 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/paths.h"
+#include "ic/textservices/url_hook_test_support.h"
 
 using namespace ic::edit::testing;
 using ic::testing::TStringProbe;
+using ic::testing::THookScope;
 using ic::testing::U;
 
 namespace {
@@ -277,13 +279,6 @@ class TTestHook : public ICUrlHook<TChar> {
 
  private:
   bool m_Answer;
-};
-
-// Installs a hook for the test's duration.
-template <class TChar>
-struct THookScope {
-  explicit THookScope(ICUrlHook<TChar>* hook) { SetUrlHook(hook); }
-  ~THookScope() { SetUrlHook(static_cast<ICUrlHook<TChar>*>(nullptr)); }
 };
 
 TYPED_TEST(PathsTest, ExtensionHook) {
