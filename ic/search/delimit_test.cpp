@@ -12,8 +12,8 @@ using ic::search_test::ExactBuffer;
 using ic::search_test::kEnd;
 using ic::search_test::kMin;
 using ic::search_test::Pick;
+using ic::search_test::Make;
 using ic::search_test::TUnits;
-using ic::testing::SetText;
 using ic::testing::TStringProbe;
 using ic::testing::U;
 
@@ -22,13 +22,6 @@ namespace {
 template <class TString>
 class DelimitTest : public ::testing::Test {};
 TYPED_TEST_SUITE(DelimitTest, ic::testing::TAllStringTypes);
-
-template <class TString>
-TString Make(const TUnits<TString>& text) {
-  TString s;
-  SetText(s, text);
-  return s;
-}
 
 // ---- Matching closing delimiter ----
 

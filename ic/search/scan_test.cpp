@@ -13,6 +13,7 @@ using ic::search_test::ExactBuffer;
 using ic::search_test::kEnd;
 using ic::search_test::kMin;
 using ic::search_test::Pick;
+using ic::search_test::Make;
 using ic::search_test::TUnits;
 using ic::testing::SetText;
 using ic::testing::TAllocationScope;
@@ -23,13 +24,6 @@ namespace {
 template <class TString>
 class ScanTest : public ::testing::Test {};
 TYPED_TEST_SUITE(ScanTest, ic::testing::TAllStringTypes);
-
-template <class TString>
-TString Make(const TUnits<TString>& text) {
-  TString s;
-  SetText(s, text);
-  return s;
-}
 
 // The four scans and their pointer forms on ASCII text, where both units of
 // a position give the same index.

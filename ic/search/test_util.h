@@ -30,6 +30,14 @@ TUnits<TString> All(const TString& s) {
   return TUnits<TString>(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 
+// A string of the type holding `text` (zero units included).
+template <class TString>
+TString Make(const TUnits<TString>& text) {
+  TString s;
+  ic::testing::SetText(s, text);
+  return s;
+}
+
 // `units` and a terminator in a heap array of exactly that size, so that a
 // read past the terminator or before the first unit is caught by the address
 // sanitizer.
