@@ -639,8 +639,9 @@ class ICString {
   void _Materialize() requires kLight;
   // _Materialize into a block of capacity max(room, length) in one
   // allocation, so that a growing write allocates once; when the allocation
-  // fails the string still borrows (or holds inline) what it did.
-  void _MaterializeWithRoom(std::int64_t room) requires kLight;
+  // fails the string still borrows (or holds inline) what it did. Without
+  // `keep` a block larger than the text starts empty (the caller rewrites it).
+  void _MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
 
   // Makes the string writable in place without growing it: TUniqueStorage
   // nothing; a shared TSharedStorage string _Unshare(-1) (keeping the capacity),
@@ -737,7 +738,7 @@ class ICString {
   // (the old text is not kept). TUniqueStorage: capacity below n ->
   // _ReallocateStorage(n, None). TSharedStorage: capacity below n or shared ->
   // allocate exactly n (TNullData for n <= 0), then release the old block.
-  // TLightStorage: _MaterializeWithRoom(n), then as TUniqueStorage. Afterwards the
+  // TLightStorage: _MaterializeWithRoom(n, false), then as TUniqueStorage. Afterwards the
   // capacity is at least n, or the string is TNullData when n <= 0: write
   // nothing then.
   void _PrepareAssign(std::int64_t n);

@@ -91,11 +91,10 @@ TYPED_TEST(AllocationFailureTest, FailedGrowthLeavesTheStringAsItWas) {
   }
 }
 
-// Assignments of a longer text: TUniqueStorage and a light string that owns a
-// block allocate before they free, so they keep their text; a TSharedStorage
-// string releases its share first and is left empty on TNullData, while the
-// other owner keeps the text and nothing leaks.
-TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheTextOrEmptiesASharedString) {
+// Assignments of a longer text allocate before they free: every policy keeps
+// its text when the allocation fails, a shared string its share too (the
+// other owner still shares the block), and nothing leaks.
+TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheText) {
   using TString = TypeParam;
   const auto text = U<TString>("abcdef");
   const auto longer = U<TString>("a text longer than six units");
@@ -124,12 +123,12 @@ TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheTextOrEmptiesASharedSt
         [&] { row.operation(s); },
         [&](std::int64_t) {
           ++failures;
+          EXPECT_EQ(Text(s), text);
+          EXPECT_EQ(s.GetLength(), 6);
           if constexpr (TString::kShared) {
-            EXPECT_TRUE(s._IsNullData());
             EXPECT_EQ(Text(owner), text);
-          } else {
-            EXPECT_EQ(Text(s), text);
-            EXPECT_EQ(s.GetLength(), 6);
+            EXPECT_EQ(owner.c_str(), s.c_str());
+            EXPECT_TRUE(s._IsShared());
           }
         });
     EXPECT_GT(failures, 0);

@@ -202,7 +202,7 @@ void ICString<TChar, TStorage>::_Materialize() requires kLight {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_MaterializeWithRoom(std::int64_t room) requires kLight {
+void ICString<TChar, TStorage>::_MaterializeWithRoom(std::int64_t room, bool keep) requires kLight {
   if (m_Light.Heap) return;
   const TChar* const text = m_pData;  // borrowed or inline: never freed here
   const std::int64_t length = GetLength();
@@ -213,10 +213,11 @@ void ICString<TChar, TStorage>::_MaterializeWithRoom(std::int64_t room) requires
   // One block of the final size: when it cannot be had, the string still
   // borrows (or holds inline) exactly what it did.
   _AllocateStorage(room);
-  std::memcpy(m_pData, text, static_cast<std::size_t>(length) * sizeof(TChar));
-  m_pData[length] = 0;
+  const std::int64_t kept = keep ? length : 0;
+  std::memcpy(m_pData, text, static_cast<std::size_t>(kept) * sizeof(TChar));
+  m_pData[kept] = 0;
   m_Light.Heap = true;
-  _SetLength(length);
+  _SetLength(kept);
 }
 
 // ---- Making writable ----
@@ -356,7 +357,7 @@ void ICString<TChar, TStorage>::_ReserveDiscard(std::int64_t n) {
     }
     _ReleaseShared(old);
   } else {
-    if constexpr (kLight) _MaterializeWithRoom(n);
+    if constexpr (kLight) _MaterializeWithRoom(n, false);
     if (_GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::None);
   }
 }

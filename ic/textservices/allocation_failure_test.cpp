@@ -518,6 +518,8 @@ TEST(RangeSetStrongGuaranteeTest, FailedGrowthLeavesTheSetUnchangedOrComplete) {
   const TRow rows[] = {
       {"Add", [](ICCodepointRangeSet& set) { set.Add({0x4000, 0x4010}); }},
       {"Add(case closure)", [](ICCodepointRangeSet& set) { set.Add({0x41, 0x7A}, true); }},
+      // k widens [0x6C, 0x7F] in place, then K and the Kelvin sign need room.
+      {"Add(case closure, k)", [](ICCodepointRangeSet& set) { set.Add({0x6B, 0x6B}, true); }},
       {"Add(case closure, Greek)",
        [](ICCodepointRangeSet& set) { set.Add({0x391, 0x3C9}, true); }},
       {"Complement", [](ICCodepointRangeSet& set) { set.Complement(); }},
@@ -525,7 +527,9 @@ TEST(RangeSetStrongGuaranteeTest, FailedGrowthLeavesTheSetUnchangedOrComplete) {
   };
   auto make = [] {
     ICCodepointRangeSet set;
-    for (std::uint32_t c = 0x30; c < 0x2000; c += 11) set.Add({c, c + 4});
+    set.Add({0x30, 0x39});
+    set.Add({0x6C, 0x7F});
+    for (std::uint32_t c = 0x100; c < 0x2000; c += 11) set.Add({c, c + 4});
     return set;
   };
   auto asciiAgrees = [](const ICCodepointRangeSet& set) {

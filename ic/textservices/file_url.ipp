@@ -39,12 +39,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
     if (skip > 0) TrimLeft();  // all blanks: the empty string
     return *this;
   }
-  // Every step works on a copy beside the text, which takes the string's
-  // place once the URL is complete: a failed allocation on the way leaves
-  // the string as it was.
-  ICString<TChar, TUniqueStorage> url(m_pData + skip, fullLength - skip);
-  const std::int64_t length = url.GetLength();
-  const TChar* const text = url.c_str();
+  const TChar* const text = m_pData + skip;
+  const std::int64_t length = fullLength - skip;
   bool colon = false;
   for (std::int64_t i = 0; i < length && !colon; ++i) colon = text[i] == TChar(':');
   const bool twoSeparators =
@@ -69,6 +65,10 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
       prefix = !fileText;
     }
   }
+  // Every step works on a copy beside the text, which takes the string's
+  // place once the URL is complete: a failed allocation on the way leaves
+  // the string as it was.
+  ICString<TChar, TUniqueStorage> url(text, length);
   if (prefix) {
     if (text[0] == TChar('\\') && text[1] == TChar('\\')) {
       url.ReplaceRange(TPosition::CodeUnits(0), 2, TText::kFileSlashes);
