@@ -2,6 +2,7 @@
 #include "ic/charsets/codepoint_range_set.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -63,6 +64,14 @@ void ICCodepointRangeSet::_RebuildAscii() noexcept {
   }
 }
 
+void ICCodepointRangeSet::_RebuildSortedAscii() noexcept {
+  m_Ascii[0] = m_Ascii[1] = 0;
+  for (const TCodepointRange& range : m_Ranges) {
+    if (range.first >= 0x80) break;  // ascending: no later range reaches ASCII
+    _MarkAscii(range.first, range.last);
+  }
+}
+
 void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
   // The ASCII bits follow the ranges only once the ranges hold the codepoints.
   // Appending past the end is the common case of sets built in order.
@@ -116,34 +125,55 @@ void ICCodepointRangeSet::Complement() {
   if (next <= kLastCodepoint) {
     m_Ranges.push_back({static_cast<std::uint32_t>(next), kLastCodepoint});
   }
-  _RebuildAscii();
+  _RebuildSortedAscii();
 }
 
 void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
-  const std::vector<TCodepointRange>& cut = other.m_Ranges;
-  if (m_Ranges.empty() || cut.empty()) return;
-  // One pass over both sets into a fresh array (each cut can split a range,
-  // so the result may hold more ranges than either set), which then takes
-  // the set's place. `other` may be this set itself: it is read in full
-  // before the swap.
-  std::vector<TCodepointRange> result;
-  result.reserve(m_Ranges.size() + cut.size());
-  std::size_t b = 0;
-  for (TCodepointRange a : m_Ranges) {
+  if (m_Ranges.empty() || other.m_Ranges.empty()) return;
+  // One pass over both sets into a fresh array (each cut can split one
+  // range in two, so the result holds at most one range per cut more),
+  // which then takes the set's place: when the array cannot be had the set
+  // is unchanged. `other` may be this set itself: it is read in full before
+  // the swap.
+  std::vector<TCodepointRange> result(m_Ranges.size() + other.m_Ranges.size());
+  const TCodepointRange* a = m_Ranges.data();
+  const TCodepointRange* const aEnd = a + m_Ranges.size();
+  const TCodepointRange* b = other.m_Ranges.data();
+  const TCodepointRange* const bEnd = b + other.m_Ranges.size();
+  TCodepointRange* out = result.data();
+  while (a != aEnd) {
+    while (b != bEnd && b->last < a->first) ++b;
+    if (b == bEnd) break;
+    // The ranges that end before the next cut begins stay whole: one copy
+    // for the run.
+    const TCodepointRange* run = a;
+    while (run != aEnd && run->last < b->first) ++run;
+    if (run != a) {
+      std::memcpy(out, a, static_cast<std::size_t>(run - a) * sizeof(TCodepointRange));
+      out += run - a;
+      a = run;
+      continue;
+    }
+    // *a overlaps *b: keep what lies before each cut, until the rest of the
+    // range lies inside a cut or before the next one.
+    TCodepointRange rest = *a++;
     for (;;) {
-      while (b < cut.size() && cut[b].last < a.first) ++b;
-      if (b == cut.size() || cut[b].first > a.last) {
-        result.push_back(a);
+      if (rest.first < b->first) *out++ = {rest.first, b->first - 1};
+      if (rest.last <= b->last) break;
+      rest.first = b->last + 1;
+      while (b != bEnd && b->last < rest.first) ++b;
+      if (b == bEnd || b->first > rest.last) {
+        *out++ = rest;
         break;
       }
-      if (a.first < cut[b].first) result.push_back({a.first, cut[b].first - 1});
-      if (a.last <= cut[b].last) break;  // the rest of a lies inside the cut
-      a.first = cut[b].last + 1;
-      ++b;
     }
   }
+  // Whatever no cut reaches stays as it is.
+  std::memcpy(out, a, static_cast<std::size_t>(aEnd - a) * sizeof(TCodepointRange));
+  out += aEnd - a;
+  result.resize(static_cast<std::size_t>(out - result.data()));
   m_Ranges.swap(result);
-  _RebuildAscii();
+  _RebuildSortedAscii();
 }
 
 std::uint32_t ICCodepointRangeSet::FirstCommon(const ICCodepointRangeSet& other) const noexcept {

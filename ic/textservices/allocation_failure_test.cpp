@@ -448,6 +448,14 @@ TYPED_TEST(StrongGuaranteeTest, TextServicesLeaveTheStringUnchangedOrComplete) {
          const TString relativePath = s.GetRelativePath(nullptr, base.c_str(), true, false);
          (void)relativePath;
        }},
+      {"PathToFileUrl", T<TString>("x"),
+       [path](TString& s) { s = TString::PathToFileUrl(path.c_str()); }},
+      {"FileUrlToPath", T<TString>("x"),
+       [url](TString& s) { s = TString::FileUrlToPath(url.c_str()); }},
+      {"MakeHtml", T<TString>("x"),
+       [markup](TString& s) { s = TString::MakeHtml(markup.c_str(), false); }},
+      {"EscapeXml(static)", T<TString>("x"),
+       [markup](TString& s) { s = TString::EscapeXml(markup.c_str(), false, nullptr); }},
       {"ConvertFromUTF8String(buffer)", T<TString>("x"),
        [](TString& s) {
          const TUTF8Buffer buffer(u"caf\u00E9 \U0001F600 text");
@@ -467,6 +475,47 @@ TYPED_TEST(StrongGuaranteeTest, TextServicesLeaveTheStringUnchangedOrComplete) {
                     [](TString& s) { s.EncodeQuotedPrintable(); }});
   }
   TestFixture::Run(rows);
+}
+
+// The partial texts a failed EscapeHtml leaves, one per failing allocation
+// that left neither the old text nor the complete one.
+template <class TString>
+std::vector<std::basic_string<typename TString::TCharType>> EscapeHtmlPartials(bool shared) {
+  using TText = std::basic_string<typename TString::TCharType>;
+  const TText text = U<TString>("x < y && \"quoted\" > 'z', and a tail long enough to grow");
+  std::vector<TText> partials;
+  TString s;
+  TString owner;
+  FailEachAllocation(
+      [&] {
+        owner = TString();
+        s = TString();
+        SetText(s, text);
+        if (shared) owner = s;
+      },
+      [&] { s.EscapeHtml(false); },
+      [&](std::int64_t, bool threw) {
+        EXPECT_TRUE(threw);
+        const TText now(s.c_str());
+        if (now != text) partials.push_back(now);
+      });
+  return partials;
+}
+
+// EscapeHtml keeps what it wrote before the failed growth; on a block with a
+// second owner it keeps the same text as on a private block, not nothing.
+template <class TString>
+void ExpectTheSamePartialsWhenShared() {
+  const auto alone = EscapeHtmlPartials<TString>(false);
+  const auto shared = EscapeHtmlPartials<TString>(true);
+  ASSERT_FALSE(alone.empty());
+  EXPECT_FALSE(alone.front().empty());
+  EXPECT_EQ(shared, alone);
+}
+
+TEST(EscapeHtmlFailureTest, KeepsTheSamePartialTextOnASharedBlock) {
+  ExpectTheSamePartialsWhenShared<ICString<char, TSharedStorage>>();
+  ExpectTheSamePartialsWhenShared<ICString<char16_t, TSharedStorage>>();
 }
 
 // The vector SplitText fills holds the old elements and nothing else, or all
