@@ -2,7 +2,6 @@
 #include "ic/charsets/codepoint_range_set.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -135,12 +134,12 @@ void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
   // which then takes the set's place: when the array cannot be had the set
   // is unchanged. `other` may be this set itself: it is read in full before
   // the swap.
-  std::vector<TCodepointRange> result(m_Ranges.size() + other.m_Ranges.size());
+  std::vector<TCodepointRange> result;
+  result.reserve(m_Ranges.size() + other.m_Ranges.size());  // no growth below
   const TCodepointRange* a = m_Ranges.data();
   const TCodepointRange* const aEnd = a + m_Ranges.size();
   const TCodepointRange* b = other.m_Ranges.data();
   const TCodepointRange* const bEnd = b + other.m_Ranges.size();
-  TCodepointRange* out = result.data();
   while (a != aEnd) {
     while (b != bEnd && b->last < a->first) ++b;
     if (b == bEnd) break;
@@ -149,8 +148,7 @@ void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
     const TCodepointRange* run = a;
     while (run != aEnd && run->last < b->first) ++run;
     if (run != a) {
-      std::memcpy(out, a, static_cast<std::size_t>(run - a) * sizeof(TCodepointRange));
-      out += run - a;
+      result.insert(result.end(), a, run);
       a = run;
       continue;
     }
@@ -158,20 +156,18 @@ void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
     // range lies inside a cut or before the next one.
     TCodepointRange rest = *a++;
     for (;;) {
-      if (rest.first < b->first) *out++ = {rest.first, b->first - 1};
+      if (rest.first < b->first) result.push_back({rest.first, b->first - 1});
       if (rest.last <= b->last) break;
       rest.first = b->last + 1;
       while (b != bEnd && b->last < rest.first) ++b;
       if (b == bEnd || b->first > rest.last) {
-        *out++ = rest;
+        result.push_back(rest);
         break;
       }
     }
   }
   // Whatever no cut reaches stays as it is.
-  std::memcpy(out, a, static_cast<std::size_t>(aEnd - a) * sizeof(TCodepointRange));
-  out += aEnd - a;
-  result.resize(static_cast<std::size_t>(out - result.data()));
+  result.insert(result.end(), a, aEnd);
   m_Ranges.swap(result);
   _RebuildSortedAscii();
 }

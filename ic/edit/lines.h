@@ -195,18 +195,10 @@ void SplitInto(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& 
 template <class TChar>
 void SplitText(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& elements,
                const ICCharSet<TChar>& separators, bool trim, bool skipEmpty, bool append) {
-  if (!append) {
-    // The pieces go into a vector of their own, which takes the old one's
-    // place once every piece is in; the old elements (which `text` may lie
-    // in) go only then.
-    std::vector<ICString<TChar, TUniqueStorage>> pieces;
-    pieces.reserve(elements.size());
-    ic::edit::SplitInto(text, pieces, separators, trim, skipEmpty);
-    elements.swap(pieces);
-    return;
-  }
-  // The pieces go in behind the old elements; a failed allocation takes them
-  // out again.
+  // The pieces go in behind the old elements (which `text` may lie in); a
+  // failed allocation takes them out again, and without `append` the old
+  // elements leave only once every piece is in. The vector keeps its room
+  // from call to call, so splitting again allocates only the pieces.
   const std::size_t old = elements.size();
   try {
     ic::edit::SplitInto(text, elements, separators, trim, skipEmpty);
@@ -214,4 +206,5 @@ void SplitText(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& 
     elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(old), elements.end());
     throw;
   }
+  if (!append) elements.erase(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(old));
 }
