@@ -1,0 +1,220 @@
+// A host that loads the built shared library, walks its whole catalogue and
+// unloads it, 2,000 times in one process, as hosts that load resource
+// libraries on demand do (a plug-in host, a translation tool, a test runner).
+//
+// Every walk must see the same catalogue. And the process must keep nothing
+// from a cycle: after a warm-up the same thread-local-storage slot comes back
+// after every unload, and the heap and the resident memory stay where they
+// were. A runtime that takes a TLS slot per load runs the process out of
+// slots after about a thousand cycles, and then the next load ends the host.
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "tools/icres/library_loader.h"
+
+#if defined(_WIN32)
+#include <psapi.h>
+#else
+#include <malloc.h>
+#include <pthread.h>
+
+#include <fstream>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define IC_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define IC_SANITIZED_HEAP 1
+#endif
+#if defined(IC_SANITIZED_HEAP)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
+namespace {
+
+constexpr int kCycles = 2000;
+// The first cycles build what the host keeps for good (its output buffers,
+// the system's own per-process state behind the first load).
+constexpr int kWarmUpCycles = 20;
+
+// What the catalogue holds.
+constexpr int kModuleCount = 35;
+constexpr std::int64_t kEntryCount = 3789;
+
+// Slack for the measures after the warm-up. The heap is counted in bytes in
+// use: a leak of the smallest block (16 bytes) per cycle adds up to 31 KB over
+// the measured cycles, a leaked runtime buffer to megabytes; the slack leaves
+// room for the allocator's own bookkeeping only. The resident set moves by
+// whole pages: one page kept per cycle would add almost 8 MB; the slack allows
+// a few pages of the allocator's and the loader's caches.
+constexpr std::int64_t kHeapSlackBytes = 8 * 1024;
+constexpr std::int64_t kResidentSlackKiB = 256;
+
+struct TWalk {
+  int Modules = 0;
+  std::int64_t Entries = 0;
+  std::uint64_t Checksum = 14695981039346656037u;  // FNV-1a offset basis
+
+  void Mix(const char16_t* text) {
+    if (text == nullptr) {
+      Checksum = (Checksum ^ 0xFFFFFu) * 1099511628211u;
+      return;
+    }
+    for (; *text != 0; ++text) Checksum = (Checksum ^ *text) * 1099511628211u;
+    Checksum = (Checksum ^ 0u) * 1099511628211u;
+  }
+
+  bool operator==(const TWalk&) const = default;
+};
+
+// Every module's name, and every key and text by index, from the head of the chain.
+TWalk Walk(const ResourceStringLibrary* first) {
+  TWalk walk;
+  for (const ResourceStringLibrary* record = first; record != nullptr; record = record->Next) {
+    ++walk.Modules;
+    walk.Mix(record->Name);
+    const auto count = static_cast<std::uint32_t>(record->Count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      walk.Mix(record->GetKey(record, i));
+      walk.Mix(record->GetText(record, i));
+    }
+    walk.Entries += count;
+  }
+  return walk;
+}
+
+// What the process holds between cycles.
+struct TProcessState {
+  std::int64_t TlsSlot = -1;  // the slot the process gets when it asks for one now
+  std::int64_t HeapBytes = 0;
+  std::int64_t ResidentKiB = 0;
+};
+
+#if defined(_WIN32)
+
+TProcessState Measure() {
+  TProcessState state;
+  const DWORD slot = TlsAlloc();
+  if (slot != TLS_OUT_OF_INDEXES) {
+    TlsFree(slot);
+    state.TlsSlot = slot;
+  }
+  HANDLE heaps[64];
+  const DWORD heapCount = GetProcessHeaps(64, heaps);
+  for (DWORD i = 0; i < heapCount && i < 64; ++i) {
+    HeapLock(heaps[i]);
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heaps[i], &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) state.HeapBytes += entry.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
+    state.ResidentKiB = static_cast<std::int64_t>(counters.WorkingSetSize / 1024);
+  }
+  return state;
+}
+
+bool IsStillLoaded(const std::string& path) {
+  return GetModuleHandleA(path.c_str()) != nullptr;
+}
+
+#else
+
+TProcessState Measure() {
+  TProcessState state;
+  pthread_key_t key;
+  if (pthread_key_create(&key, nullptr) == 0) {
+    pthread_key_delete(key);
+    state.TlsSlot = static_cast<std::int64_t>(key);
+  }
+#if defined(IC_SANITIZED_HEAP)
+  state.HeapBytes = static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 info = mallinfo2();
+  state.HeapBytes = static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+#endif
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t pages = 0;
+  std::int64_t residentPages = 0;
+  statm >> pages >> residentPages;
+  state.ResidentKiB = residentPages * (sysconf(_SC_PAGESIZE) / 1024);
+  return state;
+}
+
+bool IsStillLoaded(const std::string& path) {
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (module != nullptr) dlclose(module);
+  return module != nullptr;
+}
+
+#endif
+
+int Fail(int cycle, const char* what) {
+  std::printf("cycle %d: %s\n0 passed, 1 failed\n", cycle, what);
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  const std::string path = icres::ExecutableFolder() + icres::kLibraryFile;
+  TWalk first;
+  TProcessState warm;
+  std::int64_t heapDrift = 0;
+  std::int64_t residentDrift = 0;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    {
+      icres::TLoadedLibrary library(path);
+      if (!library.IsLoaded()) return Fail(cycle, ("load failed: " + library.Error()).c_str());
+      const TGetFirstResourceStringLibrary getFirst = library.Export();
+      if (getFirst == nullptr) return Fail(cycle, "no GetFirstResourceStringLibrary export");
+      const TWalk walk = Walk(getFirst());
+      if (cycle == 0) {
+        first = walk;
+        if (walk.Modules != kModuleCount || walk.Entries != kEntryCount) {
+          std::printf("walk: %d modules, %" PRId64 " entries\n", walk.Modules, walk.Entries);
+          return Fail(cycle, "the catalogue is not 35 modules with 3789 entries");
+        }
+      } else if (!(walk == first)) {
+        return Fail(cycle, "the walk differs from the first one");
+      }
+    }
+    if (IsStillLoaded(path)) return Fail(cycle, "the library stayed loaded after its unload");
+
+    const TProcessState now = Measure();
+    if (now.TlsSlot < 0) return Fail(cycle, "no thread-local-storage slot left");
+    if (cycle == kWarmUpCycles) warm = now;
+    if (cycle <= kWarmUpCycles) continue;
+    if (now.TlsSlot != warm.TlsSlot) {
+      std::printf("TLS slot %" PRId64 " after warm-up, %" PRId64 " now\n", warm.TlsSlot,
+                  now.TlsSlot);
+      return Fail(cycle, "a thread-local-storage slot was kept");
+    }
+    const std::int64_t heap = now.HeapBytes - warm.HeapBytes;
+    const std::int64_t resident = now.ResidentKiB - warm.ResidentKiB;
+    if (heap > heapDrift) heapDrift = heap;
+    if (resident > residentDrift) residentDrift = resident;
+    if (heap > kHeapSlackBytes) {
+      std::printf("heap %+" PRId64 " bytes since warm-up\n", heap);
+      return Fail(cycle, "the heap grows from cycle to cycle");
+    }
+    if (resident > kResidentSlackKiB) {
+      std::printf("resident set %+" PRId64 " KiB since warm-up\n", resident);
+      return Fail(cycle, "the resident set grows from cycle to cycle");
+    }
+  }
+  std::printf(
+      "%d loads and unloads: %d modules, %" PRId64 " entries, checksum %016" PRIx64
+      " every time; TLS slot %" PRId64 " after each unload; at most %+" PRId64
+      " heap bytes and %+" PRId64 " KiB resident over the warm-up\n1 passed, 0 failed\n",
+      kCycles, first.Modules, first.Entries, first.Checksum, warm.TlsSlot, heapDrift,
+      residentDrift);
+  return 0;
+}
