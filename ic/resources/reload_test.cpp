@@ -7,12 +7,38 @@
 // after every unload, and the heap and the resident memory stay where they
 // were. A runtime that takes a TLS slot per load runs the process out of
 // slots after about a thousand cycles, and then the next load ends the host.
+// Built with a sanitizer, the test still checks every walk, every unload and
+// the TLS slot, but over fewer cycles and without the memory checks that the
+// sanitizer's own bookkeeping defeats: it keeps records of every instrumented
+// library it saw loaded, also after the unload. AddressSanitizer keeps about
+// 1 MB of records of the library's globals and one exit-list entry for each
+// exit-time clean-up the library registers; ThreadSanitizer keeps about 3 MB
+// of shadow of the unloaded image (its heap stays flat, so the heap check
+// stays on). Over 2,000 cycles that would be gigabytes. The memory checks run
+// in the builds that are not instrumented: the Windows DLL and the release
+// build.
 #include <cinttypes>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "tools/icres/library_loader.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IC_RELOAD_ASAN 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define IC_RELOAD_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define IC_RELOAD_ASAN 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define IC_RELOAD_TSAN 1
+#endif
 
 #if defined(_WIN32)
 #include <psapi.h>
@@ -21,24 +47,31 @@
 #include <pthread.h>
 
 #include <fstream>
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define IC_SANITIZED_HEAP 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define IC_SANITIZED_HEAP 1
-#endif
-#if defined(IC_SANITIZED_HEAP)
-#include <sanitizer/allocator_interface.h>
+#if defined(IC_RELOAD_ASAN) || defined(IC_RELOAD_TSAN)
+// The sanitizer runtime's count of the bytes the program holds (its allocator
+// replaces the C library's, so mallinfo2 does not see them).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier)
 #endif
 #endif
 
 namespace {
 
+#if defined(IC_RELOAD_ASAN)
+constexpr int kCycles = 100;
+constexpr bool kCheckHeap = false;
+constexpr bool kCheckResident = false;
+#elif defined(IC_RELOAD_TSAN)
+constexpr int kCycles = 100;
+constexpr bool kCheckHeap = true;
+constexpr bool kCheckResident = false;
+#else
 constexpr int kCycles = 2000;
-// The first cycles build what the host keeps for good (its output buffers,
-// the system's own per-process state behind the first load).
+constexpr bool kCheckHeap = true;
+constexpr bool kCheckResident = true;
+#endif
+// The first cycles build what the host keeps for good: its output buffers, the
+// system's own state behind the first load, the C library's exit-list blocks
+// (on Linux they grow for some 50 cycles, by 1.7 KB in all, then are reused).
 constexpr int kWarmUpCycles = 20;
 
 // What the catalogue holds.
@@ -48,9 +81,9 @@ constexpr std::int64_t kEntryCount = 3789;
 // Slack for the measures after the warm-up. The heap is counted in bytes in
 // use: a leak of the smallest block (16 bytes) per cycle adds up to 31 KB over
 // the measured cycles, a leaked runtime buffer to megabytes; the slack leaves
-// room for the allocator's own bookkeeping only. The resident set moves by
-// whole pages: one page kept per cycle would add almost 8 MB; the slack allows
-// a few pages of the allocator's and the loader's caches.
+// room for the allocator's and the loader's own bookkeeping only. The resident
+// set moves by whole pages: one page kept per cycle would add almost 8 MB; the
+// slack allows a few dozen pages of caches.
 constexpr std::int64_t kHeapSlackBytes = 8 * 1024;
 constexpr std::int64_t kResidentSlackKiB = 256;
 
@@ -134,7 +167,7 @@ TProcessState Measure() {
     pthread_key_delete(key);
     state.TlsSlot = static_cast<std::int64_t>(key);
   }
-#if defined(IC_SANITIZED_HEAP)
+#if defined(IC_RELOAD_ASAN) || defined(IC_RELOAD_TSAN)
   state.HeapBytes = static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
   const struct mallinfo2 info = mallinfo2();
@@ -163,7 +196,9 @@ int Fail(int cycle, const char* what) {
 
 }  // namespace
 
-int main() {
+// With --trace, prints the measures after every cycle.
+int main(int argc, char** argv) {
+  const bool trace = argc > 1 && std::string(argv[1]) == "--trace";
   const std::string path = icres::ExecutableFolder() + icres::kLibraryFile;
   TWalk first;
   TProcessState warm;
@@ -189,6 +224,11 @@ int main() {
     if (IsStillLoaded(path)) return Fail(cycle, "the library stayed loaded after its unload");
 
     const TProcessState now = Measure();
+    if (trace) {
+      std::printf("cycle %d: TLS slot %" PRId64 ", heap %" PRId64 " bytes, resident %" PRId64
+                  " KiB\n",
+                  cycle, now.TlsSlot, now.HeapBytes, now.ResidentKiB);
+    }
     if (now.TlsSlot < 0) return Fail(cycle, "no thread-local-storage slot left");
     if (cycle == kWarmUpCycles) warm = now;
     if (cycle <= kWarmUpCycles) continue;
@@ -201,20 +241,22 @@ int main() {
     const std::int64_t resident = now.ResidentKiB - warm.ResidentKiB;
     if (heap > heapDrift) heapDrift = heap;
     if (resident > residentDrift) residentDrift = resident;
-    if (heap > kHeapSlackBytes) {
+    if (trace) continue;
+    if (kCheckHeap && heap > kHeapSlackBytes) {
       std::printf("heap %+" PRId64 " bytes since warm-up\n", heap);
       return Fail(cycle, "the heap grows from cycle to cycle");
     }
-    if (resident > kResidentSlackKiB) {
+    if (kCheckResident && resident > kResidentSlackKiB) {
       std::printf("resident set %+" PRId64 " KiB since warm-up\n", resident);
       return Fail(cycle, "the resident set grows from cycle to cycle");
     }
   }
-  std::printf(
-      "%d loads and unloads: %d modules, %" PRId64 " entries, checksum %016" PRIx64
-      " every time; TLS slot %" PRId64 " after each unload; at most %+" PRId64
-      " heap bytes and %+" PRId64 " KiB resident over the warm-up\n1 passed, 0 failed\n",
-      kCycles, first.Modules, first.Entries, first.Checksum, warm.TlsSlot, heapDrift,
-      residentDrift);
+  std::printf("%d loads and unloads: %d modules, %" PRId64 " entries, checksum %016" PRIx64
+              " every time; TLS slot %" PRId64 " after each unload\n",
+              kCycles, first.Modules, first.Entries, first.Checksum, warm.TlsSlot);
+  std::printf("over the warm-up: heap at most %+" PRId64 " bytes (%s), resident set at most %+" PRId64
+              " KiB (%s)\n1 passed, 0 failed\n",
+              heapDrift, kCheckHeap ? "checked" : "not checked in this build", residentDrift,
+              kCheckResident ? "checked" : "not checked in this build");
   return 0;
 }
