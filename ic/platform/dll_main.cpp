@@ -35,7 +35,10 @@ extern "C" int __stdcall IcLibraryEntry(void* instance, unsigned long reason, vo
   const int result = DllMainCRTStartup(instance, reason, reserved);
   // A null `reserved` on detach means FreeLibrary, not process exit: at exit
   // the system takes the memory back, and other threads may have been stopped
-  // holding the heap's lock.
-  if (reason == kProcessDetach && reserved == nullptr) __gnu_cxx::__freeres();
+  // holding the heap's lock. An attach that failed has run the exit list too,
+  // and the loader unloads the DLL without a detach.
+  const bool unloaded = (reason == kProcessDetach && reserved == nullptr) ||
+                        (reason == kProcessAttach && result == 0);
+  if (unloaded) __gnu_cxx::__freeres();
   return result;
 }
