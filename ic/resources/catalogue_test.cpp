@@ -176,16 +176,19 @@ TEST(Catalogue, EveryKeyAndTextFollowsTheConventions) {
 }
 
 // Every entry has its Spanish text. A text may equal its key only where the key
-// is something users type as it is: the ODBC, OLE DB and driver keywords of
-// icdb (all upper-case ones, and the mixed-case ones listed here), a few words
-// that Spanish spells the same, and msg's "Error".
+// is something users type as it is: the ODBC, OLE DB and driver keywords and
+// the option and state values of icdb (all upper-case ones, and the mixed-case
+// ones listed here), a few words that Spanish spells the same, and msg's
+// "Error". Such a text is the key exactly as it is spelt, a misspelt key
+// ("MaxCanRows", "EMERGENCEY") included, so that 252 texts equal their keys.
+// Provider property names such as "Mars_Connection" are labels and translated.
 TEST(Catalogue, NoEntryKeepsItsKeyUnlessTheKeyIsAKeyword) {
   const std::set<std::u16string_view> keywords = {
-      u"PLSQLRSet", u"Mars_Connection", u"Server", u"User", u"FileDsn", u"Dsn", u"Driver",
-      u"Trusted_Connection", u"App", u"Database", u"Regional", u"Languages", u"Wsid", u"Uid",
-      u"Pwd", u"Port", u"Option", u"Stmt", u"CollatingSequence", u"Compact_DB", u"Create_DB",
-      u"Create_SYSDB", u"Create_V2DB", u"DefaultDir", u"DriverID", u"ImplicitCommitSync",
-      u"MaxBufferSize", u"PageTimeOut", u"ReadOnly", u"Repair_DB", u"SystemDB", u"Threads",
+      u"PLSQLRSet", u"Server", u"User", u"FileDsn", u"Dsn", u"Driver", u"Trusted_Connection",
+      u"App", u"Database", u"Regional", u"Languages", u"Wsid", u"Uid", u"Pwd", u"Port", u"Option",
+      u"Stmt", u"CollatingSequence", u"Compact_DB", u"Create_DB", u"Create_SYSDB", u"Create_V2DB",
+      u"DefaultDir", u"DriverID", u"ImplicitCommitSync", u"MaxBufferSize", u"MaxCanRows",
+      u"PageTimeOut", u"ReadOnly", u"Repair_DB", u"SystemDB", u"Threads", u"UserCommitSynce",
       u"DBCSNoTruncError", u"Socket", u"Desc", u"NoSSPS", u"Encrypt", u"TrustServerCertificate",
       u"Local", u"Alias", u"Global", u"XPath", u"Macro", u"Macros", u"Invisible"};
   const auto upperCase = [](std::u16string_view key) {
@@ -195,16 +198,20 @@ TEST(Catalogue, NoEntryKeepsItsKeyUnlessTheKeyIsAKeyword) {
     return true;
   };
 
+  int keptKeys = 0;
   for (auto* record = GetFirstResourceStringLibrary(); record != nullptr; record = record->Next) {
     const std::u16string_view module = record->Name;
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(record->Count); ++i) {
       const std::u16string_view key = record->GetKey(record, i);
       if (key != std::u16string_view(record->GetText(record, i))) continue;
+      ++keptKeys;
       const bool allowed = (module == u"msg" && key == u"Error") ||
                            (module == u"icdb" && (upperCase(key) || keywords.count(key) != 0));
-      EXPECT_TRUE(allowed) << Narrow(record->Name) << "." << Narrow(key) << " still carries its key";
+      EXPECT_TRUE(allowed) << Narrow(record->Name) << "." << Narrow(key)
+                           << " still carries its key";
     }
   }
+  EXPECT_EQ(keptKeys, 252);
 }
 
 std::u16string TextOf(const char16_t* module, const char16_t* key) {
