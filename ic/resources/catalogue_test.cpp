@@ -2,9 +2,11 @@
 // key and text follows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ic/resources/export.h"
@@ -212,6 +214,53 @@ TEST(Catalogue, NoEntryKeepsItsKeyUnlessTheKeyIsAKeyword) {
     }
   }
   EXPECT_EQ(keptKeys, 252);
+}
+
+// A text with its placeholder names blanked ("{}"), and the names in order.
+std::pair<std::u16string, std::u16string> SplitPlaceholders(std::u16string_view text) {
+  std::u16string shape;
+  std::u16string names;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\\' && i + 1 < text.size() && (text[i + 1] == u'{' || text[i + 1] == u'}')) {
+      shape += text.substr(i, 2);
+      ++i;
+      continue;
+    }
+    const std::size_t close = text[i] == u'{' ? text.find(u'}', i + 1) : text.npos;
+    if (close == text.npos) {
+      shape += text[i];
+      continue;
+    }
+    shape += u"{}";
+    names += text.substr(i + 1, close - i - 1);
+    names += u',';
+    i = close;
+  }
+  return {shape, names};
+}
+
+// The host fills a placeholder by its name, so two keys of one module whose
+// texts say the same thing pass the datum under the same name.
+TEST(Catalogue, TextsAlikeButForPlaceholdersUseTheSameNames) {
+  // One datum under two names is what the check finds; escaped braces are text.
+  const auto coded = SplitPlaceholders(u"La zona horaria {timezone} en \\{x\\} no es válida.");
+  const auto twin = SplitPlaceholders(u"La zona horaria {value} en \\{x\\} no es válida.");
+  EXPECT_EQ(coded.first, u"La zona horaria {} en \\{x\\} no es válida.");
+  EXPECT_EQ(coded.first, twin.first);
+  EXPECT_EQ(coded.second, u"timezone,");
+  EXPECT_NE(coded.second, twin.second);
+  for (auto* record = GetFirstResourceStringLibrary(); record != nullptr; record = record->Next) {
+    std::map<std::u16string, std::pair<std::u16string, const char16_t*>> seen;
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(record->Count); ++i) {
+      const char16_t* key = record->GetKey(record, i);
+      auto [shape, names] = SplitPlaceholders(record->GetText(record, i));
+      if (names.empty()) continue;
+      const auto [it, first] = seen.try_emplace(std::move(shape), names, key);
+      EXPECT_TRUE(first || it->second.first == names)
+          << Narrow(record->Name) << "." << Narrow(key) << " names its placeholders unlike "
+          << Narrow(it->second.second);
+    }
+  }
 }
 
 std::u16string TextOf(const char16_t* module, const char16_t* key) {
