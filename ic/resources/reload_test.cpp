@@ -3,9 +3,9 @@
 // libraries on demand do (a plug-in host, a translation tool, a test runner).
 //
 // Every walk must see the same catalogue. And the process must keep nothing
-// from a cycle: after a warm-up the same thread-local-storage slot comes back
-// after every unload, and the heap and the resident memory stay where they
-// were. A runtime that takes a TLS slot per load runs the process out of
+// from a cycle: after a warm-up the same thread-local-storage slot and the same
+// handle (file descriptor on Linux) come back after every unload, and the heap
+// and the resident memory stay where they were. A runtime that takes a TLS slot per load runs the process out of
 // slots after about a thousand cycles, and then the next load ends the host.
 // Built with a sanitizer, the test still checks every walk, every unload and
 // the TLS slot, but over fewer cycles and without the memory checks that the
@@ -43,6 +43,7 @@
 #if defined(_WIN32)
 #include <psapi.h>
 #else
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
 
@@ -123,6 +124,7 @@ TWalk Walk(const ResourceStringLibrary* first) {
 // What the process holds between cycles.
 struct TProcessState {
   std::int64_t TlsSlot = -1;  // the slot the process gets when it asks for one now
+  std::int64_t HandleSlot = -1;  // the value of the next kernel handle or file descriptor
   std::int64_t HeapBytes = 0;
   std::int64_t ResidentKiB = 0;
 };
@@ -135,6 +137,11 @@ TProcessState Measure() {
   if (slot != TLS_OUT_OF_INDEXES) {
     TlsFree(slot);
     state.TlsSlot = slot;
+  }
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (event != nullptr) {
+    state.HandleSlot = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(event));
+    CloseHandle(event);
   }
   HANDLE heaps[64];
   const DWORD heapCount = GetProcessHeaps(64, heaps);
@@ -166,6 +173,11 @@ TProcessState Measure() {
   if (pthread_key_create(&key, nullptr) == 0) {
     pthread_key_delete(key);
     state.TlsSlot = static_cast<std::int64_t>(key);
+  }
+  const int descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    state.HandleSlot = descriptor;
+    close(descriptor);
   }
 #if defined(IC_RELOAD_ASAN) || defined(IC_RELOAD_TSAN)
   state.HeapBytes = static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
@@ -225,17 +237,23 @@ int main(int argc, char** argv) {
 
     const TProcessState now = Measure();
     if (trace) {
-      std::printf("cycle %d: TLS slot %" PRId64 ", heap %" PRId64 " bytes, resident %" PRId64
-                  " KiB\n",
-                  cycle, now.TlsSlot, now.HeapBytes, now.ResidentKiB);
+      std::printf("cycle %d: TLS slot %" PRId64 ", next handle %" PRId64 ", heap %" PRId64
+                  " bytes, resident %" PRId64 " KiB\n",
+                  cycle, now.TlsSlot, now.HandleSlot, now.HeapBytes, now.ResidentKiB);
     }
     if (now.TlsSlot < 0) return Fail(cycle, "no thread-local-storage slot left");
+    if (now.HandleSlot < 0) return Fail(cycle, "no handle left");
     if (cycle == kWarmUpCycles) warm = now;
     if (cycle <= kWarmUpCycles) continue;
     if (now.TlsSlot != warm.TlsSlot) {
       std::printf("TLS slot %" PRId64 " after warm-up, %" PRId64 " now\n", warm.TlsSlot,
                   now.TlsSlot);
       return Fail(cycle, "a thread-local-storage slot was kept");
+    }
+    if (now.HandleSlot != warm.HandleSlot) {
+      std::printf("next handle %" PRId64 " after warm-up, %" PRId64 " now\n", warm.HandleSlot,
+                  now.HandleSlot);
+      return Fail(cycle, "a handle was kept open");
     }
     const std::int64_t heap = now.HeapBytes - warm.HeapBytes;
     const std::int64_t resident = now.ResidentKiB - warm.ResidentKiB;
@@ -252,8 +270,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%d loads and unloads: %d modules, %" PRId64 " entries, checksum %016" PRIx64
-              " every time; TLS slot %" PRId64 " after each unload\n",
-              kCycles, first.Modules, first.Entries, first.Checksum, warm.TlsSlot);
+              " every time; TLS slot %" PRId64 " and next handle %" PRId64 " after each unload\n",
+              kCycles, first.Modules, first.Entries, first.Checksum, warm.TlsSlot, warm.HandleSlot);
   std::printf("over the warm-up: heap at most %+" PRId64 " bytes (%s), resident set at most %+" PRId64
               " KiB (%s)\n1 passed, 0 failed\n",
               heapDrift, kCheckHeap ? "checked" : "not checked in this build", residentDrift,
