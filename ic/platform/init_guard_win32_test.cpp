@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-extern "C" int __cxa_guard_acquire(std::int64_t* guard);  // NOLINT(bugprone-reserved-identifier)
+extern "C" int __cxa_guard_acquire(std::int64_t* guard);   // NOLINT(bugprone-reserved-identifier)
 extern "C" void __cxa_guard_release(std::int64_t* guard);  // NOLINT(bugprone-reserved-identifier)
-extern "C" void __cxa_guard_abort(std::int64_t* guard);  // NOLINT(bugprone-reserved-identifier)
+extern "C" void __cxa_guard_abort(std::int64_t* guard);    // NOLINT(bugprone-reserved-identifier)
 
 namespace {
 

@@ -5,10 +5,12 @@
 // Every walk must see the same catalogue. And the process must keep nothing
 // from a cycle: after a warm-up the same thread-local-storage slot and the same
 // handle (file descriptor on Linux) come back after every unload, and the heap
-// and the resident memory stay where they were. A runtime that takes a TLS slot per load runs the process out of
-// slots after about a thousand cycles, and then the next load ends the host.
+// and the resident memory stay where they were. A runtime that takes a TLS
+// slot per load runs the process out of slots after about a thousand cycles,
+// and then the next load ends the host.
+//
 // Built with a sanitizer, the test still checks every walk, every unload and
-// the TLS slot, but over fewer cycles and without the memory checks that the
+// the slots, but over fewer cycles and without the memory checks that the
 // sanitizer's own bookkeeping defeats: it keeps records of every instrumented
 // library it saw loaded, also after the unload. AddressSanitizer keeps about
 // 1 MB of records of the library's globals and one exit-list entry for each
@@ -51,7 +53,8 @@
 #if defined(IC_RELOAD_ASAN) || defined(IC_RELOAD_TSAN)
 // The sanitizer runtime's count of the bytes the program holds (its allocator
 // replaces the C library's, so mallinfo2 does not see them).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier)
+extern "C" std::size_t
+__sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier)
 #endif
 #endif
 
@@ -123,7 +126,7 @@ TWalk Walk(const ResourceStringLibrary* first) {
 
 // What the process holds between cycles.
 struct TProcessState {
-  std::int64_t TlsSlot = -1;  // the slot the process gets when it asks for one now
+  std::int64_t TlsSlot = -1;     // the slot the process gets when it asks for one now
   std::int64_t HandleSlot = -1;  // the value of the next kernel handle or file descriptor
   std::int64_t HeapBytes = 0;
   std::int64_t ResidentKiB = 0;
@@ -272,8 +275,8 @@ int main(int argc, char** argv) {
   std::printf("%d loads and unloads: %d modules, %" PRId64 " entries, checksum %016" PRIx64
               " every time; TLS slot %" PRId64 " and next handle %" PRId64 " after each unload\n",
               kCycles, first.Modules, first.Entries, first.Checksum, warm.TlsSlot, warm.HandleSlot);
-  std::printf("over the warm-up: heap at most %+" PRId64 " bytes (%s), resident set at most %+" PRId64
-              " KiB (%s)\n1 passed, 0 failed\n",
+  std::printf("over the warm-up: heap at most %+" PRId64
+              " bytes (%s), resident set at most %+" PRId64 " KiB (%s)\n1 passed, 0 failed\n",
               heapDrift, kCheckHeap ? "checked" : "not checked in this build", residentDrift,
               kCheckResident ? "checked" : "not checked in this build");
   return 0;
