@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace ic::testing {
 
@@ -54,14 +55,17 @@ class TFailingAllocation {
 // Runs `operation` with the nth allocation failing, for n = 1, 2, ...
 // until a run completes without reaching the injected failure. Before each run
 // `reset` rebuilds the state under test; after a run that threw std::bad_alloc
-// `check(n)` asserts what the failure must leave. Returns the number of
-// allocations the complete run made. Stops after `limit` failing runs.
+// `check(n)` asserts what the failure must leave. A `check(n, threw)` is also
+// called after a run that met the failure and swallowed it (threw false).
+// Returns the number of allocations the complete run made. Stops after
+// `limit` failing runs.
 template <class TReset, class TOperation, class TCheck>
 std::int64_t ForEachFailingAllocation(TReset reset, TOperation operation, TCheck check,
                                       std::int64_t limit = 10000) {
   for (std::int64_t n = 1; n <= limit; ++n) {
     reset();
     bool threw = false;
+    bool failed = false;
     {
       TFailingAllocation failure(n);
       try {
@@ -69,9 +73,14 @@ std::int64_t ForEachFailingAllocation(TReset reset, TOperation operation, TCheck
       } catch (const std::bad_alloc&) {
         threw = true;
       }
-      if (!threw && !failure.Failed()) return n - 1;
+      failed = failure.Failed();
     }
-    if (threw) check(n);
+    if (!threw && !failed) return n - 1;
+    if constexpr (std::is_invocable_v<TCheck&, std::int64_t, bool>) {
+      check(n, threw);
+    } else if (threw) {
+      check(n);
+    }
   }
   return limit;
 }

@@ -25,8 +25,8 @@
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/utf8_buffer.h"
 
+using ic::testing::ForEachFailingAllocation;
 using ic::testing::SetText;
-using ic::testing::TFailingAllocation;
 using ic::testing::TStringProbe;
 using ic::testing::U;
 
@@ -46,28 +46,6 @@ const char* StartName(TStart start) {
     case TStart::Borrowed: return "borrowed";
   }
   return "?";
-}
-
-// Runs `operation` with allocation n = 1, 2, ... failing until a run reaches
-// no injected failure; `check(threw)` runs after every run that met one.
-template <class TReset, class TOperation, class TCheck>
-void FailEachAllocation(TReset reset, TOperation operation, TCheck check) {
-  for (std::int64_t n = 1;; ++n) {
-    reset();
-    bool threw = false;
-    bool failed = false;
-    {
-      TFailingAllocation failure(n);
-      try {
-        operation();
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-      failed = failure.Failed();
-    }
-    if (!failed) return;
-    check(n, threw);
-  }
 }
 
 // What the ruling compares: the units to the stored length, the block, its
@@ -149,7 +127,7 @@ class StrongGuaranteeTest : public ::testing::Test {
 
     TString s;
     TState<TString> before;
-    FailEachAllocation(
+    ForEachFailingAllocation(
         [&] {
           s = TString();
           make(s);
@@ -486,7 +464,7 @@ std::vector<std::basic_string<typename TString::TCharType>> EscapeHtmlPartials(b
   std::vector<TText> partials;
   TString s;
   TString owner;
-  FailEachAllocation(
+  ForEachFailingAllocation(
       [&] {
         owner = TString();
         s = TString();
@@ -544,7 +522,7 @@ TYPED_TEST(StrongGuaranteeTest, SplitTextLeavesTheVectorUnchangedOrComplete) {
     const auto complete = texts(elements);
     reset();
     const auto before = texts(elements);
-    FailEachAllocation(
+    ForEachFailingAllocation(
         reset, [&] { SplitText(text.c_str(), elements, separators, true, false, append); },
         [&](std::int64_t, bool threw) {
           EXPECT_TRUE(threw);
@@ -597,7 +575,7 @@ TEST(RangeSetStrongGuaranteeTest, FailedGrowthLeavesTheSetUnchangedOrComplete) {
     ICCodepointRangeSet complete(before);
     row.operation(complete);
     std::optional<ICCodepointRangeSet> set;
-    FailEachAllocation([&] { set.emplace(before); }, [&] { row.operation(*set); },
+    ForEachFailingAllocation([&] { set.emplace(before); }, [&] { row.operation(*set); },
                        [&](std::int64_t n, bool threw) {
                          SCOPED_TRACE("allocation " + std::to_string(n));
                          EXPECT_TRUE(threw);
