@@ -148,7 +148,9 @@ class StrongGuaranteeTest : public ::testing::Test {
           if (start == TStart::Shared) {
             EXPECT_EQ(TText(owner.c_str(), static_cast<std::size_t>(owner.GetLength())), row.text);
           }
-          if (start == TStart::Borrowed) EXPECT_EQ(buffer, row.text);
+          if (start == TStart::Borrowed) {
+            EXPECT_EQ(buffer, row.text);
+          }
         });
     s = TString();
   }
@@ -232,6 +234,30 @@ TYPED_TEST(StrongGuaranteeTest, CompositionLeavesTheStringUnchangedOrComplete) {
                       s.AssignDouble(12345.678, 3, true, 0.0, true, false, true);
                     }});
   }
+  TestFixture::Run(rows);
+}
+
+TYPED_TEST(StrongGuaranteeTest, ExtractionLeavesTheStringUnchangedOrComplete) {
+  using TString = TypeParam;
+  using TRow = typename TestFixture::TRow;
+  const auto text = T<TString>("alpha=beta=gamma");
+  const auto equals = T<TString>("=");
+  std::vector<TRow> rows = {
+      {"KeepLeft", text, [](TString& s) { s.KeepLeft(TPosition::CodeUnits(5)); }},
+      {"KeepMid", text, [](TString& s) { s.KeepMid(TPosition::CodeUnits(6), 4); }},
+      {"KeepRight", text, [](TString& s) { s.KeepRight(TPosition::CodeUnits(5)); }},
+      {"KeepFrom", text, [](TString& s) { s.KeepFrom(s.c_str() + 6); }},
+      {"Left into itself", text, [](TString& s) { s = s.Left(TPosition::CodeUnits(5)); }},
+      {"Mid(out)", text,
+       [](TString& s) {
+         TString out;
+         s.Mid(out, TPosition::CodeUnits(6));
+       }},
+      {"BeforeLast", text,
+       [equals](TString& s) { s = s.BeforeLast(equals.c_str(), nullptr); }},
+      {"AfterFirst", text,
+       [equals](TString& s) { s = s.AfterFirst(equals.c_str(), nullptr); }},
+  };
   TestFixture::Run(rows);
 }
 
