@@ -68,9 +68,17 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
   // Every step works on a copy beside the text, which takes the string's
   // place once the URL is complete: a failed allocation on the way leaves
   // the string as it was.
-  ICString<TChar, TUniqueStorage> url(text, length);
+  const bool unc = prefix && text[0] == TChar('\\') && text[1] == TChar('\\');
+  ICString<TChar, TUniqueStorage> url;
+  if (prefix && !unc) {
+    TPiece<TChar> lead = TPiece<TChar>::From(TText::kFileThreeSlashes);
+    TPiece<TChar> path = TPiece<TChar>::FromText(text, length);
+    url.Assign(lead, path);
+  } else {
+    url.Assign(text, length);
+  }
   if (prefix) {
-    if (text[0] == TChar('\\') && text[1] == TChar('\\')) {
+    if (unc) {
       url.ReplaceRange(TPosition::CodeUnits(0), 2, TText::kFileSlashes);
       // A bare server name ends in a separator.
       bool separator = false;
@@ -79,8 +87,6 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
         separator = ic::detail::IsPathSeparator(chars[i]);
       }
       if (!separator) url.AppendCodepoint(U'/');
-    } else {
-      url.Assign(TText::kFileThreeSlashes + url);
     }
     url._PercentEncode(0, false);
   } else {
