@@ -1920,9 +1920,9 @@ class ICString {
   //
   // A line break is CR LF (one break of two units), a lone CR or a lone LF;
   // nothing else ends a line. Lines and columns count code units from 0. In
-  // char strings a conversion copies a UTF-8 sequence whole (its length taken
-  // from the lead byte, cut at the end of the text), so a CR or LF byte inside
-  // a sequence is no break. Free companions: ic/edit/lines.h.
+  // char strings a conversion copies a UTF-8 sequence whole; no sequence holds
+  // an ASCII byte, so every CR or LF byte is a break, also right after a
+  // malformed sequence. Free companions: ic/edit/lines.h.
 
   // The fixed endings "\r", "\r\n" and "\n".
   static constexpr TChar kLineEndingCR[] = {TChar('\r'), TChar(0)};
