@@ -2282,7 +2282,8 @@ class ICString {
 
   // Normalises the path in place: collapses separator runs, drops "."
   // segments (`dropDotSegments`) and resolves ".." against the segment before
-  // it (`resolveDotDot`), never above a drive, scheme, host or the first
+  // it (`resolveDotDot`), never above a drive (also a file URL's:
+  // "file:///C:/../x" gives "file:///C:/x"), scheme, host or the first
   // segment of a relative path. The units from a zero unit inside the text on
   // are kept behind the result. An empty string is left alone. Returns it.
   ICString& NormalizePath(bool dropDotSegments, bool resolveDotDot);
