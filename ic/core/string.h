@@ -1064,8 +1064,9 @@ class ICString {
   // They read the text from the data pointer (up to its first zero unit) and
   // never change the string. Positions count code units.
 
-  // The leading integer of the text as atoi reads it (blanks, one sign,
-  // digits), saturating at the int limits; 0 when there is none.
+  // The leading integer of the text as atoi reads it (space, TAB, LF, VT, FF
+  // and CR skipped, one sign, digits), saturating at the int limits; 0 when
+  // there is none.
   int ToInt() const;
   // ParseDouble (ic/compose/parse.h) from index `position`; `position` moves
   // to the index after the last unit consumed. A position past the length
