@@ -1041,9 +1041,11 @@ class ICString {
   // ic/compose/format_text.h), the same on every platform; the capacity ends
   // equal to the length. A null format gives the empty string. In a wide
   // format %s takes a char16_t text and %hs a UTF-8 char text; in a narrow
-  // format %s takes a char text and %ls a char16_t text. An invalid format or
-  // %n throws std::invalid_argument("ICString::Format invalid format!") and
-  // leaves the string as it was. Returns the string.
+  // format %s takes a char text and %ls a char16_t text. An invalid format,
+  // %n, a width or precision above INT32_MAX (a '*' width of INT_MIN too) or
+  // a text longer than INT32_MAX units throws
+  // std::invalid_argument("ICString::Format invalid format!") before anything
+  // is allocated and leaves the string as it was. Returns the string.
   ICString& Format(const TChar* format, ...) requires kUnique;
   // Format over an argument list, which it only reads through copies.
   ICString& FormatV(const TChar* format, std::va_list args) requires kUnique;
