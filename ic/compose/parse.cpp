@@ -315,11 +315,11 @@ double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSepa
 
   if constexpr (std::is_same_v<TChar, char>) {
     // A number that starts with a digit, has '.' as its point and no group
-    // unit reads exactly as std::from_chars reads it, up to an 'e' without
-    // digits (consumed here) and a group unit after the digits (the general
-    // path below takes those). from_chars needs the end of the text: it is
-    // looked for among the next kShortNumber units only, so a long text
-    // after the number costs nothing.
+    // unit reads exactly as std::from_chars reads it, unless from_chars stops
+    // at an 'e' (one without digits, which the grammar consumes, or a second
+    // one) or at a group unit: the general path below takes those. from_chars
+    // needs the end of the text: it is looked for among the next kShortNumber
+    // units only, so a long text after the number costs nothing.
     if (IsDigit(*text) && decimalSeparator == '.' && groupSeparator != '.' &&
         groupSeparator != 'e' && groupSeparator != 'E') {
       const void* const terminator = std::memchr(text, 0, kShortNumber);
@@ -329,11 +329,7 @@ double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSepa
       const auto result = std::from_chars(text, last, magnitude, std::chars_format::general);
       const char* end = result.ptr;
       if (result.ec == std::errc() && (end != last || terminator != nullptr) &&
-          (*end == 0 || *end != groupSeparator)) {
-        if (*end == 'e' || *end == 'E') {
-          ++end;
-          if (*end == '-' || *end == '+') ++end;
-        }
+          (*end == 0 || *end != groupSeparator) && *end != 'e' && *end != 'E') {
         cursor = end;
         return negative ? -magnitude : magnitude;
       }

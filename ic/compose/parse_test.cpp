@@ -365,6 +365,10 @@ TYPED_TEST(ParseIntegerTest, ParseDoubleSeparatorsExponentsAndEnds) {
       {"1.5", 0, 0, 1, 1},
       {"+0.25x", '.', ',', 0.25, 5},
       {"1.2.3", '.', ',', 1.2, 3},
+      // A second exponent is not read.
+      {"1e5e3", '.', ',', 1e5, 3},
+      {"0000000000000000e-400000000000e-400", '.', '\'', 0, 30},
+      {"2e-5E", '.', 0, 2e-5, 4},
       // A zero mantissa is 0 whatever the exponent.
       {"0e999999999999", '.', ',', 0, 14},
       {"0.000e-999999", '.', ',', 0, 13},
