@@ -426,8 +426,7 @@ TYPED_TEST(ParseIntegerTest, ParseDoubleRoundsToNearestWithEveryDigit) {
   const TDoubleCase cases[] = {
       // Just past a tie: the digits after the 19th decide.
       {"9007199254740993.0000000000000001", '.', 0, 9007199254740994.0, 33},
-      {"1.00000000000000011102230246251565404236316680908203125000001", '.', 0, kOnePlusUlp,
-       61},
+      {"1.00000000000000011102230246251565404236316680908203125000001", '.', 0, kOnePlusUlp, 61},
       // Exact ties go to the even neighbour, up or down.
       {"9007199254740993", '.', 0, 9007199254740992.0, 16},
       {"9007199254740995", '.', 0, 9007199254740996.0, 16},
@@ -445,8 +444,8 @@ TYPED_TEST(ParseIntegerTest, ParseDoubleRoundsToNearestWithEveryDigit) {
   };
   const std::string tieUp = tie + "1";
   std::vector<TDoubleCase> rows(std::begin(cases), std::end(cases));
-  rows.push_back({tieUp.c_str(), '.', 0, 9007199254740994.0,
-                  static_cast<std::ptrdiff_t>(tieUp.size())});
+  rows.push_back(
+      {tieUp.c_str(), '.', 0, 9007199254740994.0, static_cast<std::ptrdiff_t>(tieUp.size())});
   for (const auto& c : rows) {
     std::string comma = c.text;
     for (char& unit : comma) unit = unit == '.' ? ',' : unit;
@@ -468,9 +467,9 @@ TYPED_TEST(ParseIntegerTest, ParseDoubleRoundsToNearestWithEveryDigit) {
   }
   // The fraction reader rounds the same way.
   for (const auto& [text, expected] :
-       {std::pair<const char*, double>{"500000000000000055511151231257827021181583404541015625", 0.5},
-        {"5000000000000000555111512312578270211815834045410156250001",
-         std::nextafter(0.5, 1.0)},
+       {std::pair<const char*, double>{"500000000000000055511151231257827021181583404541015625",
+                                       0.5},
+        {"5000000000000000555111512312578270211815834045410156250001", std::nextafter(0.5, 1.0)},
         {"125x", 0.125}}) {
     const auto units = Units<C>(text);
     const C* cursor = units.c_str();

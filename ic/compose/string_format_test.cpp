@@ -289,8 +289,7 @@ TYPED_TEST(FormatLengthTest, ArgumentWidthsPastInt32MaxAreRefusedBeforeAllocatin
   refused("width INT_MIN", [&] { s.Format(U<S>("%*d").c_str(), INT_MIN, 1); });
   refused("width INT_MIN, left", [&] { s.Format(U<S>("%-*d").c_str(), INT_MIN, 1); });
   refused("two widths of 2^30", [&] { s.Format(U<S>("%*d%*d").c_str(), kHalf, 1, kHalf, 2); });
-  refused("width INT_MAX and one more unit",
-          [&] { s.Format(U<S>("%*dx").c_str(), INT_MAX, 1); });
+  refused("width INT_MAX and one more unit", [&] { s.Format(U<S>("%*dx").c_str(), INT_MAX, 1); });
   refused("precision INT_MAX of an integer and a sign",
           [&] { s.Format(U<S>("%+.*d").c_str(), INT_MAX, 1); });
   refused("precision INT_MAX of a float", [&] { s.Format(U<S>("%.*f").c_str(), INT_MAX, 1.0); });

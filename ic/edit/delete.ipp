@@ -23,10 +23,16 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Delete(TPosition start, st
   }
   if (c == 0) return *this;  // nothing to remove: sharing and borrowing stay
   const bool codepoints = _CountsCodepoints(start);
-  if (codepoints && s != TPosition::kEnd) s = TCharTraits<TChar>::CodepointsToUnits(m_pData, s);
   const std::int64_t length = GetLength();
+  // Codepoints are counted over the stored length: zero units are characters.
+  const TChar* const end = m_pData + length;
+  if (codepoints && s != TPosition::kEnd) {
+    s = TCharTraits<TChar>::CodepointsToUnits(m_pData, end, s);
+  }
   if (s >= length) return *this;
-  if (codepoints && c != TPosition::kEnd) c = TCharTraits<TChar>::CodepointsToUnits(m_pData + s, c);
+  if (codepoints && c != TPosition::kEnd) {
+    c = TCharTraits<TChar>::CodepointsToUnits(m_pData + s, end, c);
+  }
   if (c < length - s) {
     _MakeWritable(length);
     std::memmove(m_pData + s, m_pData + s + c,
@@ -56,6 +62,7 @@ void ICString<TChar, TStorage>::AssignMid(const ICString& source, TPosition star
   } else if (from == nullptr) {
     Assign(from, 0);
   } else {
-    Assign(from, static_cast<std::int64_t>(TCharTraits<TChar>::Length(from)));
+    // The tail by the source's known length: zero units inside are data.
+    Assign(from, source.GetLength() - (from - source.c_str()));
   }
 }

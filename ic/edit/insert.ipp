@@ -149,7 +149,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Pad(char32_t fill, TPositi
   const std::int64_t length = GetLength();
   std::int64_t current = length;
   if (_CountsCodepoints(width)) {
-    current = TCharTraits<TChar>::CountCodepoints(m_pData);
+    // Over the stored length: zero units inside are characters.
+    current = TCharTraits<TChar>::CountCodepoints(m_pData, m_pData + length);
   } else if (b > 1) {
     return *this;  // a width in bytes cannot take whole multi-byte fills
   }

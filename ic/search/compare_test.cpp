@@ -100,10 +100,19 @@ TYPED_TEST(CompareTest, EqualsIgnoringNeverAllocatesForLargeSets) {
     bool equal;
   };
   const TCase cases[] = {
-      {"a-b\xC4\x80" "c", "abc", true},            // U+0100, the first member
-      {"a\xC8\xAB" "bc\xE4\xB8\x80", "abc", true},  // U+022B and U+4E00, the last ones
-      {"abc", "a\xC6\x80" "b-c", true},              // U+0180, in the middle
-      {"ab\xCC\x80" "c", "abc", false},              // U+0300 is no member
+      {"a-b\xC4\x80"
+       "c",
+       "abc", true},  // U+0100, the first member
+      {"a\xC8\xAB"
+       "bc\xE4\xB8\x80",
+       "abc", true},  // U+022B and U+4E00, the last ones
+      {"abc",
+       "a\xC6\x80"
+       "b-c",
+       true},  // U+0180, in the middle
+      {"ab\xCC\x80"
+       "c",
+       "abc", false},  // U+0300 is no member
       {"abc", "abd", false},
   };
   S s;
