@@ -91,6 +91,10 @@ struct TCharTraits<char> {
     return UTF8EncodedLength(codepoint);
   }
   static bool Encode(char*& cursor, char32_t codepoint) {
+    if (codepoint < 0x80) {  // ASCII, without the call
+      *cursor++ = static_cast<char>(codepoint);
+      return true;
+    }
     return EncodeUTF8Codepoint(cursor, codepoint);
   }
 

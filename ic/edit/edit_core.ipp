@@ -52,7 +52,7 @@ TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offs
     // Growing: head and tail go once into a new block of exactly the total,
     // with the gap between them, and the new block takes the string's place.
     ICString<TChar, TUniqueStorage> fresh;
-    fresh._ReallocateStorage(total, TReallocateMode::None);  // throws before any change
+    fresh._AllocateStorage(total);  // throws before any change
     std::memcpy(fresh.m_pData, m_pData, static_cast<std::size_t>(offset) * sizeof(TChar));
     std::memcpy(fresh.m_pData + offset + count, m_pData + offset,
                 static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
