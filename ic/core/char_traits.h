@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "ic/core/utf8.h"
@@ -30,51 +29,24 @@ struct TCharTraits<char> {
   // Codepoints of `text` up to its first zero unit.
   static std::int64_t CountCodepoints(const char* text) { return CountUTF8Codepoints(text); }
 
-  // Over a stored text [text, end), where a zero unit is data: steps over at
-  // most n characters, each zero unit one of them, and sets `count` to the
-  // characters stepped (fewer than n only when `end` came first). The runs
-  // between zero units are stepped by StepUTF8Codepoints, so the sequences
-  // are those of every other walk. Reads nothing at or past `end`.
+  // Over a stored text [text, end), where a zero unit is data (one character
+  // of its own): steps over at most n characters and sets `count` to those
+  // stepped (fewer than n only when `end` came first).
   static const char* StepCodepoints(const char* text, const char* end, std::int64_t n,
                                     std::int64_t& count) {
-    count = 0;
-    const char* p = text;
-    while (count < n && p < end) {
-      // n characters take at most 4n units, so the zero unit is looked for
-      // that far only.
-      const std::int64_t left = n - count;
-      const std::int64_t room = end - p;
-      const std::int64_t reach = left > room / 4 ? room : left * 4;
-      const auto* zero =
-          static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(reach)));
-      std::int64_t stepped = 0;
-      p = StepUTF8Codepoints(p, zero != nullptr ? zero : p + reach, left, stepped);
-      count += stepped;
-      if (count < n && zero != nullptr && p == zero) {
-        ++p;  // the zero unit is one character
-        ++count;
-      }
-    }
-    return p;
+    return StepUTF8Codepoints(text, end, n, count);
   }
-  // Code units of the first n characters of the stored text [text, end)
-  // (zero units inside counted as characters); all of it when it has fewer.
+  // Code units of the first n characters of the stored text [text, end); all
+  // of it when it has fewer.
   static std::int64_t CodepointsToUnits(const char* text, const char* end, std::int64_t n) {
     std::int64_t count = 0;
-    return StepCodepoints(text, end, n, count) - text;
+    return StepUTF8Codepoints(text, end, n, count) - text;
   }
-  // Characters of the stored text [text, end), zero units inside included;
-  // *end must be the terminator.
+  // Characters of the stored text [text, end), zero units inside included.
   static std::int64_t CountCodepoints(const char* text, const char* end) {
-    std::int64_t count = 0;
-    for (const char* p = text;;) {
-      count += CountUTF8Codepoints(p);
-      p += Length(p);
-      if (p >= end) return count;
-      ++p;  // a zero unit inside: one character
-      ++count;
-    }
+    return CountUTF8CodepointsBetween(text, end);
   }
+
   // The start of the sequence after the first n (n > 0) sequences, or null
   // when the text ends before n sequences (n sequences exactly end at the
   // terminator).
