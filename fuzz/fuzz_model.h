@@ -36,15 +36,20 @@ struct TSequence {
   std::size_t length = 0;  // bytes; 0 at the terminator or the limit
 };
 
-// The sequence at `at` in `text`, cut at a zero byte and at `limit` bytes.
+// The sequence at `at` in `text`: as long as its lead byte announces, but
+// ended before the first byte that is not a continuation byte (0x80-0xBF, so
+// never a zero byte) and at `limit` bytes; a stray continuation byte is a
+// sequence of its own.
 inline TSequence Sequence(const std::string& text, std::size_t at, std::size_t limit) {
   if (at >= limit || text[at] == 0) return {};
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return {lead, 1};
+  if (lead < 0xC0) return {0xDC00u + lead, 1};  // a stray continuation byte, alone
   const int announced = Announced(lead);
   std::uint32_t value = lead & (0x3Fu >> (announced - 1));
   std::size_t length = 1;
-  while (static_cast<int>(length) < announced && at + length < limit && text[at + length] != 0) {
+  while (static_cast<int>(length) < announced && at + length < limit &&
+         (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) {
     value = (value << 6) | (static_cast<unsigned char>(text[at + length]) & 0x3Fu);
     ++length;
   }
