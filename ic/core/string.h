@@ -1598,8 +1598,9 @@ class ICString {
   // null or empty text, a negative or out-of-range position, a codepoint
   // without a form in this encoding) leave the string exactly as it was,
   // decided before anything is grown or written. In char strings a position
-  // whose `inCodeUnits` is 0 counts codepoints; TPosition::kEnd is never
-  // converted. Growth is exact (no doubling). A text that lies in the string's
+  // whose `inCodeUnits` is 0 counts codepoints, over the stored length (a
+  // zero unit inside the text is data and one character); TPosition::kEnd is
+  // never converted. Growth is exact (no doubling). A text that lies in the string's
   // own block is read as it stood before the call. Sizes that cannot be
   // represented raise std::bad_alloc with the string unchanged. Codepoints are
   // char32_t; a char stands for U+0000-U+00FF (its byte value, never
@@ -1624,8 +1625,9 @@ class ICString {
   // then grows as TUniqueStorage. The caller writes and sets the end.
   void _PrepareEdit(std::int64_t m);
   // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
-  // negative position or one past the length; codepoint positions past the
-  // last character are the end; kEnd is refused unless it equals the length.
+  // negative position or one past the length; codepoint positions count over
+  // the stored length (a zero unit is a character), and those past the last
+  // character are the end; kEnd is refused unless it equals the length.
   std::int64_t _EditOffset(TPosition position) const;
   // Edit core. `result`, built in a fresh block, takes the string's place:
   // TUniqueStorage frees its block and takes the new one (an ICStringInline
@@ -1765,10 +1767,12 @@ class ICString {
 
   // Gives this string the text of `source` from `start` to its end (start <= 0:
   // all of it; past the end: the empty text). With this string as the source
-  // the tail moves to the front in place. TUniqueStorage and TSharedStorage
-  // copy up to the source's first zero unit from `start`; TLightStorage
-  // borrows the source's text without copying (valid only while the source
-  // lives unchanged; text inside this string's own block is copied first).
+  // the tail moves to the front in place. Codepoint starts count over the
+  // stored length (a zero unit is a character). TUniqueStorage and
+  // TSharedStorage copy the tail by the source's length, zero units included;
+  // TLightStorage borrows the source's text without copying, to its first
+  // zero unit (valid only while the source lives unchanged; text inside this
+  // string's own block is copied first).
   void AssignMid(const ICString& source, TPosition start);
 
   // ---- Replacing, trimming, collapsing and title case (ic/edit/) ----

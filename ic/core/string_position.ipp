@@ -14,13 +14,10 @@ bool ICString<TChar, TStorage>::_ResolvePosition(TPosition& position, bool resul
     return resultIfNegative;
   }
   if (position.value == 0) return true;
-  const std::int64_t length = knownLength < 0 ? GetLength() : knownLength;
-  // Codepoints are counted over the stored length: zero units inside are
-  // characters.
   if (_CountsCodepoints(position) && position.value != TPosition::kEnd) {
-    position.value =
-        TCharTraits<TChar>::CodepointsToUnits(m_pData, m_pData + length, position.value);
+    position.value = TCharTraits<TChar>::CodepointsToUnits(m_pData, position.value);
   }
+  const std::int64_t length = knownLength < 0 ? GetLength() : knownLength;
   if (position.value <= length) return true;
   if (!clamp) return false;
   position.value = length;
@@ -37,16 +34,15 @@ const TChar* ICString<TChar, TStorage>::_ResolveRange(std::int64_t& count, TPosi
     start.value = 0;
   }
   const bool codepoints = _CountsCodepoints(start);
-  const std::int64_t length = GetLength();
-  const TChar* const end = m_pData + length;
   if (codepoints && start.value != TPosition::kEnd) {
-    start.value = TCharTraits<TChar>::CodepointsToUnits(m_pData, end, start.value);
+    start.value = TCharTraits<TChar>::CodepointsToUnits(m_pData, start.value);
   }
+  const std::int64_t length = GetLength();
   if (start.value >= length) return nullptr;
   const TChar* const begin = m_pData + start.value;
   if (requested < 0) requested = 0;
   if (codepoints && requested != TPosition::kEnd) {
-    requested = TCharTraits<TChar>::CodepointsToUnits(begin, end, requested);
+    requested = TCharTraits<TChar>::CodepointsToUnits(begin, requested);
   }
   count = std::min(length - start.value, requested);
   return begin;
@@ -55,13 +51,10 @@ const TChar* ICString<TChar, TStorage>::_ResolveRange(std::int64_t& count, TPosi
 template <class TChar, class TStorage>
 const TChar* ICString<TChar, TStorage>::GetPointerAt(TPosition position) const {
   if (position.value <= 0) return m_pData;
-  // Codepoints: one walk over the stored length (zero units inside are
-  // characters) that stops after `value` of them.
+  // Codepoints: one walk that stops after `value` sequences or at the first
+  // zero unit, whichever comes first.
   if (_CountsCodepoints(position)) {
-    std::int64_t count = 0;
-    const TChar* const p =
-        TCharTraits<TChar>::StepCodepoints(m_pData, m_pData + GetLength(), position.value, count);
-    return count < position.value ? nullptr : p;
+    return TCharTraits<TChar>::PointerAfterCodepoints(m_pData, position.value);
   }
   if (GetLength() < position.value) return nullptr;
   return m_pData + position.value;
@@ -81,7 +74,7 @@ bool ICString<TChar, TStorage>::_IsWithinCapacity(TPosition size) const
   if (size.value < 0) return false;
   std::int64_t n = size.value;
   if (_CountsCodepoints(size) && n != TPosition::kEnd) {
-    n = TCharTraits<TChar>::CodepointsToUnits(m_pData, m_pData + GetLength(), n);
+    n = TCharTraits<TChar>::CodepointsToUnits(m_pData, n);
   }
   return n <= _GetCapacity();
 }

@@ -197,6 +197,29 @@ TYPED_TEST(DeleteTest, AssignMidFromItselfWorksInPlace) {
       subject.ExpectOthersIntact(what);
     }
   }
+  if constexpr (!S::kLight) {
+    // Zero units inside are data, from itself as from another string: the
+    // tail keeps them and codepoint starts count them.
+    struct TZeroRow {
+      const char* what;
+      TPosition start;
+      TUnits<S> expected;
+    };
+    const TZeroRow zeroRows[] = {
+        {"a zero unit in the tail", CU(1), Z<S>("b\0cd", 4)},
+        {"a codepoint start past a zero unit", CP(3), U<S>("cd")},
+        {"a codepoint start at a zero unit", CP(2), Z<S>("\0cd", 3)},
+    };
+    for (TState state : StatesOf<S>()) {
+      for (const auto& row : zeroRows) {
+        const std::string what = std::string(row.what) + " (" + Name(state) + ")";
+        TSubject<S> subject(Z<S>("ab\0cd", 5), state);
+        subject.s.AssignMid(subject.s, row.start);
+        EXPECT_EQ(All(subject.s), row.expected) << what;
+        subject.ExpectOthersIntact(what);
+      }
+    }
+  }
   if constexpr (S::kShared) {
     // Past the end a shared string only gives up its share.
     TSubject<S> subject(U<S>("abcdef"), TState::Shared);

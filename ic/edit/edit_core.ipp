@@ -71,8 +71,13 @@ TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offs
 template <class TChar, class TStorage>
 std::int64_t ICString<TChar, TStorage>::_EditOffset(TPosition position) const {
   const std::int64_t length = GetLength();
-  if (!_ResolvePosition(position, false, false, length)) return -1;
-  return position.value;
+  if (position.value < 0) return -1;
+  // Edits count codepoints over the stored length: zero units inside are
+  // characters (the searches end their text at the first one instead).
+  if (_CountsCodepoints(position) && position.value != TPosition::kEnd) {
+    return TCharTraits<TChar>::CodepointsToUnits(m_pData, m_pData + length, position.value);
+  }
+  return position.value <= length ? position.value : -1;
 }
 
 template <class TChar, class TStorage>
