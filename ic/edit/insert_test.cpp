@@ -168,6 +168,22 @@ TYPED_TEST(InsertTest, CodepointPositionsCountZeroUnitsAsCharacters) {
             "c",
             7, u"--a\0\u00E9c", 6)},
       {"pad to the width it has", aec, [](S& s) { s.Pad(U'-', CP(4), false); }, std::nullopt},
+      // The ends: the last character, one past it (the end for codepoints,
+      // refused for units), and the refused positions.
+      {"insert at the fourth character's end", aec, [&](S& s) { s.Insert(x.c_str(), CP(4)); },
+       with("a\0\xC3\xA9"
+            "cX",
+            6, u"a\0\u00E9cX", 5)},
+      {"insert one past the last character", aec, [&](S& s) { s.Insert(x.c_str(), CP(5)); },
+       Per<S>(std::string("a\0\xC3\xA9"
+                          "cX",
+                          6),
+              std::nullopt)},
+      {"insert at -1", aec, [&](S& s) { s.Insert(x.c_str(), CP(-1)); }, std::nullopt},
+      {"insert at the minimum", aec, [&](S& s) { s.Insert(x.c_str(), CP(INT64_MIN)); },
+       std::nullopt},
+      {"insert at kEnd", aec, [&](S& s) { s.Insert(x.c_str(), CP(TPosition::kEnd)); },
+       std::nullopt},
   });
 }
 
