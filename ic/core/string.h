@@ -1041,9 +1041,11 @@ class ICString {
   // ic/compose/format_text.h), the same on every platform; the capacity ends
   // equal to the length. A null format gives the empty string. In a wide
   // format %s takes a char16_t text and %hs a UTF-8 char text; in a narrow
-  // format %s takes a char text and %ls a char16_t text. An invalid format or
-  // %n throws std::invalid_argument("ICString::Format invalid format!") and
-  // leaves the string as it was. Returns the string.
+  // format %s takes a char text and %ls a char16_t text. An invalid format,
+  // %n, a width or precision above INT32_MAX (a '*' width of INT_MIN too) or
+  // a text longer than INT32_MAX units throws
+  // std::invalid_argument("ICString::Format invalid format!") before anything
+  // is allocated and leaves the string as it was. Returns the string.
   ICString& Format(const TChar* format, ...) requires kUnique;
   // Format over an argument list, which it only reads through copies.
   ICString& FormatV(const TChar* format, std::va_list args) requires kUnique;
@@ -1064,8 +1066,9 @@ class ICString {
   // They read the text from the data pointer (up to its first zero unit) and
   // never change the string. Positions count code units.
 
-  // The leading integer of the text as atoi reads it (blanks, one sign,
-  // digits), saturating at the int limits; 0 when there is none.
+  // The leading integer of the text as atoi reads it (space, TAB, LF, VT, FF
+  // and CR skipped, one sign, digits), saturating at the int limits; 0 when
+  // there is none.
   int ToInt() const;
   // ParseDouble (ic/compose/parse.h) from index `position`; `position` moves
   // to the index after the last unit consumed. A position past the length
@@ -1595,8 +1598,9 @@ class ICString {
   // null or empty text, a negative or out-of-range position, a codepoint
   // without a form in this encoding) leave the string exactly as it was,
   // decided before anything is grown or written. In char strings a position
-  // whose `inCodeUnits` is 0 counts codepoints; TPosition::kEnd is never
-  // converted. Growth is exact (no doubling). A text that lies in the string's
+  // whose `inCodeUnits` is 0 counts codepoints, over the stored length (a
+  // zero unit inside the text is data and one character); TPosition::kEnd is
+  // never converted. Growth is exact (no doubling). A text that lies in the string's
   // own block is read as it stood before the call. Sizes that cannot be
   // represented raise std::bad_alloc with the string unchanged. Codepoints are
   // char32_t; a char stands for U+0000-U+00FF (its byte value, never
@@ -1621,8 +1625,9 @@ class ICString {
   // then grows as TUniqueStorage. The caller writes and sets the end.
   void _PrepareEdit(std::int64_t m);
   // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
-  // negative position or one past the length; codepoint positions past the
-  // last character are the end; kEnd is refused unless it equals the length.
+  // negative position or one past the length; codepoint positions count over
+  // the stored length (a zero unit is a character), and those past the last
+  // character are the end; kEnd is refused unless it equals the length.
   std::int64_t _EditOffset(TPosition position) const;
   // Edit core. `result`, built in a fresh block, takes the string's place:
   // TUniqueStorage frees its block and takes the new one (an ICStringInline
@@ -1762,10 +1767,12 @@ class ICString {
 
   // Gives this string the text of `source` from `start` to its end (start <= 0:
   // all of it; past the end: the empty text). With this string as the source
-  // the tail moves to the front in place. TUniqueStorage and TSharedStorage
-  // copy up to the source's first zero unit from `start`; TLightStorage
-  // borrows the source's text without copying (valid only while the source
-  // lives unchanged; text inside this string's own block is copied first).
+  // the tail moves to the front in place. Codepoint starts count over the
+  // stored length (a zero unit is a character). TUniqueStorage and
+  // TSharedStorage copy the tail by the source's length, zero units included;
+  // TLightStorage borrows the source's text without copying, to its first
+  // zero unit (valid only while the source lives unchanged; text inside this
+  // string's own block is copied first).
   void AssignMid(const ICString& source, TPosition start);
 
   // ---- Replacing, trimming, collapsing and title case (ic/edit/) ----
