@@ -497,14 +497,24 @@ class ICString {
       m_pData = source.m_pData;
       source.m_pData = NullChars();
     } else {
-      if (!source.m_Light.Heap) {
-        _CopyLightUnowned(source);
+      // Field by field, each read as wide as it was written (a source made
+      // just before, as in a vector's push_back, then forwards from the
+      // stores): borrowed text keeps its pointer and cached length, inline
+      // text is copied into this object's own buffer, an owned block changes
+      // owner.
+      m_pData = source.m_pData;
+      m_Light.Heap = source.m_Light.Heap;
+      if (source.m_Light.Heap) {
+        m_Light.Length = 0;
+        source.m_pData = NullChars();
+        source.m_Light.Length = 0;
         return;
       }
-      m_pData = source.m_pData;
-      m_Light.Length = 0;
-      source.m_pData = NullChars();
-      source.m_Light.Length = 0;
+      m_Light.Length = source.m_Light.Length;
+      if (source.m_pData == source.m_Light.Inline) {
+        std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
+        m_pData = m_Light.Inline;
+      }
     }
   }
 
