@@ -109,6 +109,38 @@ struct TLightFields<TChar, TLightStorage> {
   TChar Inline[kInlineUnits] = {};
 };
 
+// memmove of `bytes` bytes, with the short pieces a writer appends most
+// (up to 16 bytes) copied inline: every byte is loaded before any is stored,
+// so the ranges may overlap.
+inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  if (bytes > 16) {
+    std::memmove(d, s, bytes);
+  } else if (bytes >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + bytes - 8, 8);
+    std::memcpy(d, &head, 8);
+    std::memcpy(d + bytes - 8, &tail, 8);
+  } else if (bytes >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + bytes - 4, 4);
+    std::memcpy(d, &head, 4);
+    std::memcpy(d + bytes - 4, &tail, 4);
+  } else if (bytes > 0) {
+    const unsigned char first = s[0];
+    const unsigned char middle = s[bytes / 2];
+    const unsigned char last = s[bytes - 1];
+    d[0] = first;
+    d[bytes / 2] = middle;
+    d[bytes - 1] = last;
+  }
+}
+
 // A single-character argument of the search and suffix members: char (its
 // byte value), char16_t or char32_t. Other integers are not characters here.
 template <class T>
@@ -1176,14 +1208,16 @@ class ICString {
     if constexpr (kShared) {
       if (TStringHeader::PolicyWord(m_pData) != 0) return false;
     }
-    if (text == nullptr || cursor < 0 || count < 0 || _IsNullData() ||
-        count > TStringHeader::Capacity(m_pData) - cursor) {
+    TChar* const data = m_pData;  // in locals: the copy may not reload them
+    const std::int64_t at = cursor;
+    if (text == nullptr || at < 0 || count < 0 || data == NullChars() ||
+        count > TStringHeader::Capacity(data) - at) {
       return false;
     }
-    std::memmove(m_pData + cursor, text, static_cast<std::size_t>(count) * sizeof(TChar));
-    cursor += count;
-    m_pData[cursor] = 0;
-    TStringHeader::MarkUncounted(m_pData);
+    ic::detail::MoveSmallOrLarge(data + at, text, static_cast<std::size_t>(count) * sizeof(TChar));
+    data[at + count] = 0;
+    TStringHeader::MarkUncounted(data);
+    cursor = at + count;
     return true;
   }
 
