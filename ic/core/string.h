@@ -109,6 +109,18 @@ struct TLightFields<TChar, TLightStorage> {
   TChar Inline[kInlineUnits] = {};
 };
 
+// The first and the last word of `bytes` bytes (sizeof(TWord) <= bytes <=
+// 2 * sizeof(TWord)): both loaded, then both stored.
+template <class TWord>
+inline void MoveHeadAndTail(unsigned char* d, const unsigned char* s, std::size_t bytes) {
+  TWord head;
+  TWord tail;
+  std::memcpy(&head, s, sizeof head);
+  std::memcpy(&tail, s + bytes - sizeof tail, sizeof tail);
+  std::memcpy(d, &head, sizeof head);
+  std::memcpy(d + bytes - sizeof tail, &tail, sizeof tail);
+}
+
 // memmove of `bytes` bytes, with the short pieces a writer appends most
 // (up to 16 bytes) copied inline: every byte is loaded before any is stored,
 // so the ranges may overlap.
@@ -118,19 +130,9 @@ inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
   if (bytes > 16) {
     std::memmove(d, s, bytes);
   } else if (bytes >= 8) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, s, 8);
-    std::memcpy(&tail, s + bytes - 8, 8);
-    std::memcpy(d, &head, 8);
-    std::memcpy(d + bytes - 8, &tail, 8);
+    MoveHeadAndTail<std::uint64_t>(d, s, bytes);
   } else if (bytes >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, s, 4);
-    std::memcpy(&tail, s + bytes - 4, 4);
-    std::memcpy(d, &head, 4);
-    std::memcpy(d + bytes - 4, &tail, 4);
+    MoveHeadAndTail<std::uint32_t>(d, s, bytes);
   } else if (bytes > 0) {
     const unsigned char first = s[0];
     const unsigned char middle = s[bytes / 2];

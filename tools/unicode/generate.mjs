@@ -257,6 +257,39 @@ const kCaseBlockSize = 1 << kCaseBlockShift;
 const kCaseGrowingLeadMask = 0xfc;
 const kCaseGrowingLeadValue = 0xc8;
 
+// A two-stage table: the values of each of `blockCount` blocks (valuesOf(b)),
+// every distinct block kept once, after the blocks of `first`. Returns the
+// blocks and, per block, the index of its values.
+function distinctBlocks(blockCount, valuesOf, first = []) {
+  const blocks = [...first];
+  const keys = new Map(blocks.map((values, i) => [values.join(','), i]));
+  const stage1 = [];
+  for (let b = 0; b < blockCount; ++b) {
+    const values = valuesOf(b);
+    const key = values.join(',');
+    if (!keys.has(key)) {
+      keys.set(key, blocks.length);
+      blocks.push(values);
+    }
+    stage1.push(keys.get(key));
+  }
+  return { blocks, stage1 };
+}
+
+// Numbers as the lines of a C++ initialiser, `perLine` a line after `indent`.
+function numberLines(values, perLine, indent) {
+  const lines = [];
+  for (let i = 0; i < values.length; i += perLine) {
+    lines.push(indent + values.slice(i, i + perLine).map((v) => ` ${v},`).join(''));
+  }
+  return lines;
+}
+
+// The blocks of a two-stage table as braced rows of `perLine` numbers.
+function blockRows(blocks, perLine) {
+  return blocks.map((values) => ['    {', ...numberLines(values, perLine, '     '), '    },'].join('\n'));
+}
+
 function utf8Length(c) {
   return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
@@ -277,22 +310,14 @@ async function caseIndex(data) {
   const limit = blockCount << kCaseBlockShift;
 
   const direction = (name, map) => {
-    const blocks = [new Array(kCaseBlockSize).fill(0)];
-    const keys = new Map([[blocks[0].join(','), 0]]);
-    const stage1 = [];
-    for (let b = 0; b < blockCount; ++b) {
+    const { blocks, stage1 } = distinctBlocks(blockCount, (b) => {
       const deltas = [];
       for (let i = 0; i < kCaseBlockSize; ++i) {
         const c = (b << kCaseBlockShift) | i;
         deltas.push((map.get(c) ?? c) - c);
       }
-      const key = deltas.join(',');
-      if (!keys.has(key)) {
-        keys.set(key, blocks.length);
-        blocks.push(deltas);
-      }
-      stage1.push(keys.get(key));
-    }
+      return deltas;
+    }, [new Array(kCaseBlockSize).fill(0)]);
     expect(blocks.length <= 256, `case index: ${name} has ${blocks.length} blocks`);
     // Every mapping that lengthens the UTF-8 form starts at a lead the
     // rewrites look for before they write.
@@ -303,17 +328,8 @@ async function caseIndex(data) {
       expect((utf8Lead(from) & kCaseGrowingLeadMask) === kCaseGrowingLeadValue,
              `case index: ${name} of ${hex(from)} grows from lead ${hex(utf8Lead(from), 2)}`);
     }
-    const rows = blocks.map((deltas) => {
-      const lines = [];
-      for (let i = 0; i < deltas.length; i += 8) {
-        lines.push('     ' + deltas.slice(i, i + 8).map((d) => ` ${d},`).join(''));
-      }
-      return ['    {', ...lines, '    },'].join('\n');
-    });
-    const stage1Lines = [];
-    for (let i = 0; i < stage1.length; i += 16) {
-      stage1Lines.push('   ' + stage1.slice(i, i + 16).map((v) => ` ${v},`).join(''));
-    }
+    const rows = blockRows(blocks, 8);
+    const stage1Lines = numberLines(stage1, 16, '   ');
     return { blocks: blocks.length, growing, rows, stage1Lines };
   };
 
@@ -889,30 +905,11 @@ async function categoryIndex(data) {
   }
 
   const blockCount = (kLastCodepoint + 1) >> kCategoryBlockShift;
-  const blocks = [];
-  const keys = new Map();
-  const stage1 = [];
-  for (let b = 0; b < blockCount; ++b) {
-    const values = Array.from(value.subarray(b << kCategoryBlockShift, (b + 1) << kCategoryBlockShift));
-    const key = values.join(',');
-    if (!keys.has(key)) {
-      keys.set(key, blocks.length);
-      blocks.push(values);
-    }
-    stage1.push(keys.get(key));
-  }
+  const { blocks, stage1 } = distinctBlocks(blockCount, (b) =>
+    Array.from(value.subarray(b << kCategoryBlockShift, (b + 1) << kCategoryBlockShift)));
   expect(blocks.length <= 256, `category index: ${blocks.length} blocks`);
-  const rows = blocks.map((values) => {
-    const lines = [];
-    for (let i = 0; i < values.length; i += 16) {
-      lines.push('     ' + values.slice(i, i + 16).map((v) => ` ${v},`).join(''));
-    }
-    return ['    {', ...lines, '    },'].join('\n');
-  });
-  const stage1Lines = [];
-  for (let i = 0; i < stage1.length; i += 16) {
-    stage1Lines.push('   ' + stage1.slice(i, i + 16).map((v) => ` ${v},`).join(''));
-  }
+  const rows = blockRows(blocks, 16);
+  const stage1Lines = numberLines(stage1, 16, '   ');
   const maskLines = members.map((mask, i) =>
     `    0x${mask.toString(16).toUpperCase().padStart(16, '0')}u,  // ${names[i]}`);
   return {
