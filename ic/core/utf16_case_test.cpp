@@ -71,7 +71,9 @@ TEST(UTF16UnitCase, ASCIIOnlyFoldIsTakenOnlyInTheCLocale) {
   ASSERT_TRUE(UTF16CaseIsASCIIOnly());
   {
     TCTypeLocale posix({"POSIX"});
-    if (!posix.Name().empty()) EXPECT_TRUE(UTF16CaseIsASCIIOnly());
+    if (!posix.Name().empty()) {
+      EXPECT_TRUE(UTF16CaseIsASCIIOnly());
+    }
   }
   TCTypeLocale locale({"C.UTF-8", "C.utf8", "en_US.UTF-8", ".1252", "English_United States.1252"});
   if (locale.Name().empty()) GTEST_SKIP() << "no locale with Latin letters is installed";
