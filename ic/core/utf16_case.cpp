@@ -5,10 +5,6 @@
 #include <cstring>
 #include <cwctype>
 
-#if !defined(_WIN32)
-#include <locale.h>
-#endif
-
 namespace {
 
 // The mapped value as a unit, or `unit` when it needs more than 16 bits (only

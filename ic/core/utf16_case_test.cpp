@@ -7,10 +7,6 @@
 #include <initializer_list>
 #include <string>
 
-#if !defined(_WIN32)
-#include <locale.h>
-#endif
-
 #include "ic/core/string.h"
 
 namespace {
