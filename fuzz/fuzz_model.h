@@ -147,9 +147,11 @@ inline char16_t AsciiUpper(char16_t c) {
 
 // Collapsing runs of well-formed 8-bit text whose run and quote sets hold
 // ASCII members only, byte by byte: no multi-byte sequence is a member or
-// holds an ASCII byte, so every byte that no rule takes is copied as it is. A quote copies up to and
-// including its twin (or to the end); a run, quotes of the run set included,
-// becomes one replacement, none at the start or the end under `trim`.
+// holds an ASCII byte, so every byte that no rule takes is copied as it is.
+// A quote copies up to and including its twin (or to the end); a run, quotes
+// of the run set included, becomes one replacement, none at the start or the
+// end under `trim`. (Malformed text differs: a lone lead decodes to its low
+// bits, C2 alone to U+0002, CA to U+000A, which a set may hold.)
 inline std::string CollapseAscii(const std::string& text, const std::string& runs,
                                  char replacement, const std::string& quotes, bool trim) {
   if (static_cast<signed char>(replacement) <= 0) replacement = ' ';

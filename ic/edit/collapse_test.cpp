@@ -124,7 +124,7 @@ TYPED_TEST(CollapseTest, SharedStringOwnsItsBlockAfterwards) {
 // Long 8-bit texts, where most of the work goes sixteen bytes at a time,
 // against the character rules: runs that cross from one block into the next,
 // a run at either end under trim, quotes, multi-byte sequences and zero bytes
-// between the blocks, every policy. (Malformed bytes are the rows above.)
+// and malformed bytes between the blocks, every policy.
 TYPED_TEST(CollapseTest, LongTextsFollowTheCharacterRules) {
   using S = TypeParam;
   if constexpr (kNarrow<S>) {
@@ -143,6 +143,9 @@ TYPED_TEST(CollapseTest, LongTextsFollowTheCharacterRules) {
         {"ab   '\"xyz"sv, " ", "'\"", '-', false},
         {"ab   '\"xyz"sv, " '", "'", '-', true},  // ' is a quote that also runs
         {"abc  \xC3\xE2"sv, " ", "", '.', true},  // C3 and E2 stand for U+00E9, U+20AC
+        // Malformed bytes as they come: a lone lead decodes to a value below
+        // 0x20, so never to a space or a quote.
+        {"abc  '\x80\xBF\xF0\xFF"sv, " ", "'", '.', true},
         {"abc  \t\0\0"sv, "\t ", "", '.', false},
         {"a                  "sv, " ", "", '+', true},  // long runs
         {"abcdefghijklmnopqrs "sv, "x ", "", '+', false},
@@ -155,7 +158,9 @@ TYPED_TEST(CollapseTest, LongTextsFollowTheCharacterRules) {
         const std::size_t size = 1 + random() % 300;
         for (std::size_t i = 0; i < size; ++i) {
           const char c = alphabet[random() % alphabet.size()];
-          text += c == '\xC3' ? "\xC3\xA9"sv : c == '\xE2' ? "\xE2\x82\xAC"sv : std::string_view(&c, 1);
+          text += c == '\xC3'   ? "\xC3\xA9"sv
+                  : c == '\xE2' ? "\xE2\x82\xAC"sv
+                                : std::string_view(&c, 1);
         }
         S s;
         SetText(s, text);
