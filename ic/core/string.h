@@ -109,6 +109,40 @@ struct TLightFields<TChar, TLightStorage> {
   TChar Inline[kInlineUnits] = {};
 };
 
+// The first and the last word of `bytes` bytes (sizeof(TWord) <= bytes <=
+// 2 * sizeof(TWord)): both loaded, then both stored.
+template <class TWord>
+inline void MoveHeadAndTail(unsigned char* d, const unsigned char* s, std::size_t bytes) {
+  TWord head;
+  TWord tail;
+  std::memcpy(&head, s, sizeof head);
+  std::memcpy(&tail, s + bytes - sizeof tail, sizeof tail);
+  std::memcpy(d, &head, sizeof head);
+  std::memcpy(d + bytes - sizeof tail, &tail, sizeof tail);
+}
+
+// memmove of `bytes` bytes, with the short pieces a writer appends most
+// (up to 16 bytes) copied inline: every byte is loaded before any is stored,
+// so the ranges may overlap.
+inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  if (bytes > 16) {
+    std::memmove(d, s, bytes);
+  } else if (bytes >= 8) {
+    MoveHeadAndTail<std::uint64_t>(d, s, bytes);
+  } else if (bytes >= 4) {
+    MoveHeadAndTail<std::uint32_t>(d, s, bytes);
+  } else if (bytes > 0) {
+    const unsigned char first = s[0];
+    const unsigned char middle = s[bytes / 2];
+    const unsigned char last = s[bytes - 1];
+    d[0] = first;
+    d[bytes / 2] = middle;
+    d[bytes - 1] = last;
+  }
+}
+
 // A single-character argument of the search and suffix members: char (its
 // byte value), char16_t or char32_t. Other integers are not characters here.
 template <class T>
@@ -497,14 +531,24 @@ class ICString {
       m_pData = source.m_pData;
       source.m_pData = NullChars();
     } else {
-      if (!source.m_Light.Heap) {
-        _CopyLightUnowned(source);
+      // Field by field, each read as wide as it was written (a source made
+      // just before, as in a vector's push_back, then forwards from the
+      // stores): borrowed text keeps its pointer and cached length, inline
+      // text is copied into this object's own buffer, an owned block changes
+      // owner.
+      m_pData = source.m_pData;
+      m_Light.Heap = source.m_Light.Heap;
+      if (source.m_Light.Heap) {
+        m_Light.Length = 0;
+        source.m_pData = NullChars();
+        source.m_Light.Length = 0;
         return;
       }
-      m_pData = source.m_pData;
-      m_Light.Length = 0;
-      source.m_pData = NullChars();
-      source.m_Light.Length = 0;
+      m_Light.Length = source.m_Light.Length;
+      if (source.m_pData == source.m_Light.Inline) {
+        std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
+        m_pData = m_Light.Inline;
+      }
     }
   }
 
@@ -1169,14 +1213,16 @@ class ICString {
     if constexpr (kShared) {
       if (TStringHeader::PolicyWord(m_pData) != 0) return false;
     }
-    if (text == nullptr || cursor < 0 || count < 0 || _IsNullData() ||
-        count > TStringHeader::Capacity(m_pData) - cursor) {
+    TChar* const data = m_pData;  // in locals: the copy may not reload them
+    const std::int64_t at = cursor;
+    if (text == nullptr || at < 0 || count < 0 || data == NullChars() ||
+        count > TStringHeader::Capacity(data) - at) {
       return false;
     }
-    std::memmove(m_pData + cursor, text, static_cast<std::size_t>(count) * sizeof(TChar));
-    cursor += count;
-    m_pData[cursor] = 0;
-    TStringHeader::MarkUncounted(m_pData);
+    ic::detail::MoveSmallOrLarge(data + at, text, static_cast<std::size_t>(count) * sizeof(TChar));
+    data[at + count] = 0;
+    TStringHeader::MarkUncounted(data);
+    cursor = at + count;
     return true;
   }
 
