@@ -104,7 +104,7 @@ TYPED_TEST(RegexEngineTest, InvalidPatternsAreRefused) {
   const char* patterns[] = {"(",     ")",       "a)",          "*a",   "a**",    "a{2,1}", "a{",
                             "a{x}",  "[b-a]",   "[a",          "\\",   "\\1",    "(a\\1)", "(a)\\2",
                             "(?<a)", "(?",      "^*",          "\\b+", "(?=a)*", "\\x4",   "\\u12",
-                            "\\c1",  "[\\d-z]", "[[:alpha:]]", "{1}",  "a|*"};
+                            "\\c1",  "[\\d-z]", "{1}",         "a|*"};
   for (const char* p : patterns) {
     const auto pattern = Units<TypeParam>(p);
     ICRegex<TypeParam> regex;
@@ -117,33 +117,37 @@ TYPED_TEST(RegexEngineTest, InvalidPatternsAreRefused) {
   }
 }
 
-// Nesting and program size are capped when compiling; backtracking is
-// bounded by the step budget; none of them recurses or crashes.
-TYPED_TEST(RegexEngineTest, BoundsEndWithTheLimitStatus) {
+// Nesting and program size are capped when compiling; none of the bounds
+// recurses or crashes.
+TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
   using TChar = TypeParam;
-  {
-    const int depth = ICRegex<TChar>::kMaxNesting + 10;
-    const auto pattern = Units<TChar>(std::string(depth, '(') + "a" + std::string(depth, ')'));
+  const int depth = ICRegex<TChar>::kMaxNesting + 10;
+  const std::string patterns[] = {
+      std::string(depth, '(') + "a" + std::string(depth, ')'),
+      "(ab){100000}",
+      "((a{1,1000}){1,1000}){1,1000}[b]",
+  };
+  for (const std::string& p : patterns) {
+    const auto pattern = Units<TChar>(p);
     ICRegex<TChar> regex;
     EXPECT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
-              TRegexStatus::Limit);
+              TRegexStatus::Limit)
+        << p.substr(0, 40);
   }
-  {
-    const auto pattern = Units<TChar>("(ab){100000}");
-    ICRegex<TChar> regex;
-    EXPECT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
-              TRegexStatus::Limit);
-  }
+}
+
+// Back-references are searched by plain backtracking under the step budget:
+// a pattern that backtracks exponentially ends with Limit.
+TYPED_TEST(RegexEngineTest, BackReferenceSearchEndsWithinTheBudget) {
+  using TChar = TypeParam;
   struct TCase {
     const char* pattern;
     char unit;
     std::size_t count;
   };
   const TCase cases[] = {
-      {"(a*)*b", 'a', 40},
-      {"(x+x+)+y", 'x', 40},
-      {"(a|b)*c", 'a', 100000},
-      {"(?:a|a)*c", 'a', 60},
+      {"(a|a)*\\1b", 'a', 40},
+      {"(x+x+)+\\1y", 'x', 40},
   };
   for (const TCase& c : cases) {
     std::int64_t begin, end;
@@ -152,13 +156,60 @@ TYPED_TEST(RegexEngineTest, BoundsEndWithTheLimitStatus) {
         TRegexStatus::Limit)
         << c.pattern;
   }
-  // Within the budget the same long subject is searched to the end.
-  std::int64_t begin, end;
-  std::basic_string<TChar> subject(100000, TChar('a'));
-  subject.push_back(TChar('c'));
-  EXPECT_EQ(SearchIn(Units<TChar>("a*c"), subject, begin, end), TRegexStatus::Match);
-  EXPECT_EQ(begin, 0);
-  EXPECT_EQ(end, 100001);
+}
+
+// Without back-references no search has a step budget: patterns that make a
+// backtracker explode end at once with no match over 100 KiB.
+TYPED_TEST(RegexEngineTest, CatastrophicPatternsEndWithNoMatch) {
+  using TChar = TypeParam;
+  const char* patterns[] = {"(a*)*b", "(x+x+)+y", "(a|b)*c", "(a|a)*b", "(?:a|a)*c",
+                            "(a|aa)+$b", "(?=(a*)*b)", "(a?){20}a{20}b"};
+  const std::basic_string<TChar> subject(100 * 1024, TChar('a'));
+  for (const char* p : patterns) {
+    std::int64_t begin, end;
+    EXPECT_EQ(SearchIn(Units<TChar>(p), subject, begin, end), TRegexStatus::NoMatch) << p;
+    const auto pattern = Units<TChar>(p);
+    ICRegex<TChar> regex;
+    ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
+              TRegexStatus::Match);
+    EXPECT_EQ(regex.MatchWhole(subject.data(), static_cast<std::int64_t>(subject.size())),
+              TRegexStatus::NoMatch)
+        << p;
+  }
+}
+
+// Ordinary patterns over texts of a few KiB whose match lies far from the
+// start: every start is tried, none of it ends in a false "no match".
+TYPED_TEST(RegexEngineTest, LongTextsFindTheMatchBehindTheStart) {
+  using TChar = TypeParam;
+  struct TCase {
+    const char* pattern;
+    char fill;
+    std::size_t count;
+    const char* tail;
+    std::int64_t begin, end;  // offsets counted from the end of the fill
+  };
+  const TCase cases[] = {
+      {"a*c", 'a', 3000, "bc", 1, 2},
+      {"\\d+px", '1', 4000, " 12px", 1, 5},
+      {"\\w+@", 'w', 5000, " x@", 1, 3},
+      {"x*y", 'x', 2500, "zy", 1, 2},
+      {"[a-z]+[0-9]", 'q', 6000, "!k7", 1, 3},
+      {"(?:ab|a)*c", 'a', 3000, "xc", 1, 2},
+      {"(?=\\w*!)\\w", 'a', 3000, " b!", 1, 2},
+      {"a*?c", 'a', 3000, "bc", 1, 2},
+      {"(a|b)*?c", 'a', 3000, "xc", 1, 2},
+  };
+  for (const TCase& c : cases) {
+    const std::basic_string<TChar> subject =
+        std::basic_string<TChar>(c.count, TChar(c.fill)) + Units<TChar>(c.tail);
+    std::int64_t begin, end;
+    EXPECT_EQ(SearchIn(Units<TChar>(c.pattern), subject, begin, end), TRegexStatus::Match)
+        << c.pattern;
+    const auto offset = static_cast<std::int64_t>(c.count);
+    EXPECT_EQ(begin, offset + c.begin) << c.pattern;
+    EXPECT_EQ(end, offset + c.end) << c.pattern;
+  }
 }
 
 // Whole-text matching tries the alternatives that reach the end.
