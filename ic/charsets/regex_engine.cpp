@@ -74,6 +74,137 @@ const ICCodepointRangeSet& EcmaSpaceSet() {
   return set;
 }
 
+// The names a bracket reads in "[.name.]" and "[=name=]": one per ASCII unit,
+// the letters standing for themselves ("C" locale).
+constexpr const char* kCollatingNames[128] = {"NUL",
+                                              "SOH",
+                                              "STX",
+                                              "ETX",
+                                              "EOT",
+                                              "ENQ",
+                                              "ACK",
+                                              "alert",
+                                              "backspace",
+                                              "tab",
+                                              "newline",
+                                              "vertical-tab",
+                                              "form-feed",
+                                              "carriage-return",
+                                              "SO",
+                                              "SI",
+                                              "DLE",
+                                              "DC1",
+                                              "DC2",
+                                              "DC3",
+                                              "DC4",
+                                              "NAK",
+                                              "SYN",
+                                              "ETB",
+                                              "CAN",
+                                              "EM",
+                                              "SUB",
+                                              "ESC",
+                                              "IS4",
+                                              "IS3",
+                                              "IS2",
+                                              "IS1",
+                                              "space",
+                                              "exclamation-mark",
+                                              "quotation-mark",
+                                              "number-sign",
+                                              "dollar-sign",
+                                              "percent-sign",
+                                              "ampersand",
+                                              "apostrophe",
+                                              "left-parenthesis",
+                                              "right-parenthesis",
+                                              "asterisk",
+                                              "plus-sign",
+                                              "comma",
+                                              "hyphen",
+                                              "period",
+                                              "slash",
+                                              "zero",
+                                              "one",
+                                              "two",
+                                              "three",
+                                              "four",
+                                              "five",
+                                              "six",
+                                              "seven",
+                                              "eight",
+                                              "nine",
+                                              "colon",
+                                              "semicolon",
+                                              "less-than-sign",
+                                              "equals-sign",
+                                              "greater-than-sign",
+                                              "question-mark",
+                                              "commercial-at",
+                                              "A",
+                                              "B",
+                                              "C",
+                                              "D",
+                                              "E",
+                                              "F",
+                                              "G",
+                                              "H",
+                                              "I",
+                                              "J",
+                                              "K",
+                                              "L",
+                                              "M",
+                                              "N",
+                                              "O",
+                                              "P",
+                                              "Q",
+                                              "R",
+                                              "S",
+                                              "T",
+                                              "U",
+                                              "V",
+                                              "W",
+                                              "X",
+                                              "Y",
+                                              "Z",
+                                              "left-square-bracket",
+                                              "backslash",
+                                              "right-square-bracket",
+                                              "circumflex",
+                                              "underscore",
+                                              "grave-accent",
+                                              "a",
+                                              "b",
+                                              "c",
+                                              "d",
+                                              "e",
+                                              "f",
+                                              "g",
+                                              "h",
+                                              "i",
+                                              "j",
+                                              "k",
+                                              "l",
+                                              "m",
+                                              "n",
+                                              "o",
+                                              "p",
+                                              "q",
+                                              "r",
+                                              "s",
+                                              "t",
+                                              "u",
+                                              "v",
+                                              "w",
+                                              "x",
+                                              "y",
+                                              "z",
+                                              "left-curly-bracket",
+                                              "vertical-line",
+                                              "right-curly-bracket",
+                                              "tilde",
+                                              "DEL"};
+
 // A parse-tree node.
 struct TNode {
   enum TKind : std::uint8_t {
@@ -604,42 +735,55 @@ class TCompiler {
     return false;
   }
 
-  // One class atom: a unit (also "[.x.]" and "[=x=]", a single unit), a class
-  // escape letter in `letter`, or a POSIX class ("[:name:]") added to
-  // `posix` with `isPosix` set. False when invalid.
-  bool _ClassAtom(std::uint32_t& unit, std::uint32_t& letter, TClass& posix, bool& isPosix) {
+  // What a class atom was.
+  enum TAtomKind { kAtomUnit, kAtomEscape, kAtomPosix, kAtomCollating, kAtomEquivalence };
+
+  // One class atom: a unit; a class escape letter in `letter`; a POSIX class
+  // "[:name:]" (added to `set`); a collating element "[.name.]" or an
+  // equivalence class "[=name=]" of one named unit (an equivalence class adds
+  // its unit and, for a letter, the other case to `set`). False when invalid.
+  bool _ClassAtom(std::uint32_t& unit, std::uint32_t& letter, TClass& set, TAtomKind& kind) {
     letter = 0;
-    isPosix = false;
+    kind = kAtomUnit;
     const std::uint32_t u = _Peek();
     ++m_Pos;
-    if (u == '\\') return _Escape(unit, letter, true);
-    if (u == '[' && (_Peek() == ':' || _Peek() == '.' || _Peek() == '=')) {
-      const std::uint32_t kind = _Peek();
-      ++m_Pos;
-      const std::int64_t nameBegin = m_Pos;
-      while (!_AtEnd() && !(_Peek() == kind && _Peek(1) == ']')) ++m_Pos;
-      if (_AtEnd()) return false;
-      const std::int64_t nameEnd = m_Pos;
-      m_Pos += 2;
-      if (kind != ':') {
-        // A collating element or an equivalence class of one unit.
-        if (nameEnd - nameBegin != 1) return false;
-        unit = static_cast<std::uint32_t>(
-            static_cast<std::make_unsigned_t<TChar>>(m_Pattern[nameBegin]));
-        return true;
-      }
-      std::string name;
-      for (std::int64_t i = nameBegin; i < nameEnd; ++i) {
-        const auto c = static_cast<std::uint32_t>(
-            static_cast<std::make_unsigned_t<TChar>>(m_Pattern[i]));
-        if (c > 0x7F) return false;
-        name += static_cast<char>(c);
-      }
-      isPosix = true;
-      return _AddPosixClass(posix, name);
+    if (u == '\\') {
+      if (!_Escape(unit, letter, true)) return false;
+      if (letter != 0) kind = kAtomEscape;
+      return true;
     }
-    unit = u;
-    return true;
+    if (!(u == '[' && (_Peek() == ':' || _Peek() == '.' || _Peek() == '='))) {
+      unit = u;
+      return true;
+    }
+    const std::uint32_t mark = _Peek();
+    ++m_Pos;
+    std::string name;
+    for (;;) {
+      if (_AtEnd()) return false;
+      if (_Peek() == mark && _Peek(1) == ']') break;
+      if (_Peek() > 0x7F) return false;
+      name += static_cast<char>(_Peek());
+      ++m_Pos;
+    }
+    m_Pos += 2;
+    if (mark == ':') {
+      kind = kAtomPosix;
+      return _AddPosixClass(set, name);
+    }
+    for (std::uint32_t c = 0; c < 128; ++c) {
+      if (name != kCollatingNames[c]) continue;
+      unit = c;
+      if (mark == '.') {
+        kind = kAtomCollating;
+      } else {
+        kind = kAtomEquivalence;
+        _AddRange(set, c, c);
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') _AddRange(set, c ^ 0x20, c ^ 0x20);
+      }
+      return true;
+    }
+    return false;
   }
 
   TRegexStatus _BracketClass(int& out) {
@@ -657,23 +801,22 @@ class TCompiler {
       }
       std::uint32_t first = 0;
       std::uint32_t letter = 0;
-      bool isPosix = false;
-      if (!_ClassAtom(first, letter, set, isPosix)) return TRegexStatus::BadPattern;
+      TAtomKind kind = kAtomUnit;
+      if (!_ClassAtom(first, letter, set, kind)) return TRegexStatus::BadPattern;
       if (_Peek() == '-' && _Peek(1) != ']' && m_Pos + 1 < m_End) {
+        // A range: from a unit or a collating element to a plain unit.
         ++m_Pos;
         std::uint32_t last = 0;
         std::uint32_t lastLetter = 0;
-        bool lastPosix = false;
+        TAtomKind lastKind = kAtomUnit;
         TClass ignored;
-        if (!_ClassAtom(last, lastLetter, ignored, lastPosix)) return TRegexStatus::BadPattern;
-        if (isPosix || lastPosix || letter != 0 || lastLetter != 0 || last < first)
+        if (!_ClassAtom(last, lastLetter, ignored, lastKind)) return TRegexStatus::BadPattern;
+        if ((kind != kAtomUnit && kind != kAtomCollating) || lastKind != kAtomUnit || last < first)
           return TRegexStatus::BadPattern;
         _AddRange(set, first, last);
-      } else if (isPosix) {
-        // Added by _ClassAtom.
-      } else if (letter != 0) {
+      } else if (kind == kAtomEscape) {
         _AddClassEscape(set, letter);
-      } else {
+      } else if (kind == kAtomUnit || kind == kAtomCollating) {
         _AddRange(set, first, first);
       }
     }
@@ -999,7 +1142,7 @@ class TCompiler {
           _Emit(buf, node.flag ? TInst{kOpSplit, 0, some, end} : TInst{kOpSplit, 0, end, some});
           _Bind(some, buf);
           _Emit(buf, {kOpRepeat, static_cast<std::uint8_t>(node.flag), 1, node.max});
-          _Emit(buf, {static_cast<std::uint8_t>(kind == TNode::kChar   ? kOpChar
+          _Emit(buf, {static_cast<std::uint8_t>(kind == TNode::kChar  ? kOpChar
                                                 : kind == TNode::kAny ? kOpAny
                                                                       : kOpClass),
                       0, m_Nodes[static_cast<std::size_t>(node.children[0])].value, 0});
@@ -1452,9 +1595,8 @@ TRegexStatus ICRegex<TChar>::_Run(TMachine& machine, const TChar* text, std::int
           std::int64_t n = 0;
           if (b >= 0 && e >= b) {
             n = e - b;
-            if (n > length - pos ||
-                std::memcmp(text + b, text + pos, static_cast<std::size_t>(n) * sizeof(TChar)) !=
-                    0) {
+            if (n > length - pos || std::memcmp(text + b, text + pos,
+                                                static_cast<std::size_t>(n) * sizeof(TChar)) != 0) {
               action = kBack;
               break;
             }
@@ -1512,7 +1654,8 @@ TRegexStatus ICRegex<TChar>::_Run(TMachine& machine, const TChar* text, std::int
             break;
           case TFrame::kGreedyMemo:
           case TFrame::kLazyMemo: {
-            const std::uint32_t matcher = frame.kind == TFrame::kGreedyMemo ? frame.pc - 1 : frame.pc + 1;
+            const std::uint32_t matcher =
+                frame.kind == TFrame::kGreedyMemo ? frame.pc - 1 : frame.pc + 1;
             const std::int32_t reach = memoInfo[matcher].reach;
             if (reach >= 0)
               for (std::int64_t h = frame.extra; h <= frame.pos; ++h) machine.Set(reach, h);

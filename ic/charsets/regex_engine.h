@@ -6,8 +6,11 @@
 // classes with ranges, class escapes and the POSIX items [:name:] (alnum,
 // alpha, blank, cntrl, d, digit, graph, lower, print, punct, s, space, upper,
 // w, xdigit; ASCII members as in the "C" locale; an unknown name is a bad
-// pattern), [.x.] and [=x=] (one unit x), the anchors ^ and $, \b and \B,
-// and back-references. Matching is case-sensitive and locale-free:
+// pattern), [.name.] and [=name=] (one ASCII unit by its POSIX name: a
+// letter names itself, '-' is "hyphen", ' ' "space"; [=x=] of a letter also
+// takes the other case, as the standard library reads it; a collating element
+// may open a range), the anchors ^ and $, \b and \B, and back-references. Matching is
+// case-sensitive and locale-free:
 //
 //   \d  '0'-'9'            \w  '0'-'9', 'A'-'Z', '_', 'a'-'z'
 //   \s  EcmaSpace (TRegexClassSets); for char only its ASCII members 9-D, 20
