@@ -873,7 +873,7 @@ class TCompiler {
   TInst& _At(int buf, std::size_t index) { return m_Bufs[static_cast<std::size_t>(buf)][index]; }
   bool _TooBig() const { return m_nEmitted > ICRegex<TChar>::kMaxProgram; }
 
-  bool _Nullable(int index) const {
+  bool _MatchesEmpty(int index) const {
     const TNode& node = m_Nodes[static_cast<std::size_t>(index)];
     switch (node.kind) {
       case TNode::kChar:
@@ -882,16 +882,16 @@ class TCompiler {
         return false;
       case TNode::kConcat:
         for (int child : node.children)
-          if (!_Nullable(child)) return false;
+          if (!_MatchesEmpty(child)) return false;
         return true;
       case TNode::kAlt:
         for (int child : node.children)
-          if (_Nullable(child)) return true;
+          if (_MatchesEmpty(child)) return true;
         return false;
       case TNode::kGroup:
-        return _Nullable(node.children[0]);
+        return _MatchesEmpty(node.children[0]);
       case TNode::kRepeat:
-        return node.min == 0 || node.max == 0 || _Nullable(node.children[0]);
+        return node.min == 0 || node.max == 0 || _MatchesEmpty(node.children[0]);
       default:  // empty, assertions, lookahead, back-reference
         return true;
     }
@@ -1026,7 +1026,7 @@ class TCompiler {
     if (node.max == node.min) return;
     // An optional pass that consumes nothing fails: a nullable child runs
     // through its "nothing consumed yet" block first.
-    const bool nullable = _Nullable(child);
+    const bool nullable = _MatchesEmpty(child);
     auto setSplit = [&](std::size_t split, std::uint32_t body, std::uint32_t exit) {
       _At(buf, split).a = node.flag ? body : exit;
       _At(buf, split).b = node.flag ? exit : body;
@@ -1067,7 +1067,7 @@ class TCompiler {
     if (_TooBig()) return;
     const TRec rec = m_Recs[static_cast<std::size_t>(recIndex)];
     const TNode& node = m_Nodes[static_cast<std::size_t>(rec.node)];
-    if (!_Nullable(rec.node)) {
+    if (!_MatchesEmpty(rec.node)) {
       _Emit(buf, {kOpJmp, 0, rec.start, 0});
       return;
     }
@@ -1110,7 +1110,7 @@ class TCompiler {
         for (std::size_t i = 0; i < n; ++i) {
           const int child = rec.children[i];
           const TRec& childRec = m_Recs[static_cast<std::size_t>(child)];
-          const bool nullable = _Nullable(childRec.node);
+          const bool nullable = _MatchesEmpty(childRec.node);
           if (i + 1 < n) {
             const std::uint32_t next = _Label();
             const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, next});
