@@ -1247,6 +1247,21 @@ struct ICRegex<TChar>::TMachine {
     return (bits[bit >> 6] >> (bit & 63)) & 1;
   }
   void Set(std::int32_t slot, std::int64_t pos) { SetBit(slot * stride + pos); }
+  // The first position in [from, to) whose bit in `slot` is clear, else `to`.
+  std::int64_t NextClear(std::int32_t slot, std::int64_t from, std::int64_t to) const {
+    const std::int64_t base = slot * stride;
+    std::int64_t at = from;
+    while (at < to) {
+      const auto bit = static_cast<std::uint64_t>(base + at);
+      const std::uint64_t word = ~bits[bit >> 6] >> (bit & 63);
+      if (word != 0) {
+        at += std::countr_zero(word);
+        break;
+      }
+      at += 64 - static_cast<std::int64_t>(bit & 63);
+    }
+    return at < to ? at : to;
+  }
   void SetBit(std::int64_t index) {
     const auto bit = static_cast<std::uint64_t>(index);
     bits[bit >> 6] |= std::uint64_t{1} << (bit & 63);
@@ -1706,22 +1721,26 @@ TRegexStatus ICRegex<TChar>::_Run(TMachine& machine, const TChar* text, std::int
         stack.pop_back();
         break;
       case TFrame::kGreedy:
-        pos = --frame.pos;
-        pc = frame.pc;
-        if (frame.pos <= frame.extra) stack.pop_back();
-        action = kStep;
-        break;
-      case TFrame::kGreedyMemo:
-        // The frame stays while a head's continuation runs, so that a
-        // lookahead that succeeds knows which heads were open.
-        if (frame.pos <= frame.extra) {
+      case TFrame::kGreedyMemo: {
+        // Give back one unit, or several where the continuation is a unit
+        // test that fails on them. A kGreedyMemo frame stays while a head's
+        // continuation runs, so that a lookahead that succeeds knows which
+        // heads were open.
+        const TInst& next = program[frame.pc];
+        std::int64_t q = frame.pos - 1;
+        if (next.op == kOpChar || next.op == kOpAny || next.op == kOpClass)
+          while (q >= frame.extra && (q >= length || !accepts(next, unitAt(q)))) --q;
+        if (q < frame.extra) {
           stack.pop_back();
           break;
         }
-        pos = --frame.pos;
+        frame.pos = q;
+        pos = q;
         pc = frame.pc;
+        if (frame.kind == TFrame::kGreedy && q <= frame.extra) stack.pop_back();
         action = kStep;
         break;
+      }
       case TFrame::kLazy: {
         const TInst& matcher = program[frame.pc + 1];
         if (frame.pos < frame.extra && frame.pos < length && accepts(matcher, unitAt(frame.pos))) {
@@ -1822,6 +1841,11 @@ TRegexStatus ICRegex<TChar>::_Search(TMachine& machine, const TChar* text, std::
     }
   }
   const std::int64_t lastStart = m_bAnchored ? 0 : length;
+  // A program that opens with an unbounded single-unit repeat: starts are
+  // skipped past the loop heads that earlier starts explored.
+  const bool skipHeads = machine.memo && !m_Program.empty() && m_Program[0].op == kOpRepeat &&
+                         m_Program[0].b == kInfinite && m_Memo[1].visit >= 0;
+  const std::int32_t headSlot = skipHeads ? m_Memo[1].visit : -1;
   for (std::int64_t start = 0; start <= lastStart; ++start) {
     if (m_bFirstKnown) {
       if (start == length) break;
@@ -1839,6 +1863,14 @@ TRegexStatus ICRegex<TChar>::_Search(TMachine& machine, const TChar* text, std::
         if (start == length) break;
       }
       if (m_bAnchored && start != 0) break;
+    }
+    if (skipHeads) {
+      // A start whose first loop head has been explored finds nothing new.
+      const std::int64_t head = machine.NextClear(headSlot, start + m_Program[0].a, length + 1);
+      if (head - static_cast<std::int64_t>(m_Program[0].a) != start) {
+        start = head - m_Program[0].a - 1;
+        continue;
+      }
     }
     const TRegexStatus status = _Run(machine, text, length, start, false, end);
     if (status == TRegexStatus::Match) {
