@@ -906,6 +906,17 @@ class TCompiler {
       _Emit(buf, {kOpReset, 0, 2 * node.groupLo, 2 * node.groupHi});
   }
 
+  // The instruction of an assertion node (^ $ \\b \\B): it reads the
+  // position only, so the ordinary code and the "nothing consumed yet" blocks
+  // emit it alike.
+  void _EmitAssertion(const TNode& node, int buf) {
+    const TOp op = node.kind == TNode::kBol     ? kOpBol
+                   : node.kind == TNode::kEol   ? kOpEol
+                   : node.kind == TNode::kWordB ? kOpWordB
+                                                : kOpNotWordB;
+    _Emit(buf, {op, 0, 0, 0});
+  }
+
   // The ordinary code of `index` into `buf`; returns the instance's record.
   int _Gen(int index, int buf) {
     const int rec = static_cast<int>(m_Recs.size());
@@ -957,16 +968,10 @@ class TCompiler {
         if (m_bCaptures) _Emit(buf, {kOpSave, 0, 2 * node.value + 1, 0});
         break;
       case TNode::kBol:
-        _Emit(buf, {kOpBol, 0, 0, 0});
-        break;
       case TNode::kEol:
-        _Emit(buf, {kOpEol, 0, 0, 0});
-        break;
       case TNode::kWordB:
-        _Emit(buf, {kOpWordB, 0, 0, 0});
-        break;
       case TNode::kNotWordB:
-        _Emit(buf, {kOpNotWordB, 0, 0, 0});
+        _EmitAssertion(node, buf);
         break;
       case TNode::kBackref:
         _Emit(buf, {kOpBackref, 0, node.value, 0});
@@ -1075,16 +1080,10 @@ class TCompiler {
       case TNode::kEmpty:
         return;
       case TNode::kBol:
-        _Emit(buf, {kOpBol, 0, 0, 0});
-        return;
       case TNode::kEol:
-        _Emit(buf, {kOpEol, 0, 0, 0});
-        return;
       case TNode::kWordB:
-        _Emit(buf, {kOpWordB, 0, 0, 0});
-        return;
       case TNode::kNotWordB:
-        _Emit(buf, {kOpNotWordB, 0, 0, 0});
+        _EmitAssertion(node, buf);
         return;
       case TNode::kLook: {
         const std::uint32_t next = _Label();
