@@ -198,6 +198,7 @@ TYPED_TEST(RegexEngineTest, LongTextsFindTheMatchBehindTheStart) {
       {"[a-z]+[0-9]", 'q', 6000, "!k7", 1, 3},  {"(?:ab|a)*c", 'a', 3000, "xc", 1, 2},
       {"(?=\\w*!)\\w", 'a', 3000, " b!", 1, 2}, {"a*?c", 'a', 3000, "bc", 1, 2},
       {"(a|b)*?c", 'a', 3000, "xc", 1, 2},
+      {"a*c", 'a', 100000, "c", -100000, 1},
   };
   for (const TCase& c : cases) {
     const std::basic_string<TChar> subject =

@@ -239,7 +239,7 @@ TYPED_TEST(StringRegexTest, SearchLeavesSharingAlone) {
 }
 
 // The long subject that overflows recursive engines ends in no match.
-TYPED_TEST(StringRegexTest, LongSubjectGivesNoMatchWithinTheBudget) {
+TYPED_TEST(StringRegexTest, LongSubjectWithoutMatchGivesNoMatch) {
   using TChar = typename TestFixture::TChar;
   const std::basic_string<TChar> text(100000, TChar('a'));
   const TypeParam s(text.c_str());
