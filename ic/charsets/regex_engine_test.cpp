@@ -75,6 +75,11 @@ TYPED_TEST(RegexEngineTest, MatchPlaces) {
       {"(?=ab)a", "aab", 1, 2},
       {"(?!a)\\w", "aab", 2, 3},
       {"(?=(a+))a*b\\1", "baaabac", 3, 6},
+      // A lookahead that succeeded at one start is asked again at the next.
+      {"(?=a*b)ab", "aaab", 2, 4},
+      {"(?!a*b)a", "aaabac", 4, 5},
+      {"(?=(?:a|b)*c)b", "abababc", 1, 2},
+      {"(?=a+?b)ab", "aaab", 2, 4},
       {"(.*)c", "abcbc", 0, 5},
       {"[^abc]", "abcd", 3, 4},
       {"[a-c-]+", "x-ab-", 1, 5},
