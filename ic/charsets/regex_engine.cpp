@@ -1284,6 +1284,22 @@ TRegexStatus ICRegex<TChar>::Compile(const TChar* pattern, std::int64_t length) 
     m_Classes.clear();
     return status;
   }
+  // Every unit test gets a table of the units below 256 it accepts (in b).
+  for (TInst& inst : m_Program) {
+    if (inst.op == kOpClass) {
+      inst.b = inst.a;
+    } else if (inst.op == kOpChar || inst.op == kOpAny) {
+      TClass table;
+      if (inst.op == kOpAny) {
+        for (auto& word : table.low) word = ~std::uint64_t{0};
+        table.low[0] &= ~((std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r'));
+      } else if (inst.a < 256) {
+        table.low[inst.a >> 6] = std::uint64_t{1} << (inst.a & 63);
+      }
+      inst.b = static_cast<std::uint32_t>(m_Classes.size());
+      m_Classes.push_back(std::move(table));
+    }
+  }
   m_bMemo = !captures;
   if (m_bMemo) _AssignMemo(owner);
   _ComputeFirstSet();
@@ -1435,10 +1451,13 @@ TRegexStatus ICRegex<TChar>::_Run(TMachine& machine, const TChar* text, std::int
   auto unitAt = [text](std::int64_t i) {
     return static_cast<std::uint32_t>(static_cast<TUnit>(text[i]));
   };
-  auto accepts = [this](const TInst& inst, std::uint32_t u) {
+  // Units below 256 by the matcher's table (its b); above, by its kind.
+  const TClass* classes = m_Classes.data();
+  auto accepts = [classes](const TInst& inst, std::uint32_t u) {
+    if (u < 256) return ((classes[inst.b].low[u >> 6] >> (u & 63)) & 1) != 0;
     if (inst.op == kOpChar) return u == inst.a;
     if (inst.op == kOpAny) return !IsLineTerminator(u);
-    return ClassHas<TChar>(m_Classes[inst.a], u);
+    return ClassHas<TChar>(classes[inst.a], u);
   };
   auto isWordAt = [&](std::int64_t i) { return i >= 0 && i < length && IsWordUnit(unitAt(i)); };
 
