@@ -9,8 +9,11 @@
 // pattern), [.name.] and [=name=] (one ASCII unit by its POSIX name: a
 // letter names itself, '-' is "hyphen", ' ' "space"; [=x=] of a letter also
 // takes the other case, as the standard library reads it; a collating element
-// may open a range), the anchors ^ and $, \b and \B, and back-references. Matching is
-// case-sensitive and locale-free:
+// may open a range), the anchors ^ and $, \b and \B, and back-references.
+// A loop pass that consumes nothing fails, as ECMAScript says (the standard
+// library's engine lets one such pass through, which can change where a
+// match ends, never where one starts nor whether a whole text matches).
+// Matching is case-sensitive and locale-free:
 //
 //   \d  '0'-'9'            \w  '0'-'9', 'A'-'Z', '_', 'a'-'z'
 //   \s  EcmaSpace (TRegexClassSets); for char only its ASCII members 9-D, 20
@@ -60,8 +63,9 @@ class ICRegex {
  public:
   // Deepest nesting of groups and lookaheads a pattern may have.
   static constexpr int kMaxNesting = 200;
-  // Most instructions a compiled program may hold (counted repetition is
-  // expanded, so "a{1000}" takes 1000 of them).
+  // Most instructions a compiled program may hold (counted repetition of a
+  // group is expanded, so "(ab){1000}" takes 2000 of them; "a{1000}" is
+  // one repeat instruction).
   static constexpr std::int64_t kMaxProgram = 1 << 16;
   // Backtracking steps granted per unit of the subject, for patterns with
   // back-references ...
