@@ -202,8 +202,7 @@ TYPED_TEST(RegexEngineTest, LongTextsFindTheMatchBehindTheStart) {
       {"\\w+@", 'w', 5000, " x@", 1, 3},        {"x*y", 'x', 2500, "zy", 1, 2},
       {"[a-z]+[0-9]", 'q', 6000, "!k7", 1, 3},  {"(?:ab|a)*c", 'a', 3000, "xc", 1, 2},
       {"(?=\\w*!)\\w", 'a', 3000, " b!", 1, 2}, {"a*?c", 'a', 3000, "bc", 1, 2},
-      {"(a|b)*?c", 'a', 3000, "xc", 1, 2},
-      {"a*c", 'a', 100000, "c", -100000, 1},
+      {"(a|b)*?c", 'a', 3000, "xc", 1, 2},      {"a*c", 'a', 100000, "c", -100000, 1},
   };
   for (const TCase& c : cases) {
     const std::basic_string<TChar> subject =
@@ -555,8 +554,9 @@ std::int64_t StdSearchBegin(const std::basic_string<TChar>& pattern,
   return begin;
 }
 
-// Random patterns over subjects of 1, 16 and 64 KiB: a short random text at
-// the end, nowhere, or at the start of a filler of line feeds. The standard
+// Random patterns and a few back-references over subjects of 1, 16 and 64
+// KiB: a short random text at the end, nowhere, or at the start of a filler
+// of line feeds. The standard
 // engine backtracks as a plain backtracker does, so a case is compared where
 // plain backtracking over our program ends within a budget (the others would
 // keep the standard engine busy for minutes); our search must agree with
@@ -565,8 +565,14 @@ TEST(RegexDifferentialTest, LongSubjects) {
   std::mt19937 rng(20261227);
   static const char kSubjectUnits[] = "abc 1";
   constexpr std::int64_t kBudget = std::int64_t{1} << 20;
-  for (int i = 0; i < 25; ++i) {
-    const std::string pattern = RandomPattern(rng, 0);
+  // Back-references run by plain backtracking under the search's own
+  // budget, which is larger than the one that picks the compared cases.
+  // (Each names a group that is set: the standard engine lets a reference to
+  // an unset group fail, where ECMAScript matches it empty.)
+  static const char* const kBackReferences[] = {"(a|b)\\1", "(\\w)\\1+", "(c) 1\\1?", "(1|b)\\1?c",
+                                                "(\\s)\\1{3}"};
+  for (std::size_t i = 0; i < 25 + std::size(kBackReferences); ++i) {
+    const std::string pattern = i < 25 ? RandomPattern(rng, 0) : kBackReferences[i - 25];
     std::string text;
     const int length = 1 + static_cast<int>(rng() % 8);
     for (int k = 0; k < length; ++k) text += kSubjectUnits[rng() % 5];
