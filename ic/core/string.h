@@ -681,6 +681,11 @@ class ICString {
   // text is empty) and sets its heap flag; the block's length stays uncounted.
   // The borrowed text is only read. An owned string is left alone.
   void _Materialize() requires kLight;
+  // _Materialize into a block of capacity max(room, length) in one
+  // allocation, so that a growing write allocates once; when the allocation
+  // fails the string still borrows (or holds inline) what it did. Without
+  // `keep` a block larger than the text starts empty (the caller rewrites it).
+  void _MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
 
   // Makes the string writable in place without growing it: TUniqueStorage
   // nothing; a shared TSharedStorage string _Unshare(-1) (keeping the capacity),
@@ -743,8 +748,8 @@ class ICString {
   // Capacity at least n code units; when new storage is needed the text is not
   // kept and the string reads as empty (length uncounted) until the caller
   // writes it and sets the end. TSharedStorage takes new storage also when the
-  // block is shared: it releases its share and allocates exactly n (TNullData
-  // for n <= 0).
+  // block is shared: it allocates exactly n (TNullData for n <= 0), then
+  // releases its share, so a failed allocation leaves the string as it was.
   void _ReserveDiscard(std::int64_t n);
 
   // TUniqueStorage: capacity exactly the size, text cut at the size with a
@@ -770,14 +775,14 @@ class ICString {
   // before a write. An operation that only reads calls none of them. Text that
   // lies in the string's own storage may move or be freed by them: callers take
   // offsets (or a copy) of such text before the call. An allocation failure
-  // passes out as std::bad_alloc; the text is then unchanged, except that a
-  // TSharedStorage assign-prepare may have released its share (TNullData).
+  // passes out as std::bad_alloc; the string is then exactly as it was (text,
+  // block, capacity, share; a light string still borrows what it borrowed).
 
   // Assign-prepare: room for n code units where the whole text is rewritten
   // (the old text is not kept). TUniqueStorage: capacity below n ->
   // _ReallocateStorage(n, None). TSharedStorage: capacity below n or shared ->
-  // release the block and allocate exactly n (TNullData for n <= 0).
-  // TLightStorage: _Materialize, then as TUniqueStorage. Afterwards the
+  // allocate exactly n (TNullData for n <= 0), then release the old block.
+  // TLightStorage: _MaterializeWithRoom(n, false), then as TUniqueStorage. Afterwards the
   // capacity is at least n, or the string is TNullData when n <= 0: write
   // nothing then.
   void _PrepareAssign(std::int64_t n);
@@ -786,7 +791,7 @@ class ICString {
   // length). TUniqueStorage: capacity below m -> _ReallocateStorage(m,
   // KeepContents). TSharedStorage: capacity below m -> _GrowStorage(m), else
   // when shared _Unshare(m) (a private block of exactly m). TLightStorage:
-  // _Materialize, then as TUniqueStorage. Grown storage is exactly m.
+  // _MaterializeWithRoom(m), then as TUniqueStorage. Grown storage is exactly m.
   void _PrepareAppend(std::int64_t m);
 
   // Writer-prepare: room for writes that end at offset `needed`, keeping the
