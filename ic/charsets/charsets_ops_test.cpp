@@ -151,6 +151,37 @@ TEST(SetOpsWide, CodepointAboveFFFFDelimitsNothing) {
   EXPECT_EQ(All(r), u"a\uF600b");
 }
 
+// A result string that already holds text gives it up when _NextToken writes
+// the token: an own block is freed, a shared block loses one owner (the other
+// keeps its text), borrowed text is left alone; the token gets one new block.
+// The token may also come from the result's own text.
+TYPED_TEST(SetOpsTest, NextTokenReleasesWhatTheResultHeld) {
+  using S = TypeParam;
+  const auto comma = U<S>(",");
+  const ICCharSet<C<S>> delimiters(comma.c_str());
+  const ICCharSet<C<S>> noQuotes(static_cast<const C<S>*>(nullptr));
+  const auto text = U<S>("ab,cd");
+  for (TState state : StatesOf<S>()) {
+    TSubject<S> subject(U<S>("held text"), state);
+    std::int64_t pos = 3;
+    bool end = false;
+    {
+      ic::testing::TAllocationScope scope;
+      S::_NextToken(subject.s, text.c_str(), 6, delimiters, true, false, noQuotes, pos, 0, &end);
+      EXPECT_EQ(scope.NewArrays(), 1) << Name(state);
+      EXPECT_EQ(scope.DeleteArrays(), state == TState::Own ? 1 : 0) << Name(state);
+    }
+    EXPECT_EQ(All(subject.s), U<S>("cd")) << Name(state);
+    EXPECT_EQ(pos, 5);
+    EXPECT_TRUE(end);
+    subject.ExpectOthersIntact(Name(state));
+    // The result's own text as the scanned text: "cd" gives "d" from 1.
+    pos = 1;
+    S::_NextToken(subject.s, subject.s.c_str(), 3, delimiters, true, false, noQuotes, pos, 0, &end);
+    EXPECT_EQ(All(subject.s), U<S>("d")) << Name(state);
+  }
+}
+
 TEST(SetOpsNarrow, BytePositions) {
   const ICString<char, TUniqueStorage> s("\xC3\xA9,x");
   std::int64_t pos = 0;
@@ -187,12 +218,30 @@ TYPED_TEST(SetOpsTest, RemoveKeepReplaceTable) {
       {"keep all", U<S>("abc"), keep("a..z"), std::nullopt},
       {"replace -_", U<S>("a-b_c"), replace("-_", '.'), U<S>("a.b.c")},
       {"replace none", U<S>("abc"), replace("-_", '.'), std::nullopt},
-      {"replace by 0", U<S>("a-b"), replace("-", 0), std::nullopt},
+      // Char strings take only 1..127; a wide string takes any unit, and a
+      // zero unit written inside the text is data.
+      {"replace by 0", U<S>("a-b"), replace("-", 0),
+       Per<S>(std::nullopt, std::u16string(u"a\0b", 3))},
       {"replace by -1", U<S>("a-b"), replace("-", -1), std::nullopt},
       {"replace empty set", U<S>("a-b"), replace("", '.'), std::nullopt},
   };
   rows.push_back({"keep empty", hello, keep(""), U<S>("")});
   RunRows(rows);
+}
+
+// The wide forms accept any unit as the replacement: 0 becomes a zero unit
+// inside the text and the length stays 3.
+TYPED_TEST(SetOpsTest, WideReplaceCharsWritesAZeroUnit) {
+  using S = TypeParam;
+  if constexpr (!kNarrow<S>) {
+    for (TState state : StatesOf<S>()) {
+      TSubject<S> subject(u"a-b", state);
+      subject.s.ReplaceChars(u"-", 0);
+      EXPECT_EQ(subject.s.GetLength(), 3) << Name(state);
+      EXPECT_EQ(All(subject.s), std::u16string(u"a\0b", 3)) << Name(state);
+      subject.ExpectOthersIntact(Name(state));
+    }
+  }
 }
 
 // Only an ASCII replacement 1..127 is written into char strings; 0x141 and

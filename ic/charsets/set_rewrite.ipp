@@ -178,7 +178,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceChars(const TChar* 
   if constexpr (sizeof(TChar) == 1) {
     if (replacement < 1 || replacement > 127) return *this;
   } else {
-    if (replacement < 1 || replacement > 0xFFFF) return *this;
+    // Any unit, 0 included: a zero unit inside the text is data.
+    if (replacement < 0 || replacement > 0xFFFF) return *this;
   }
   const ic::charsets::TArgumentSet<TChar> members(set);
   const auto to = static_cast<char32_t>(replacement);

@@ -1,6 +1,10 @@
 // NextToken and NextTokenByString over one scanning routine, _NextToken.
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
 #include "ic/charsets/set_rewrite.h"
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
@@ -16,31 +20,78 @@ struct TCodepointSet : ICCharSet<TChar> {
                                                                : char32_t{0}) {}
 };
 
-}  // namespace ic::charsets
 
-template <class TChar, class TStorage>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
-    ICString& result, const TChar* text, std::int64_t bound, const ICCharSet<TChar>& delimiters,
-    bool setMode, bool skipEmpty, const ICCharSet<TChar>& quotes, std::int64_t& position,
-    std::int32_t skipN, bool* atEnd) {
-  if (text == nullptr || position < 0 || position >= bound) return result;
-  if (atEnd != nullptr) *atEnd = false;
+// Membership of a set whose members are all ASCII, as 128 bits: what the
+// text forms use in place of a built ICCharSet (the same members, the same
+// answers, nothing decoded or copied).
+struct TASCIIBits {
+  std::uint64_t bits[2] = {0, 0};
+
+  bool Contains(char32_t value) const {
+    return value < 0x80 && ((bits[value >> 6] >> (value & 63)) & 1) != 0;
+  }
+  bool IsEmpty() const { return (bits[0] | bits[1]) == 0; }
+  void Add(char32_t value) { bits[value >> 6] |= std::uint64_t{1} << (value & 63); }
+
+  // The members of the NUL-terminated `text` (null: none); false, with the
+  // bits unspecified, when a unit is 0x80 or above.
+  template <class TChar>
+  bool Build(const TChar* text) {
+    if (text == nullptr) return true;
+    for (; *text != 0; ++text) {
+      const auto unit = static_cast<char32_t>(static_cast<std::make_unsigned_t<TChar>>(*text));
+      if (unit >= 0x80) return false;
+      Add(unit);
+    }
+    return true;
+  }
+};
+
+// What one scan found: the token [begin, end) and where the next scan starts,
+// as offsets from the text; `atEnd` when the terminator ended it.
+struct TTokenSpan {
+  std::int64_t begin;
+  std::int64_t end;
+  std::int64_t next;
+  bool atEnd;
+};
+
+// The tokenizer's scan from `start` (valid, inside the text). `quotes` and
+// `delimiters` answer Contains(value) and IsEmpty(); `delimitsAt`(value,
+// after) completes a delimiter whose first character is `value` and moves
+// `after` past it. ASCII units outside both sets are passed over in a tight
+// loop: an ASCII byte is always a character of its own.
+template <class TChar, class TQuotes, class TDelimiters, class TDelimitsAt>
+TTokenSpan ScanToken(const TChar* text, std::int64_t start, const TQuotes& quotes,
+                     const TDelimiters& delimiters, const TDelimitsAt& delimitsAt, bool skipEmpty,
+                     std::int32_t skipN) {
   std::int32_t k = skipN < 0 ? 0 : skipN;
-  const TChar* start = text + position;
-  const TChar* p = start;
-  const bool noQuotes = quotes.Members()[0] == 0;
-  const bool noDelimiters = delimiters.Members()[0] == 0;
-  const ic::charsets::TSetLookup<ICCharSet<TChar>> quoteLookup(quotes);
-  const ic::charsets::TSetLookup<ICCharSet<TChar>> delimiterLookup(delimiters);
-  while (*p != 0) {
+  const TChar* begin = text + start;
+  const TChar* p = begin;
+  const bool noQuotes = quotes.IsEmpty();
+  const bool noDelimiters = delimiters.IsEmpty();
+  // The ASCII units that stop the tight loop: the terminator and the members.
+  TASCIIBits stops;
+  stops.Add(0);
+  for (char32_t u = 1; u < 0x80; ++u) {
+    if ((!noQuotes && quotes.Contains(u)) || (!noDelimiters && delimiters.Contains(u))) {
+      stops.Add(u);
+    }
+  }
+  for (;;) {
+    while (static_cast<char32_t>(static_cast<std::make_unsigned_t<TChar>>(*p)) < 0x80 &&
+           !stops.Contains(static_cast<char32_t>(*p))) {
+      ++p;
+    }
+    if (*p == 0) break;
     const TChar* const here = p;
-    const ic::charsets::TReadChar c = ic::charsets::ReadSetChar(p, nullptr);
+    const TReadChar c = ReadSetChar(p, nullptr);
     p += c.length;
     if (!c.whole) continue;
-    if (!noQuotes && quoteLookup.Contains(c.value)) {
+    if (!noQuotes && quotes.Contains(c.value)) {
       // Runs to just past the same character (compared exactly) or the end.
       while (*p != 0) {
-        const ic::charsets::TReadChar q = ic::charsets::ReadSetChar(p, nullptr);
+        const TReadChar q = ReadSetChar(p, nullptr);
         p += q.length;
         if (q.whole && q.value == c.value) break;
       }
@@ -48,27 +99,88 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
     }
     if (noDelimiters) continue;
     const TChar* after = p;
-    bool hit = false;
-    if (setMode) {
-      hit = delimiterLookup.Contains(c.value);
-    } else {
-      hit = ic::charsets::MatchesFirst(delimiters, c.value) && delimiters.MatchRest(after, nullptr);
-    }
-    if (!hit) continue;
-    if (skipEmpty && here == start) {
-      start = p = after;
+    if (!delimitsAt(c.value, after)) continue;
+    if (skipEmpty && here == begin) {
+      begin = p = after;
     } else if (k > 0) {
       --k;
-      start = p = after;
+      begin = p = after;
     } else {
-      position = after - text;
-      result._InitStorage(start, here - start);
-      return result;
+      return {begin - text, here - text, after - text, false};
     }
   }
-  if (atEnd != nullptr) *atEnd = true;
-  position = p - text;
-  result._InitStorage(start, p - start);
+  return {begin - text, p - text, p - text, true};
+}
+
+// ScanToken over ASCII sets in set mode.
+template <class TChar>
+TTokenSpan ScanASCIIToken(const TChar* text, std::int64_t start, const TASCIIBits& quotes,
+                          const TASCIIBits& delimiters, bool skipEmpty, std::int32_t skipN) {
+  const auto delimitsAt = [&delimiters](char32_t value, const TChar*&) {
+    return delimiters.Contains(value);
+  };
+  return ScanToken(text, start, quotes, delimiters, delimitsAt, skipEmpty, skipN);
+}
+
+// An ICCharSet seen through the lookup of the rewrites, with the set's own
+// emptiness test.
+template <class TChar>
+struct TCharSetView : TSetLookup<ICCharSet<TChar>> {
+  explicit TCharSetView(const ICCharSet<TChar>& set)
+      : TSetLookup<ICCharSet<TChar>>(set), empty(set.Members()[0] == 0) {}
+  bool IsEmpty() const { return empty; }
+  bool empty;
+};
+
+}  // namespace ic::charsets
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_TakeSpan(ICString& result, const TChar* text,
+                                          const ic::charsets::TTokenSpan& span,
+                                          std::int64_t& position, bool* atEnd) {
+  if (atEnd != nullptr) *atEnd = span.atEnd;
+  position = span.next;
+  // The new block is made before the old one goes, so the text may lie in it.
+  ICString token;
+  token._InitStorage(text + span.begin, span.end - span.begin);
+  result = std::move(token);
+}
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
+    ICString& result, const TChar* text, std::int64_t bound, const ICCharSet<TChar>& delimiters,
+    bool setMode, bool skipEmpty, const ICCharSet<TChar>& quotes, std::int64_t& position,
+    std::int32_t skipN, bool* atEnd) {
+  if (text == nullptr || position < 0 || position >= bound) return result;
+  const ic::charsets::TCharSetView<TChar> quoteView(quotes);
+  const ic::charsets::TCharSetView<TChar> delimiterView(delimiters);
+  const auto delimitsAt = [&](char32_t value, const TChar*& after) {
+    if (setMode) return delimiterView.Contains(value);
+    return ic::charsets::MatchesFirst(delimiters, value) && delimiters.MatchRest(after, nullptr);
+  };
+  const ic::charsets::TTokenSpan span = ic::charsets::ScanToken(
+      text, position, quoteView, delimiterView, delimitsAt, skipEmpty, skipN);
+  _TakeSpan(result, text, span, position, atEnd);
+  return result;
+}
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage> ICString<TChar, TStorage>::_NextTokenInSet(
+    const TChar* text, std::int64_t count, const TChar* delimiters, std::int64_t& position,
+    const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd) {
+  ICString result;
+  if (text == nullptr || position < 0 || position >= count) return result;
+  ic::charsets::TASCIIBits d;
+  ic::charsets::TASCIIBits q;
+  if (d.Build(delimiters) && q.Build(quotes)) {
+    // ASCII sets: the members are the units of the texts.
+    _TakeSpan(result, text, ic::charsets::ScanASCIIToken(text, position, q, d, skipEmpty, skipN),
+              position, atEnd);
+    return result;
+  }
+  const ICCharSet<TChar> delimiterSet(delimiters);
+  const ICCharSet<TChar> quoteSet(quotes);
+  _NextToken(result, text, count, delimiterSet, true, skipEmpty, quoteSet, position, skipN, atEnd);
   return result;
 }
 
@@ -102,12 +214,7 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(
     const TChar* text, std::int64_t count, const TChar* delimiters, std::int64_t& position,
     const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd) {
-  ICString result;
-  if (text == nullptr || position < 0 || position >= count) return result;
-  const ICCharSet<TChar> d(delimiters);
-  const ICCharSet<TChar> q(quotes);
-  _NextToken(result, text, count, d, true, skipEmpty, q, position, skipN, atEnd);
-  return result;
+  return _NextTokenInSet(text, count, delimiters, position, quotes, skipEmpty, skipN, atEnd);
 }
 
 template <class TChar, class TStorage>
@@ -116,6 +223,17 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(
     const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd) {
   ICString result;
   if (text == nullptr || position < 0 || position >= count) return result;
+  ic::charsets::TASCIIBits quoteBits;
+  if ((delimiter < 0x80 || !ic::charsets::IsCodepointArgument<TChar>(delimiter)) &&
+      quoteBits.Build(quotes)) {
+    // An ASCII delimiter or none (a value that stands for no character).
+    ic::charsets::TASCIIBits bits;
+    if (delimiter > 0 && delimiter < 0x80) bits.Add(static_cast<char32_t>(delimiter));
+    _TakeSpan(result, text,
+              ic::charsets::ScanASCIIToken(text, position, quoteBits, bits, skipEmpty, skipN),
+              position, atEnd);
+    return result;
+  }
   const ic::charsets::TCodepointSet<TChar> d(delimiter);
   const ICCharSet<TChar> q(quotes);
   _NextToken(result, text, count, d, true, skipEmpty, q, position, skipN, atEnd);
