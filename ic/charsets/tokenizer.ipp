@@ -32,6 +32,11 @@ struct TASCIIBits {
   }
   bool IsEmpty() const { return (bits[0] | bits[1]) == 0; }
   void Add(char32_t value) { bits[value >> 6] |= std::uint64_t{1} << (value & 63); }
+  // Adds the members to `stops`.
+  void AddAsciiStops(TASCIIBits& stops) const {
+    stops.bits[0] |= bits[0];
+    stops.bits[1] |= bits[1];
+  }
 
   // The members of the NUL-terminated `text` (null: none); false, with the
   // bits unspecified, when a unit is 0x80 or above.
@@ -70,14 +75,12 @@ TTokenSpan ScanToken(const TChar* text, std::int64_t start, const TQuotes& quote
   const TChar* p = begin;
   const bool noQuotes = quotes.IsEmpty();
   const bool noDelimiters = delimiters.IsEmpty();
-  // The ASCII units that stop the tight loop: the terminator and the members.
+  // The ASCII units that stop the tight loop: the terminator and any unit
+  // that may be a member.
   TASCIIBits stops;
+  quotes.AddAsciiStops(stops);
+  delimiters.AddAsciiStops(stops);
   stops.Add(0);
-  for (char32_t u = 1; u < 0x80; ++u) {
-    if ((!noQuotes && quotes.Contains(u)) || (!noDelimiters && delimiters.Contains(u))) {
-      stops.Add(u);
-    }
-  }
   for (;;) {
     while (static_cast<char32_t>(static_cast<std::make_unsigned_t<TChar>>(*p)) < 0x80 &&
            !stops.Contains(static_cast<char32_t>(*p))) {
@@ -129,6 +132,18 @@ struct TCharSetView : TSetLookup<ICCharSet<TChar>> {
   explicit TCharSetView(const ICCharSet<TChar>& set)
       : TSetLookup<ICCharSet<TChar>>(set), empty(set.Members()[0] == 0) {}
   bool IsEmpty() const { return empty; }
+  // Adds to `stops` every ASCII unit that may be a member: the table of an
+  // ASCII set, every unit otherwise (a folding set matches through the fold).
+  void AddAsciiStops(TASCIIBits& stops) const {
+    if (empty) return;
+    if (!this->IsAscii()) {
+      stops.bits[0] = stops.bits[1] = ~std::uint64_t{0};
+      return;
+    }
+    for (char32_t u = 1; u < 0x80; ++u) {
+      if (this->Table()[u]) stops.Add(u);
+    }
+  }
   bool empty;
 };
 
@@ -140,6 +155,12 @@ void ICString<TChar, TStorage>::_TakeSpan(ICString& result, const TChar* text,
                                           std::int64_t& position, bool* atEnd) {
   if (atEnd != nullptr) *atEnd = span.atEnd;
   position = span.next;
+  bool holdsNothing = result._IsNullData();
+  if constexpr (kLight) holdsNothing = holdsNothing && result.m_Light.Heap;
+  if (holdsNothing) {
+    result._InitStorage(text + span.begin, span.end - span.begin);
+    return;
+  }
   // The new block is made before the old one goes, so the text may lie in it.
   ICString token;
   token._InitStorage(text + span.begin, span.end - span.begin);

@@ -1,6 +1,11 @@
 #include "ic/textservices/utf_convert.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ic::textservices {
 namespace {
@@ -28,30 +33,58 @@ bool AsciiWord16(const char16_t* p) {
   return (word & 0xFF80FF80FF80FF80ULL) == 0;
 }
 
-// One walk for both passes of the decoder: `kWrite` false only counts.
+// Widens the 16 ASCII bytes at `p` to `out`; false, writing nothing, when
+// one of them is not ASCII.
+inline bool WidenAscii16(const unsigned char* p, char16_t* out) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if (_mm_movemask_epi8(block) != 0) return false;
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+  return true;
+#else
+  if (!AsciiWord8(p) || !AsciiWord8(p + 8)) return false;
+  for (int i = 0; i < 16; ++i) out[i] = p[i];
+  return true;
+#endif
+}
+
+// One walk for both passes of the decoder: `kWrite` false only counts. The
+// walk stops before the first character whose units would pass `room`
+// (writing walks only; INT64_MAX: no bound) and sets `consumed` to the bytes
+// it decoded.
 template <bool kWrite>
-std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
+std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, std::int64_t room,
+                        std::int64_t& consumed) {
+  const auto* const start = reinterpret_cast<const unsigned char*>(text);
+  const auto* p = start;
   const unsigned char* const end = p + length;
   std::int64_t units = 0;
   auto emit = [&](char16_t unit) {
     if constexpr (kWrite) out[units] = unit;
     ++units;
   };
-  while (p < end) {
+  // Every step writes one unit, a surrogate pair two (checked where it is
+  // written).
+  while (p < end && units < room) {
     const unsigned lead = *p;
     if (lead < 0x80) {
-      // ASCII run: this byte, then eight bytes at a time, then byte by byte.
+      // ASCII run: this byte, then 16 bytes at a time, then byte by byte.
       emit(static_cast<char16_t>(lead));
       ++p;
-      while (end - p >= 8 && AsciiWord8(p)) {
-        if constexpr (kWrite) {
-          for (int i = 0; i < 8; ++i) out[units + i] = p[i];
+      if constexpr (kWrite) {
+        while (end - p >= 16 && units <= room - 16 && WidenAscii16(p, out + units)) {
+          units += 16;
+          p += 16;
         }
-        units += 8;
-        p += 8;
+      } else {
+        while (end - p >= 8 && AsciiWord8(p)) {
+          units += 8;
+          p += 8;
+        }
       }
-      while (p < end && *p < 0x80) emit(*p++);
+      while (p < end && *p < 0x80 && units < room) emit(*p++);
       continue;
     }
     const std::int64_t left = end - p;
@@ -76,6 +109,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
       const std::uint32_t c =
           ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
       if (c >= 0x10000 && c <= 0x10FFFF) {
+        if (units + 2 > room) break;
         emit(static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10)));
         emit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
         p += 4;
@@ -122,6 +156,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
       } else {
         const std::uint32_t c =
             ((lead & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+        if (units + 2 > room) break;
         emit(static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10)));
         emit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
         p += 4;
@@ -132,6 +167,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
       p += 1;
     }
   }
+  consumed = p - start;
   return units;
 }
 
@@ -141,22 +177,28 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
   // One byte per unit, one more from 0x80 and one more from 0x800: right for
   // every unit outside a pair, lone surrogates included (three bytes, as
   // U+FFFD). A pair counts 3 + 3 that way but takes 4, so each pair gives back
-  // 2. The sum has no branch, so the compiler can vectorise it; pairs are
-  // looked for only when a surrogate occurs at all.
+  // 2. A high surrogate directly followed by a low one is always a pair (a
+  // low surrogate never opens one), so pairs are counted position by
+  // position too. No branch: the compiler vectorises the sums, which run in
+  // 32 bits over chunks that cannot overflow them.
+  if (count <= 0) return 0;
   std::int64_t bytes = count;
-  unsigned surrogates = 0;
-  for (std::int64_t i = 0; i < count; ++i) {
-    const unsigned unit = text[i];
-    bytes += static_cast<std::int64_t>(unit >= 0x80) + static_cast<std::int64_t>(unit >= 0x800);
-    surrogates |= static_cast<unsigned>((unit & 0xF800) == 0xD800);
-  }
-  if (surrogates != 0) {
-    for (std::int64_t i = 0; i + 1 < count; ++i) {
-      if (IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1])) {
-        bytes -= 2;
-        ++i;
-      }
+  constexpr std::int64_t kChunk = std::int64_t{1} << 24;
+  for (std::int64_t start = 0; start < count; start += kChunk) {
+    const std::int64_t stop = std::min(count, start + kChunk);
+    std::uint32_t extra = 0;
+    std::uint32_t pairs = 0;
+    for (std::int64_t i = start; i < stop; ++i) {
+      const unsigned unit = text[i];
+      extra += static_cast<std::uint32_t>(unit >= 0x80) + static_cast<std::uint32_t>(unit >= 0x800);
     }
+    // Pairs that start in this chunk; the unit after the last one is read
+    // only when it belongs to the text.
+    const std::int64_t pairStop = std::min(stop, count - 1);
+    for (std::int64_t i = start; i < pairStop; ++i) {
+      pairs += static_cast<std::uint32_t>(IsHighSurrogate(text[i]) & IsLowSurrogate(text[i + 1]));
+    }
+    bytes += static_cast<std::int64_t>(extra) - 2 * static_cast<std::int64_t>(pairs);
   }
   return bytes;
 }
@@ -164,6 +206,19 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
 char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
   std::int64_t i = 0;
   while (i < count) {
+#if defined(__SSE2__)
+    // ASCII runs 8 units at a time (packed to bytes).
+    while (count - i >= 8 && text[i] < 0x80) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-128)),
+                                             _mm_setzero_si128())) != 0xFFFF) {
+        break;
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+      out += 8;
+      i += 8;
+    }
+#endif
     while (count - i >= 4 && text[i] < 0x80 && AsciiWord16(text + i)) {
       out[0] = static_cast<char>(text[i]);
       out[1] = static_cast<char>(text[i + 1]);
@@ -199,11 +254,18 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
 }
 
 std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length) {
-  return DecodeWalk<false>(text, length, nullptr);
+  std::int64_t consumed = 0;
+  return DecodeWalk<false>(text, length, nullptr, INT64_MAX, consumed);
 }
 
 char16_t* DecodeUtf8AsUtf16(const char* text, std::int64_t length, char16_t* out) {
-  return out + DecodeWalk<true>(text, length, out);
+  std::int64_t consumed = 0;
+  return out + DecodeWalk<true>(text, length, out, INT64_MAX, consumed);
+}
+
+std::int64_t DecodeUtf8AsUtf16Bounded(const char* text, std::int64_t length, char16_t* out,
+                                      std::int64_t capacity, std::int64_t& consumed) {
+  return DecodeWalk<true>(text, length, out, capacity, consumed);
 }
 
 }  // namespace ic::textservices
