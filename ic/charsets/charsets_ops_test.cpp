@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ic/charsets/set_rewrite.ipp"  // the rewrite walk itself, as the reference
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
 #include "ic/edit/edit_test_support.h"
@@ -421,6 +422,42 @@ TYPED_TEST(SetOpsTest, ZeroUnitsSurvive) {
     ic::testing::SetText(s, Z<S>("a,\0b", 4));
     s.RemoveChars(U<S>(",").c_str());
     EXPECT_EQ(All(s), Z<S>("a\0b", 3));
+  }
+}
+
+// RemoveChars with an ASCII set tests blocks of bytes at once; on long random
+// texts of ASCII, members, zero bytes, well-formed and malformed sequences,
+// at every offset from the start of the block, it removes exactly what the
+// character-by-character rewrite removes.
+TEST(SetOpsNarrow, AsciiSetRemovalMatchesTheCharacterWalk) {
+  std::mt19937 rng(41);
+  static const unsigned char kPool[] = {'a',  'b',  ' ',  ',',  '.',  0x00, 0x7F, 0xC2, 0xA9,
+                                        0xC3, 0xA1, 0xE3, 0x81, 0x82, 0xF0, 0x9F, 0x98, 0x80,
+                                        0x80, 0xBF, 0xC0, 0xC1, 0xE0, 0xED, 0xA0, 0xF4, 0x90,
+                                        0x8F, 0xF5, 0xFF, 0xEF, 0xDF, 0xAC, 0x20};
+  bool members[128] = {};
+  members[' '] = members[','] = members['.'] = true;
+  const auto decide = [&members](char32_t value, bool whole) {
+    return whole && value < 0x80 && members[value] ? ic::charsets::kRewriteDrop
+                                                   : ic::charsets::kRewriteKeep;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(static_cast<std::size_t>(round % 33), 'x');  // the offset
+    const int length = static_cast<int>(rng() % 120);
+    // Mostly well-formed runs (so that whole blocks pass), with malformed bytes.
+    for (int i = 0; i < length; ++i) {
+      if (rng() % 4 == 0) {
+        text.push_back(static_cast<char>(kPool[rng() % sizeof kPool]));
+      } else {
+        text.append(rng() % 2 == 0 ? "æ¥" : (rng() % 2 == 0 ? "word" : " "));
+      }
+    }
+    ICString<char, TUniqueStorage> fast(text.data(), static_cast<std::int64_t>(text.size()));
+    fast.RemoveChars(" ,.");
+    ICString<char, TUniqueStorage> walk(text.data(), static_cast<std::int64_t>(text.size()));
+    const std::int64_t first = walk._FindFirstChange(decide);
+    if (first >= 0) walk._RewriteFrom(first, decide);
+    ASSERT_EQ(All(fast), All(walk)) << "round " << round;
   }
 }
 
