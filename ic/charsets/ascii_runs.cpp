@@ -1,5 +1,6 @@
 #include "ic/charsets/ascii_runs.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -22,21 +23,51 @@ namespace {
 // start of the block are whole sequences in their shortest form (every
 // multi-byte one a lead of its length's range, its continuation bytes, a
 // value that is no surrogate, no overlong form and at most 0x10FFFF); 0 when
-// the test does not look (SSE2). Such bytes are read and rewritten as they
-// stand, and none of their sequences has an ASCII value.
+// the test does not look. Such bytes are read and rewritten as they stand,
+// and none of their sequences has an ASCII value.
 struct TBlockMasks {
   std::uint32_t member;
   std::uint32_t high;
   int wellFormed;
 };
 
-// A block test over `width` bytes (16 or 32), chosen once per call; it reads
-// `width` + 1 bytes.
-struct TBlockTest {
-  TBlockMasks (*masks)(const char* p, const unsigned char* low, const unsigned char* high,
-                       const unsigned char* splat);
-  int width;
-};
+// The mask of the first n bits of a block, n from 0 to 32.
+inline std::uint32_t PrefixMask(int n) {
+  return n >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << n) - 1;
+}
+
+// Moves `n` bytes down from `from` to `to` (to <= from), through a register,
+// so that overlapping runs move as they stood.
+inline void MoveDown8(char* to, const char* from) {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+}
+
+// Writes the bytes of [p, p + n) whose bit in `dropped` is clear, from `w` on.
+inline char* CompactBytes(const char* p, int n, std::uint32_t dropped, char* w) {
+  for (int i = 0; i < n; ++i) {
+    *w = p[i];
+    w += ((dropped >> i) & 1u) ^ 1u;
+  }
+  return w;
+}
+
+// Byte compaction of 8 bytes by one shuffle: row m lists the bytes whose bit
+// in m is clear, in order.
+constexpr std::array<std::array<unsigned char, 8>, 256> MakeCompactRows() {
+  std::array<std::array<unsigned char, 8>, 256> rows{};
+  for (int m = 0; m < 256; ++m) {
+    int k = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (((m >> i) & 1) == 0) rows[m][k++] = static_cast<unsigned char>(i);
+    }
+    for (; k < 8; ++k) rows[m][k] = 0x80;  // shuffled to 0, written past the end
+  }
+  return rows;
+}
+alignas(8) constexpr std::array<std::array<unsigned char, 8>, 256> kCompactRows =
+    MakeCompactRows();
 
 #if defined(IC_RUNS_AVX2)
 // Byte compares against a signed bound, as byte masks or bit masks.
@@ -53,72 +84,206 @@ __attribute__((target("avx2"))) inline std::uint32_t Above(__m256i v, int bound)
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(AboveBytes(v, bound)));
 }
 
-__attribute__((target("avx2"))) TBlockMasks MasksAVX2(const char* p, const unsigned char* low,
-                                                      const unsigned char* high,
-                                                      const unsigned char*) {
-  const __m256i lo =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low)));
-  const __m256i hi =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high)));
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  // A byte at or above 0x80 has bit 7 set, so its shuffle of `hi` gives 0.
-  const __m256i hit =
-      _mm256_and_si256(_mm256_shuffle_epi8(lo, _mm256_and_si256(block, nibble)),
-                       _mm256_shuffle_epi8(hi, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble)));
-  const auto plain = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
-  const auto highBytes = static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
-  if (highBytes == 0) return {~plain, 0, 32};
-  // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
-  const std::uint32_t lead2 = Above(block, -65) & highBytes;  // 0xC0 and above
-  const std::uint32_t lead3 = Above(block, -33) & highBytes;  // 0xE0 and above
-  const std::uint32_t lead4 = Above(block, -17) & highBytes;  // 0xF0 and above
-  const std::uint32_t continuation = highBytes & ~lead2;
-  const std::uint64_t announced = (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 2) |
-                                  (std::uint64_t{lead4} << 3);
-  // Leads whose value would be overlong, a surrogate or above 0x10FFFF, by
-  // the lead and the byte after it.
-  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-  __m256i bad = _mm256_or_si256(Is(block, 0xC0 - 256), Is(block, 0xC1 - 256));
-  bad = _mm256_or_si256(bad, _mm256_cmpgt_epi8(block, _mm256_set1_epi8(static_cast<char>(-12))));
-  bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xE0 - 256), Below(next, 0xA0 - 256)));
-  bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xED - 256), AboveBytes(next, 0x9F - 256)));
-  bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xF0 - 256), Below(next, 0x90 - 256)));
-  bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xF4 - 256), AboveBytes(next, 0x8F - 256)));
-  int wellFormed = 0;
-  // (The F5-FF compare also takes ASCII bytes, which are positive: masked.)
-  const std::uint32_t badLeads = static_cast<std::uint32_t>(_mm256_movemask_epi8(bad)) & highBytes;
-  if (static_cast<std::uint32_t>(announced) == continuation && badLeads == 0) {
-    // A sequence that runs on past the block ends the well-formed bytes at its lead.
-    wellFormed = (announced >> 32) == 0 ? 32 : 31 - std::countl_zero(lead2);
-  }
-  return {~plain, highBytes, wellFormed};
-}
-
 bool HasAVX2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
 #endif
 
-#if defined(IC_RUNS_SSE2)
-TBlockMasks MasksSSE2(const char* p, const unsigned char*, const unsigned char*,
-                      const unsigned char* splat) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i hit = _mm_setzero_si128();
-  for (int i = 0; i < 8; ++i) {
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(splat[i]))));
+}  // namespace
+
+// The two walks over one kind of block test. TBlocks gives kWidth,
+// Masks(p, low, high, splat) over kWidth + 1 readable bytes, and
+// Compact(p, n, dropped, w), which writes the kept bytes of a run of n bytes
+// from the block (writing nothing at or past p + n that it has not read).
+template <class TBlocks>
+struct TRunWalks {
+  static std::int64_t FindFirst(const TASCIIRunSet& set, const char* text, std::int64_t length) {
+    const char* p = text;
+    const char* const end = text + length;
+    while (p < end) {
+      const auto b = static_cast<unsigned char>(*p);
+      if (b >= 0x80) {
+        const TReadChar c = ReadSetChar(p, end);
+        if (c.whole && set.Contains(c.value)) return p - text;
+        p += c.length;
+        continue;
+      }
+      if (TBlocks::kWidth != 0 && end - p > TBlocks::kWidth) {
+        // From the start of a character: well-formed bytes without a member
+        // at once, else up to the first member or high byte.
+        const TBlockMasks m = TBlocks::Masks(p, set.m_Low, set.m_High, set.m_Splat);
+        if ((m.member & PrefixMask(m.wellFormed)) != 0) {
+          return p - text + std::countr_zero(m.member);
+        }
+        if (m.wellFormed != 0) {
+          p += m.wellFormed;
+          continue;
+        }
+        const std::uint32_t stop = m.member | m.high;
+        p += std::countr_zero(stop);
+        if ((m.member & (stop & (0u - stop))) != 0) return p - text;
+        continue;
+      }
+      if (set.m_Member[b]) return p - text;
+      ++p;
+    }
+    return -1;
   }
-  const auto highBytes = static_cast<std::uint32_t>(_mm_movemask_epi8(block));
-  return {static_cast<std::uint32_t>(_mm_movemask_epi8(hit)), highBytes, highBytes == 0 ? 16 : 0};
-}
+
+  static char* Remove(const TASCIIRunSet& set, const char* read, const char* end, char* write) {
+    const char* p = read;
+    char* w = write;
+    while (p < end) {
+      const auto b = static_cast<unsigned char>(*p);
+      if (b >= 0x80) {
+        const TReadChar c = ReadSetChar(p, end);
+        if (!(c.whole && set.Contains(c.value))) WriteKept(w, p, c);
+        p += c.length;
+        continue;
+      }
+      if (TBlocks::kWidth != 0 && end - p > TBlocks::kWidth) {
+        const TBlockMasks m = TBlocks::Masks(p, set.m_Low, set.m_High, set.m_Splat);
+        // Well-formed bytes are written as they stand, the ASCII members
+        // dropped; else the ASCII bytes before the first high byte.
+        const int run = m.wellFormed != 0 ? m.wellFormed : std::countr_zero(m.high);
+        const std::uint32_t dropped = m.member & PrefixMask(run);
+        if (dropped == 0) {
+          // The run moves down at once; the write stays behind the read.
+          std::memmove(w, p, static_cast<std::size_t>(run));
+          w += run;
+        } else {
+          w = TBlocks::Compact(p, run, dropped, w);
+        }
+        p += run;
+        continue;
+      }
+      *w = *p++;
+      w += set.m_Member[b] ? 0 : 1;
+    }
+    return w;
+  }
+};
+
+namespace {
+
+// No block test: byte by byte.
+struct TNoBlocks {
+  static constexpr int kWidth = 0;
+  static TBlockMasks Masks(const char*, const unsigned char*, const unsigned char*,
+                           const unsigned char*) {
+    return {0, 0, 0};
+  }
+  static char* Compact(const char* p, int n, std::uint32_t dropped, char* w) {
+    return CompactBytes(p, n, dropped, w);
+  }
+};
+
+#if defined(IC_RUNS_SSE2)
+// 16 bytes, up to 8 members compared one by one; no look at the sequences.
+struct TSSE2Blocks {
+  static constexpr int kWidth = 16;
+  static TBlockMasks Masks(const char* p, const unsigned char*, const unsigned char*,
+                           const unsigned char* splat) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_setzero_si128();
+    for (int i = 0; i < 8; ++i) {
+      hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(splat[i]))));
+    }
+    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(block));
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(hit)), high, high == 0 ? 16 : 0};
+  }
+  static char* Compact(const char* p, int n, std::uint32_t dropped, char* w) {
+    return CompactBytes(p, n, dropped, w);
+  }
+};
 #endif
 
-// The mask of the first n bits of a block, n from 0 to 32.
-inline std::uint32_t PrefixMask(int n) {
-  return n >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << n) - 1;
+#if defined(IC_RUNS_AVX2)
+// 32 bytes: members by nibble tables, well-formed sequences by their leads,
+// continuation bytes and the byte after each lead; runs compacted 8 bytes at
+// a time by shuffles.
+struct TAVX2Blocks {
+  static constexpr int kWidth = 32;
+  __attribute__((target("avx2"))) static TBlockMasks Masks(const char* p,
+                                                           const unsigned char* low,
+                                                           const unsigned char* high,
+                                                           const unsigned char*) {
+    const __m256i lo =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low)));
+    const __m256i hi =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high)));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    // A byte at or above 0x80 has bit 7 set, so its shuffle of `hi` gives 0.
+    const __m256i hit = _mm256_and_si256(
+        _mm256_shuffle_epi8(lo, _mm256_and_si256(block, nibble)),
+        _mm256_shuffle_epi8(hi, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble)));
+    const auto plain = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
+    const auto highBytes = static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
+    if (highBytes == 0) return {~plain, 0, 32};
+    // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
+    const std::uint32_t lead2 = Above(block, -65) & highBytes;  // 0xC0 and above
+    const std::uint32_t lead3 = Above(block, -33) & highBytes;  // 0xE0 and above
+    const std::uint32_t lead4 = Above(block, -17) & highBytes;  // 0xF0 and above
+    const std::uint32_t continuation = highBytes & ~lead2;
+    const std::uint64_t announced = (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 2) |
+                                    (std::uint64_t{lead4} << 3);
+    // Leads whose value would be overlong, a surrogate or above 0x10FFFF, by
+    // the lead and the byte after it.
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    __m256i bad = _mm256_or_si256(Is(block, 0xC0 - 256), Is(block, 0xC1 - 256));
+    bad = _mm256_or_si256(bad, AboveBytes(block, 0xF4 - 256));
+    bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xE0 - 256), Below(next, 0xA0 - 256)));
+    bad = _mm256_or_si256(bad,
+                          _mm256_and_si256(Is(block, 0xED - 256), AboveBytes(next, 0x9F - 256)));
+    bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xF0 - 256), Below(next, 0x90 - 256)));
+    bad = _mm256_or_si256(bad,
+                          _mm256_and_si256(Is(block, 0xF4 - 256), AboveBytes(next, 0x8F - 256)));
+    // (The F5-FF compare also takes ASCII bytes, which are positive: masked.)
+    const std::uint32_t badLeads =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(bad)) & highBytes;
+    int wellFormed = 0;
+    if (static_cast<std::uint32_t>(announced) == continuation && badLeads == 0) {
+      // A sequence that runs on past the block ends the well-formed bytes at
+      // its lead.
+      wellFormed = (announced >> 32) == 0 ? 32 : 31 - std::countl_zero(lead2);
+    }
+    return {~plain, highBytes, wellFormed};
+  }
+
+  __attribute__((target("avx2"))) static char* Compact(const char* p, int n,
+                                                       std::uint32_t dropped, char* w) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const unsigned m = (dropped >> i) & 0xFFu;
+      if (m == 0) {
+        MoveDown8(w, p + i);
+        w += 8;
+        continue;
+      }
+      // The 8 bytes are read before the 8-byte store, which ends at or
+      // before p + i + 8.
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompactRows[m].data()));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_shuffle_epi8(bytes, row));
+      w += 8 - std::popcount(m);
+    }
+    return CompactBytes(p + i, n - i, i < 32 ? dropped >> i : 0, w);
+  }
+};
+
+__attribute__((target("avx2"))) std::int64_t FindFirstAVX2(const TASCIIRunSet& set,
+                                                            const char* text,
+                                                            std::int64_t length) {
+  return TRunWalks<TAVX2Blocks>::FindFirst(set, text, length);
 }
+__attribute__((target("avx2"))) char* RemoveAVX2(const TASCIIRunSet& set, const char* read,
+                                                 const char* end, char* write) {
+  return TRunWalks<TAVX2Blocks>::Remove(set, read, end, write);
+}
+#endif
 
 }  // namespace
 
@@ -132,95 +297,30 @@ TASCIIRunSet::TASCIIRunSet(const bool (&members)[128]) {
     if (count < 8) m_Splat[count] = static_cast<unsigned char>(u);
     ++count;
   }
-  // A shorter list repeats its first member; an empty one stays 0, which no
-  // compare of a member mask counts (zero bytes are never members).
+  // A shorter list repeats its first member; the SSE2 test is used only
+  // when there are 1 to 8 members (a 0 in the list would match zero bytes).
   m_SplatCount = count <= 8 ? count : 0;
   for (int i = count; i < 8 && count > 0; ++i) m_Splat[i] = m_Splat[0];
 }
 
-namespace {
-
-TBlockTest ChooseBlockTest(int splatCount) {
+std::int64_t TASCIIRunSet::FindFirst(const char* text, std::int64_t length) const {
 #if defined(IC_RUNS_AVX2)
-  if (HasAVX2()) return {&MasksAVX2, 32};
+  if (HasAVX2()) return FindFirstAVX2(*this, text, length);
 #endif
 #if defined(IC_RUNS_SSE2)
-  if (splatCount > 0) return {&MasksSSE2, 16};
+  if (m_SplatCount > 0) return TRunWalks<TSSE2Blocks>::FindFirst(*this, text, length);
 #endif
-  (void)splatCount;
-  return {nullptr, 0};
-}
-
-}  // namespace
-
-std::int64_t TASCIIRunSet::FindFirst(const char* text, std::int64_t length) const {
-  const char* p = text;
-  const char* const end = text + length;
-  const TBlockTest test = ChooseBlockTest(m_SplatCount);
-  while (p < end) {
-    const auto b = static_cast<unsigned char>(*p);
-    if (b >= 0x80) {
-      const TReadChar c = ReadSetChar(p, end);
-      if (c.whole && Contains(c.value)) return p - text;
-      p += c.length;
-      continue;
-    }
-    if (test.width != 0 && end - p > test.width) {
-      // From the start of a character: well-formed bytes without a member at
-      // once, else up to the first member or high byte.
-      const TBlockMasks m = test.masks(p, m_Low, m_High, m_Splat);
-      const std::uint32_t inWellFormed = PrefixMask(m.wellFormed);
-      if ((m.member & inWellFormed) != 0) return p - text + std::countr_zero(m.member);
-      if (m.wellFormed != 0) {
-        p += m.wellFormed;
-        continue;
-      }
-      const std::uint32_t stop = m.member | m.high;
-      p += std::countr_zero(stop);
-      if ((m.member & (stop & (0u - stop))) != 0) return p - text;
-      continue;
-    }
-    if (m_Member[b]) return p - text;
-    ++p;
-  }
-  return -1;
+  return TRunWalks<TNoBlocks>::FindFirst(*this, text, length);
 }
 
 char* TASCIIRunSet::Remove(const char* read, const char* end, char* write) const {
-  const char* p = read;
-  char* w = write;
-  const TBlockTest test = ChooseBlockTest(m_SplatCount);
-  while (p < end) {
-    const auto b = static_cast<unsigned char>(*p);
-    if (b >= 0x80) {
-      const TReadChar c = ReadSetChar(p, end);
-      if (!(c.whole && Contains(c.value))) WriteKept(w, p, c);
-      p += c.length;
-      continue;
-    }
-    if (test.width != 0 && end - p > test.width) {
-      const TBlockMasks m = test.masks(p, m_Low, m_High, m_Splat);
-      // Well-formed bytes are written as they stand, the ASCII members
-      // dropped; else the ASCII bytes before the first high byte.
-      const int run = m.wellFormed != 0 ? m.wellFormed : std::countr_zero(m.high);
-      const std::uint32_t dropped = m.member & PrefixMask(run);
-      if (dropped == 0) {
-        // The run moves down at once; the write stays behind the read.
-        std::memmove(w, p, static_cast<std::size_t>(run));
-        w += run;
-      } else {
-        for (int i = 0; i < run; ++i) {
-          *w = p[i];
-          w += ((dropped >> i) & 1u) ^ 1u;
-        }
-      }
-      p += run;
-      continue;
-    }
-    *w = *p++;
-    w += m_Member[b] ? 0 : 1;
-  }
-  return w;
+#if defined(IC_RUNS_AVX2)
+  if (HasAVX2()) return RemoveAVX2(*this, read, end, write);
+#endif
+#if defined(IC_RUNS_SSE2)
+  if (m_SplatCount > 0) return TRunWalks<TSSE2Blocks>::Remove(*this, read, end, write);
+#endif
+  return TRunWalks<TNoBlocks>::Remove(*this, read, end, write);
 }
 
 }  // namespace ic::charsets

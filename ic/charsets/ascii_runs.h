@@ -14,6 +14,9 @@
 
 namespace ic::charsets {
 
+template <class TBlocks>
+struct TRunWalks;
+
 // An ASCII set prepared for the block tests. Build it once per call.
 class TASCIIRunSet {
  public:
@@ -35,6 +38,9 @@ class TASCIIRunSet {
   char* Remove(const char* read, const char* end, char* write) const;
 
  private:
+  template <class TBlocks>
+  friend struct TRunWalks;
+
   bool m_Member[128] = {};
   // Nibble tables: byte b (below 0x80) is a member when
   // m_Low[b & 15] & m_High[b >> 4] is not 0.
