@@ -43,11 +43,18 @@ struct TASCIIBits {
   template <class TChar>
   bool Build(const TChar* text) {
     if (text == nullptr) return true;
+    // Built in registers, stored once.
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
     for (; *text != 0; ++text) {
       const auto unit = static_cast<char32_t>(static_cast<std::make_unsigned_t<TChar>>(*text));
       if (unit >= 0x80) return false;
-      Add(unit);
+      const std::uint64_t bit = std::uint64_t{1} << (unit & 63);
+      low |= unit < 64 ? bit : 0;
+      high |= unit < 64 ? 0 : bit;
     }
+    bits[0] = low;
+    bits[1] = high;
     return true;
   }
 };
@@ -149,6 +156,23 @@ struct TCharSetView : TSetLookup<ICCharSet<TChar>> {
 
 }  // namespace ic::charsets
 
+namespace ic::charsets {
+
+// The set form over built ICCharSet objects (sets with members from 0x80 on),
+// apart from the ASCII path so that its sets stay off that path's frame.
+template <class TString, class TChar>
+[[gnu::noinline]] void NextTokenWithSets(TString& result, const TChar* text, std::int64_t count,
+                                         const TChar* delimiters, std::int64_t& position,
+                                         const TChar* quotes, bool skipEmpty, std::int32_t skipN,
+                                         bool* atEnd) {
+  const ICCharSet<TChar> delimiterSet(delimiters);
+  const ICCharSet<TChar> quoteSet(quotes);
+  TString::_NextToken(result, text, count, delimiterSet, true, skipEmpty, quoteSet, position, skipN,
+                      atEnd);
+}
+
+}  // namespace ic::charsets
+
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_TakeSpan(ICString& result, const TChar* text,
                                           const ic::charsets::TTokenSpan& span,
@@ -199,9 +223,8 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::_NextTokenInSet(
               position, atEnd);
     return result;
   }
-  const ICCharSet<TChar> delimiterSet(delimiters);
-  const ICCharSet<TChar> quoteSet(quotes);
-  _NextToken(result, text, count, delimiterSet, true, skipEmpty, quoteSet, position, skipN, atEnd);
+  ic::charsets::NextTokenWithSets(result, text, count, delimiters, position, quotes, skipEmpty,
+                                  skipN, atEnd);
   return result;
 }
 

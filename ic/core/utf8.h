@@ -134,8 +134,8 @@ inline bool EncodeUTF16Codepoint(char16_t*& cursor, char32_t codepoint) {
 char32_t DecodeUTF8CodepointBefore(const char* end);
 
 // The number of sequences from the start to the terminator (0 for "").
-// Valid UTF-8 is counted 8 bytes at a time; other bytes by the lead-byte rule,
-// with the same result as a walk of ReadUTF8Sequence steps.
+// Well-built blocks are counted 16 or 32 bytes at a time (utf8_count.h), other
+// bytes step by step, with the same result as a walk of ReadUTF8Sequence steps.
 std::int64_t CountUTF8Codepoints(const char* text);
 
 // The byte length of the first n sequences, stopping at the terminator: an n
