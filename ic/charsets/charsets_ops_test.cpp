@@ -384,12 +384,14 @@ TEST(SetOpsNarrow, MalformedBytes) {
       {std::string(",a\xC0\x80"
                    "b"),
        "ab"},
+      // Stray continuation bytes are copied as read, each one of its own.
       {std::string(",a\x80\x80\x80\x80"
                    "b"),
-       std::string("a\xC0\x80"
-                   "b")
-               .substr(0, 1) +
-           "b"},
+       std::string("a\x80\x80\x80\x80"
+                   "b")},
+      // A lead byte never takes the comma after it.
+      {std::string("a\xC3,\xE2\x82,b"), std::string("a\xC3\xE2\x82"
+                                                    "b")},
       {std::string(",a\xE2\x82"), std::string("a\xE2\x82")},
       {std::string(",a\xF0"), std::string("a\xF0")},
   };

@@ -10,9 +10,10 @@
 namespace ic::charsets {
 
 // One character as the set operations see it: its value, the units it spans,
-// and whether it is whole. A char sequence cut short (by the terminator or the
-// end) and a zero unit inside the text are not whole: they match no member
-// and a rewrite copies them as read.
+// and whether it is whole. A char sequence cut short (by any byte that does not
+// continue it, the terminator or the end), a stray continuation byte and a zero
+// unit inside the text are not whole: they match no member and a rewrite
+// copies them as read.
 struct TReadChar {
   char32_t value;
   std::int64_t length;
@@ -24,7 +25,7 @@ struct TReadChar {
 inline TReadChar ReadSetChar(const char* p, const char* end) {
   const TUTF8Sequence s = ReadUTF8Sequence(p, end);
   if (s.length == 0) return {0, 1, false};  // a zero byte inside the text
-  return {s.codepoint, s.length, s.length == UTF8LeadLength(static_cast<unsigned char>(*p))};
+  return {s.codepoint, s.length, IsWholeUTF8Sequence(static_cast<unsigned char>(*p), s.length)};
 }
 inline TReadChar ReadSetChar(const char16_t* p, const char16_t* /*end*/) {
   return {*p, 1, *p != 0};

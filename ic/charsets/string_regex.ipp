@@ -51,12 +51,12 @@ std::int64_t ICString<TChar, TStorage>::FindRegex(const TChar* pattern, const TP
   const TChar* match = FindRegexPointer(pattern, from, mask);
   if (match == nullptr) return -1;
   if (!_CountsCodepoints(start)) return match - m_pData;
-  // The sequences that begin before the match, stepped by their lead bytes.
-  const std::int64_t limit = match - m_pData;
-  std::int64_t count = 0;
-  for (std::int64_t at = 0; at < limit; ++count)
-    at += UTF8LeadLength(static_cast<unsigned char>(m_pData[at]));
-  return count;
+  // The sequences that begin before the match.
+  if constexpr (sizeof(TChar) == 1) {
+    return CountUTF8CodepointsBetween(m_pData, match);
+  } else {
+    return match - m_pData;
+  }
 }
 
 template <class TChar, class TStorage>

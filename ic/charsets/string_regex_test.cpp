@@ -313,8 +313,8 @@ TEST(StringRegexNarrowTest, Utf8PositionsAndBytes) {
 
 // The index of a match under a codepoint start counts the UTF-8 sequences
 // that begin before the match and stops there: a match inside a sequence
-// counts that sequence, and a lead that announces more bytes than the text
-// holds (a sequence cut short by the end of an exact-size buffer) is one.
+// counts that sequence, a lead cut short by an ASCII byte or by the end of an
+// exact-size buffer is one, and the ASCII byte after it is one more.
 TEST(StringRegexNarrowTest, CodepointIndexCountsSequencesBeforeTheMatch) {
   struct TCase {
     const char* text;
@@ -331,7 +331,7 @@ TEST(StringRegexNarrowTest, CodepointIndexCountsSequencesBeforeTheMatch) {
        "a", 1, 1},
       {"\xF0"
        "a",
-       "$", 1, 2},
+       "$", 2, 2},
       {"a\xE2", "$", 2, 2},
       {"a\xE2", "\xE2", 1, 1},
   };

@@ -26,20 +26,19 @@ std::unique_ptr<char[]> TCharTraits<char>::MapCaseGrown(const char* text, std::i
 }
 
 void TCharTraits<char>::ReverseUnits(char* begin, char* end) {
-  std::reverse(begin, end);
-  char* p = begin;
-  while (p < end) {
-    if (!IsUTF8Continuation(static_cast<unsigned char>(*p))) {
-      ++p;
+  // Each sequence of the range (as the forward walk reads it, cut at `end`)
+  // is put into reverse order first, so that reversing the whole range puts
+  // it back into its own order at its new place.
+  for (char* p = begin; p < end;) {
+    const std::int64_t length = ReadUTF8Sequence(p, end).length;
+    if (length == 0) {
+      ++p;  // a zero unit inside the range is data: one unit of its own
       continue;
     }
-    // A run of continuation bytes: the sequence's lead now follows it.
-    char* lead = p + 1;
-    while (lead < end && IsUTF8Continuation(static_cast<unsigned char>(*lead))) ++lead;
-    if (lead == end) break;  // no lead inside the range: leave the run
-    std::reverse(p, lead + 1);
-    p = lead + 1;
+    if (length > 1) std::reverse(p, p + length);
+    p += length;
   }
+  std::reverse(begin, end);
 }
 
 char16_t TCharTraits<char16_t>::FoldUp(char16_t unit) {

@@ -96,7 +96,7 @@ TEST(StringCase, NarrowLengthChangingCodepoints) {
       {"\xC4\xB0x", true, "\xC4\xB0x", "ix"},                // U+0130 -> 'i'
       {"\xC5\xBF", false, "\xC5\xBF", "S"},                  // U+017F -> 'S'
       {"caf\xC3\xA9", false, "CAF\xC3\x89", "CAF\xC3\x89"},  // same length: both forms
-      {"caf\xE9 au", false, "CAF\xE9 aU", "CAF\xE9 aU"},     // E9 swallows " a": kept as it is
+      {"caf\xE9 au", false, "CAF\xE9 AU", "CAF\xE9 AU"},     // a lone E9 hides no letter
   };
   for (const TCase& c : cases) {
     for (const bool quick : {true, false}) {

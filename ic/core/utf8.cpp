@@ -111,12 +111,18 @@ const char* StepUTF8Codepoints(const char* text, const char* end, std::int64_t n
       p += 8;
     }
     // The sequence counted last may run on into the word that did not fit:
-    // its step takes those bytes whatever they are, cut at the end.
-    p += std::min<std::int64_t>(std::popcount(pending), end - p);
-    // Then sequence by sequence, by the lead-byte rule, past that word.
+    // it takes the continuation bytes its lead announced there, as far as
+    // they are continuation bytes, cut at the end.
+    for (int more = std::popcount(pending);
+         more > 0 && p != end && IsUTF8Continuation(static_cast<unsigned char>(*p)); --more) {
+      ++p;
+    }
+    // Then sequence by sequence, as ReadUTF8Sequence measures them, past that
+    // word.
     const char* const resume = std::min(end, p + 8);
     while (p < resume && count < n) {
-      p += std::min<std::int64_t>(UTF8LeadLength(static_cast<unsigned char>(*p)), end - p);
+      const std::int64_t length = ReadUTF8Sequence(p, end).length;
+      p += length != 0 ? length : 1;  // a zero byte is one unit of its own
       ++count;
     }
   }

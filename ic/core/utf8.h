@@ -1,21 +1,34 @@
 // UTF-8 codepoint primitives over plain NUL-terminated `char` text.
 //
-// Every walk over 8-bit text takes the length of a sequence from its first byte
-// alone (the lead-byte rule) and validates nothing:
+// Every walk over 8-bit text steps by sequences, and validates nothing beyond
+// where a sequence ends. A lead byte announces a length:
 //
-//   first byte   0x00-0x7F  0x80-0x9F  0xA0-0xAF  0xB0-0xBF  0xC0-0xDF  0xE0-0xEF  0xF0-0xFF
-//   length       1          4          3          4          2          3          4
+//   first byte   0x00-0x7F  0x80-0xBF  0xC0-0xDF  0xE0-0xEF  0xF0-0xFF
+//   announced    1          1          2          3          4
 //
-// Stray continuation bytes and invalid leads therefore open sequences too, and
-// the results of counting, stepping and position conversion follow from the
-// table for any byte sequence. Decoding is as unchecked: the lead's bits under
-// 0x3F >> (length - 1), then six bits of each following byte, whatever they are.
+// and its sequence takes the continuation bytes (0x80-0xBF) that follow it, up
+// to that length. A sequence ends before the first byte that is not a
+// continuation byte, so an ASCII byte or another lead byte is never part of
+// the sequence before it: malformed bytes never hide a separator, a
+// terminator or markup. A lone lead byte, a lead whose sequence is cut short
+// and a stray continuation byte (0x80-0xBF where no lead takes it) are each
+// one codepoint of their own. On well-formed text this is the usual UTF-8
+// segmentation; on malformed text it is the same forwards and backwards.
 //
-// Bounds. Forward walks stop at the first zero byte: a sequence that the
-// terminator cuts short is one codepoint made of the bytes before the
-// terminator, decoded from those bytes (C3 followed by the terminator decodes
-// to 3). Backward walks never step before the start they are given: a run of
-// continuation bytes that reaches it takes the byte at the start as its lead.
+// Values. A sequence of length L decodes to the lead's bits under
+// 0x3F >> (A - 1), A the announced length, followed by six bits of each
+// continuation byte it took. So a complete sequence decodes as usual (overlong
+// forms, surrogates and values above 0x10FFFF as they come), and a sequence
+// cut short decodes to the bits present (a lone C3 decodes to 3, E2 82 to
+// 0x82). A stray continuation byte b decodes to 0xDC00 + b (0xDC80-0xDCBF), a
+// surrogate value: no codepoint that can be searched for in 8-bit text has it,
+// so a stray byte never reads as a character it is not (ASCII above all), and
+// matches only the same stray byte.
+//
+// Bounds. Forward walks stop at the first zero byte (or at a limit they are
+// given), which cuts a sequence short as any other non-continuation byte
+// does. Backward walks never step before the start they are given, and look
+// at most four bytes back.
 //
 // ReadUTF8Sequence and ReadUTF8SequenceBefore are the one place where a
 // sequence is measured and decoded; every walk of the library steps with them.
@@ -37,10 +50,13 @@ struct TUTF8Sequence {
   std::int64_t length;
 };
 
-// The sequence length that the lead byte `lead` announces, 1 to 4 (table above).
+// The sequence length that the byte `lead` announces, 1 to 4 (table above): 1
+// for ASCII and for a continuation byte, which opens no sequence. A sequence
+// is as long only when that many continuation bytes follow; ReadUTF8Sequence
+// measures it.
 constexpr int UTF8LeadLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  return 1 + (((lead | ((0xFF - lead) >> 1)) >> 4) & 3);
+  if (lead < 0xC0) return 1;
+  return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
 // True for 0x80-0xBF, the bytes that continue a sequence.
@@ -48,46 +64,65 @@ constexpr bool IsUTF8Continuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-// Reads the sequence that starts at `text`: its length by the lead-byte rule,
-// cut at the first zero byte and, when `limit` is not null, at `limit`, and its
-// value from the bytes it holds. At the terminator or at `limit` the result is
-// {0, 0}.
+// Reads the sequence that starts at `text`: the lead and the continuation bytes
+// after it, up to the length it announces, ended early by any other byte (the
+// terminator included) and, when `limit` is not null, at `limit`; and its
+// value (header comment). At the terminator or at `limit` the result is {0, 0}.
 inline TUTF8Sequence ReadUTF8Sequence(const char* text, const char* limit = nullptr) {
   if (text == limit) return {0, 0};
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) return {lead, lead == 0 ? 0 : 1};
+  if (lead < 0xC0) return {0xDC00u + lead, 1};  // a stray continuation byte
   const int announced = UTF8LeadLength(lead);
   char32_t value = lead & (0x3Fu >> (announced - 1));
   std::int64_t length = 1;
   for (; length < announced; ++length) {
     if (text + length == limit) break;
     const auto byte = static_cast<unsigned char>(text[length]);
-    if (byte == 0) break;
+    if (!IsUTF8Continuation(byte)) break;
     value = (value << 6) | (byte & 0x3Fu);
   }
   return {value, length};
 }
 
-// Reads the sequence whose last byte is end[-1], walking back over continuation
-// bytes to its lead but never before `start` (null: no bound; the caller then
-// guarantees a lead byte before `end`). A byte below 0x80 is a sequence of its
-// own. With n continuation bytes the value is the lead's bits under 0x3F >> n
-// followed by six bits of each continuation byte; bits pushed beyond 32 are
-// dropped. Returns {0, 0} when end is start.
+// True when a sequence of `length` bytes that starts with `lead` is whole:
+// an ASCII byte, or a lead with every continuation byte it announces. A stray
+// continuation byte, a lone lead and a sequence cut short are not whole.
+constexpr bool IsWholeUTF8Sequence(unsigned char lead, std::int64_t length) {
+  return lead < 0x80 ? length == 1 : lead >= 0xC0 && length == UTF8LeadLength(lead);
+}
+
+// Reads the sequence whose last byte is end[-1], as the forward walk would
+// have read it when it stopped at `end`: the continuation bytes before `end`
+// belong to the lead before them when it announces that many, else end[-1] is
+// a stray continuation byte of its own. Never reads before `start` (null: no
+// bound; the caller then guarantees a byte that is not a continuation byte
+// before `end`) nor more than four bytes back. Returns {0, 0} when end is
+// start.
 inline TUTF8Sequence ReadUTF8SequenceBefore(const char* start, const char* end) {
   if (end == start) return {0, 0};
   const char* p = end - 1;
-  auto byte = static_cast<unsigned char>(*p);
-  if (byte < 0x80) return {byte, 1};
-  char32_t value = 0;
-  std::int64_t shift = 0;
-  while (IsUTF8Continuation(byte) && p != start) {
-    if (shift < 32) value |= static_cast<char32_t>(byte & 0x3Fu) << shift;
-    shift += 6;
-    byte = static_cast<unsigned char>(*--p);
+  const auto last = static_cast<unsigned char>(*p);
+  if (!IsUTF8Continuation(last)) {
+    // ASCII, or a lead with nothing after it.
+    return {last < 0x80 ? last : last & (0x3Fu >> (UTF8LeadLength(last) - 1)), 1};
   }
-  if (shift < 32) value |= static_cast<char32_t>(byte & (0x3Fu >> (shift / 6))) << shift;
-  return {value, end - p};
+  // Up to three continuation bytes, then the byte that would lead them.
+  std::int64_t run = 1;
+  while (run <= 3 && p != start && IsUTF8Continuation(static_cast<unsigned char>(p[-1]))) {
+    --p;
+    ++run;
+  }
+  const TUTF8Sequence stray = {0xDC00u + last, 1};
+  if (run > 3 || p == start) return stray;
+  const auto lead = static_cast<unsigned char>(p[-1]);
+  const int announced = UTF8LeadLength(lead);
+  if (lead < 0xC0 || run > announced - 1) return stray;
+  char32_t value = lead & (0x3Fu >> (announced - 1));
+  for (const char* q = p; q != end; ++q) {
+    value = (value << 6) | (static_cast<unsigned char>(*q) & 0x3Fu);
+  }
+  return {value, run + 1};
 }
 
 // The start of the sequence after the one at `text`; `text` itself at the
@@ -129,13 +164,14 @@ inline bool EncodeUTF16Codepoint(char16_t*& cursor, char32_t codepoint) {
 
 // The codepoint whose last byte lies just before `end`, decoded backwards with
 // no start bound: the caller guarantees at least one byte before `end` and a
-// lead byte before its continuation bytes. Walks that know their start use
-// ReadUTF8SequenceBefore.
+// byte that is not a continuation byte before the continuation bytes there.
+// Walks that know their start use ReadUTF8SequenceBefore.
 char32_t DecodeUTF8CodepointBefore(const char* end);
 
 // The number of sequences from the start to the terminator (0 for "").
-// Well-built blocks are counted 16 or 32 bytes at a time (utf8_count.h), other
-// bytes step by step, with the same result as a walk of ReadUTF8Sequence steps.
+// Well-built blocks are counted 16 or 32 bytes at a time (utf8_count.h), a
+// block with any malformed byte sequence by sequence, so the count always
+// equals a walk of ReadUTF8Sequence steps.
 std::int64_t CountUTF8Codepoints(const char* text);
 
 // The byte length of the first n sequences, stopping at the terminator: an n
@@ -143,12 +179,28 @@ std::int64_t CountUTF8Codepoints(const char* text);
 // how a count in codepoints becomes a count in bytes.
 std::int64_t UTF8CodepointsToBytes(const char* text, std::int64_t n);
 
-// Steps over at most n sequences of [text, end), a range without zero bytes,
-// by the lead-byte rule (a sequence that `end` cuts short ends there). Returns
+// Steps over at most n sequences of [text, end) as ReadUTF8Sequence measures
+// them (a sequence that `end` cuts short ends there; a zero byte inside the
+// range is a sequence of its own). Returns
 // where the walk stopped and sets `count` to the sequences stepped (fewer than
 // n only when the range ended first).
 const char* StepUTF8Codepoints(const char* text, const char* end, std::int64_t n,
                                std::int64_t& count);
+
+// The number of sequences in [text, end), counted as StepUTF8Codepoints steps.
+inline std::int64_t CountUTF8CodepointsBetween(const char* text, const char* end) {
+  std::int64_t count = 0;
+  StepUTF8Codepoints(text, end, INT64_MAX, count);
+  return count;
+}
+
+// The start of the sequence that holds the byte at `p`, looking back no
+// further than `start`: `p` itself unless it is a continuation byte that a
+// lead before it takes.
+inline const char* UTF8SequenceStart(const char* start, const char* p) {
+  if (!IsUTF8Continuation(static_cast<unsigned char>(*p))) return p;
+  return p + 1 - ReadUTF8SequenceBefore(start, p + 1).length;
+}
 
 // The end of the range that n sequences of `text` can take: its terminator, or
 // text + 4n when that comes first, and never beyond `limit` bytes (which must

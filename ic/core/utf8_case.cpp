@@ -301,8 +301,9 @@ std::int32_t CompareUTF8NoCase(const char* a, const char* b) {
   const char* const endB = b + lengthB;
   for (;;) {
     // The bytes agree up to `same`: the sequences that lie wholly before it
-    // are the same sequences in both texts (the lead-byte rule reads only
-    // their own bytes), so both walks skip them.
+    // are the same sequences in both texts, so both walks skip them. A
+    // sequence that reaches `same` short of its announced length may go on
+    // differently in each text, so it is compared below.
     const char* const same = a + FirstDifference(a, b, std::min<std::size_t>(endA - a, endB - b));
     while (a != same) {
       if (same - a >= 8 && (LoadUTF8Word(a) & kHighBits) == 0) {
@@ -310,8 +311,8 @@ std::int32_t CompareUTF8NoCase(const char* a, const char* b) {
         b += 8;
         continue;
       }
-      const int length = UTF8LeadLength(static_cast<unsigned char>(*a));
-      if (length > same - a) break;
+      const std::int64_t length = ReadUTF8Sequence(a, same).length;
+      if (a + length == same && length < UTF8LeadLength(static_cast<unsigned char>(*a))) break;
       a += length;
       b += length;
     }

@@ -121,8 +121,8 @@ TEST(MapUTF8, SizeQueryOfAGrowingCodepoint) {
 
 // A sequence keeps its source bytes unless it is the well-formed form of a
 // value the mapping changes. So the rewrite never replaces bytes by the form of
-// a value they merely decode to, and never drops a byte that a malformed
-// sequence swallowed; both forms, both directions.
+// a value they merely decode to, and an ASCII letter after a malformed byte is
+// a letter of its own; both forms, both directions.
 TEST(MapUTF8, MalformedBytesSurvive) {
   struct TCase {
     const char* Text;
@@ -130,15 +130,14 @@ TEST(MapUTF8, MalformedBytesSurvive) {
     const char* Expected;
   };
   const TCase cases[] = {
-      // E9 opens a 3-byte sequence holding the blank and the 'a' (U+9821,
-      // no case): kept as it is, so both survive.
-      {"caf\xE9 au", kUpper, "CAF\xE9 aU"},
+      // A lone E9 ends before the blank: it is kept, the 'a' after it maps.
+      {"caf\xE9 au", kUpper, "CAF\xE9 AU"},
       {"caf\xE9 au", kLower, "caf\xE9 au"},
       {"\x80"
        "abcD",
        kLower,
        "\x80"
-       "abcd"},  // stray continuation: one 4-byte sequence
+       "abcd"},  // stray continuation: one byte, the letters map
       {"\xC0\x80"
        "A",
        kLower,
@@ -153,11 +152,13 @@ TEST(MapUTF8, MalformedBytesSurvive) {
        "A",
        kLower,
        "\xF4\x90\x80\x80"
-       "a"},                               // above U+10FFFF: not dropped
-      {"\xC1\x81", kLower, "\xC1\x81"},    // overlong 'A': not rewritten to 'a'
-      {"\xC3i", kUpper, "\xC3i"},          // decodes to U+00E9: the 'i' stays
-      {"A\xE1\x81", kLower, "a\xE1\x81"},  // cut at the end, decodes to 'A'
-      {"A\xC3", kLower, "a\xC3"},          // cut at the end
+       "a"},                                     // above U+10FFFF: not dropped
+      {"\xC1\x81", kLower, "\xC1\x81"},          // overlong 'A': not rewritten to 'a'
+      {"\xC3i", kUpper, "\xC3I"},                // a lone lead: the 'i' is a letter of its own
+      {"\xE1\x81i", kUpper, "\xE1\x81I"},        // cut short by the 'i'
+      {"\xC3\xA9\xA9", kUpper, "\xC3\x89\xA9"},  // the extra continuation byte stays
+      {"A\xE1\x81", kLower, "a\xE1\x81"},        // cut at the end, decodes to 'A'
+      {"A\xC3", kLower, "a\xC3"},                // cut at the end
   };
   for (const TCase& c : cases) {
     const std::string text = c.Text;

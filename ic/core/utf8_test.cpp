@@ -43,12 +43,10 @@ std::string Hex(const char* p, std::int64_t n) {
   return out;
 }
 
-// The lead-byte rule as its table states it.
+// The lengths that the first byte announces, as the table states them: a
+// continuation byte opens no sequence.
 int TableLength(int b) {
-  if (b < 0x80) return 1;
-  if (b < 0xA0) return 4;
-  if (b < 0xB0) return 3;
-  if (b < 0xC0) return 4;
+  if (b < 0xC0) return 1;
   if (b < 0xE0) return 2;
   if (b < 0xF0) return 3;
   return 4;
@@ -58,6 +56,38 @@ TEST(UTF8, LeadLengthFollowsTheTableForEveryByte) {
   for (int b = 0; b < 256; ++b) {
     EXPECT_EQ(UTF8LeadLength(static_cast<unsigned char>(b)), TableLength(b)) << "byte " << b;
     EXPECT_EQ(IsUTF8Continuation(static_cast<unsigned char>(b)), b >= 0x80 && b < 0xC0);
+  }
+}
+
+// The rule that keeps ASCII visible: after any lead byte, an ASCII byte, a
+// lead byte or the terminator ends the sequence, for every lead and at every
+// place it could fall.
+TEST(UTF8, ASequenceEndsBeforeTheFirstByteThatDoesNotContinueIt) {
+  for (int lead = 0xC0; lead < 0x100; ++lead) {
+    const int announced = TableLength(lead);
+    for (int at = 1; at < announced; ++at) {
+      for (int stop : {0x00, 0x2F, 0x5C, 0x3A, 0x2E, 0x7F, 0xC3, 0xE2, 0xF0}) {
+        std::string bytes(1, static_cast<char>(lead));
+        bytes.append(static_cast<std::size_t>(at - 1), '\x80');
+        bytes += static_cast<char>(stop);
+        bytes += 'z';
+        const TText text(bytes.c_str());  // a zero `stop` ends the text there
+        const TUTF8Sequence s = ReadUTF8Sequence(text.begin());
+        ASSERT_EQ(s.length, at) << Hex(text.begin(), text.size());
+        const TUTF8Sequence back = ReadUTF8SequenceBefore(text.begin(), text.begin() + at);
+        ASSERT_EQ(back.length, at) << Hex(text.begin(), text.size());
+        ASSERT_EQ(back.codepoint, s.codepoint) << Hex(text.begin(), text.size());
+        EXPECT_FALSE(IsWholeUTF8Sequence(static_cast<unsigned char>(lead), s.length));
+        if (stop != 0) {
+          // The byte that ended it is a sequence of its own and is counted.
+          EXPECT_EQ(StepUTF8(text.begin() + at), text.begin() + at + 1);
+          EXPECT_EQ(CountUTF8Codepoints(text.begin()), 3) << Hex(text.begin(), text.size());
+          if (stop < 0x80) {
+            EXPECT_EQ(ReadUTF8Sequence(text.begin() + at).codepoint, static_cast<char32_t>(stop));
+          }
+        }
+      }
+    }
   }
 }
 
@@ -139,17 +169,27 @@ TEST(UTF8, ForwardReadOfEveryLeadClassStopsAtTheTerminator) {
       {{0xC0, 0x80}, 0, 2},                     // overlong forms decode as they come
       {{0xED, 0xA0, 0x80}, 0xD800, 3},          // so do surrogates
       {{0xF7, 0xBF, 0xBF, 0xBF}, 0x1FFFFF, 4},  // and values above 0x10FFFF
-      {{0x80, 0x61, 0x62, 0x63}, 0x218A3, 4},   // stray 0x80-0x9F: four bytes
-      {{0xA0, 0x61, 0x62}, 0x862, 3},           // stray 0xA0-0xAF: three
-      {{0xB5, 0x61, 0x62, 0x63}, 0x1618A3, 4},  // stray 0xB0-0xBF: four
-      {{0xFF, 0x41, 0x42, 0x43}, 0x1C1083, 4},  // invalid lead 0xF8-0xFF: four
-      {{0xC3, 0x41}, 0xC1, 2},                  // continuation bytes are not checked
-      // Sequences cut short by the terminator: the bytes before it.
+      {{0xF8, 0x80, 0x80, 0x80}, 0, 4},         // invalid leads 0xF8-0xFF announce four
+      {{0xC3, 0xA9, 0xA9}, 0xE9, 2},            // no more than the lead announces
+      // A stray continuation byte is one byte, 0xDC00 plus the byte.
+      {{0x80, 0x61, 0x62, 0x63}, 0xDC80, 1},
+      {{0xA0, 0x61, 0x62}, 0xDCA0, 1},
+      {{0xB5, 0x61, 0x62, 0x63}, 0xDCB5, 1},
+      {{0xBF, 0xBF}, 0xDCBF, 1},
+      // A sequence ends before an ASCII byte or another lead: the bytes before.
+      {{0xFF, 0x41, 0x42, 0x43}, 0x7, 1},
+      {{0xC3, 0x41}, 0x3, 1},
+      {{0xC3, 0x2F}, 0x3, 1},
+      {{0xE2, 0x82, 0x5C}, 0x82, 2},
+      {{0xF0, 0x9F, 0x98, 0x3A}, 0x7D8, 3},
+      {{0xC3, 0xC3, 0xA9}, 0x3, 1},
+      {{0xE2, 0xF0, 0x9F, 0x98, 0x80}, 0x2, 1},
+      // Sequences cut short by the terminator: the same.
       {{0xC3}, 0x3, 1},
       {{0xE2, 0x82}, 0x82, 2},
       {{0xF0, 0x9F, 0x98}, 0x7D8, 3},
-      {{0x80}, 0x0, 1},
-      {{0xA0, 0x61}, 0x21, 2},
+      {{0x80}, 0xDC80, 1},
+      {{0xA0, 0x61}, 0xDCA0, 1},
   };
   for (const TCase& c : cases) {
     const TUTF8Sequence s = ReadUTF8Sequence(c.text.begin());
@@ -182,14 +222,20 @@ TEST(UTF8, BackwardReadNeverStepsBeforeTheStart) {
       {{0x61, 0xC3, 0xA9}, 0xE9, 2},
       {{0xE2, 0x82, 0xAC}, 0x20AC, 3},
       {{0x61, 0xF0, 0x9F, 0x98, 0x80}, 0x1F600, 4},
-      {{0xC3}, 0x3, 1},  // a lone lead: its low six bits
-      {{0x61, 0xE2}, 0x22, 1},
-      {{0xA9}, 0x29, 1},  // a continuation byte at the start is the lead
-      {{0x80, 0x80}, 0x0, 2},
-      {{0x62, 0xA9}, 0xA9, 2},  // an ASCII byte ends the walk as its lead
-      // A long run of continuation bytes reaching the start: bits beyond 32 drop.
-      {{0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, 0xFFFFFFFF, 8},
-      {{0x61, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81}, 0x41041041, 8},
+      {{0xC3}, 0x3, 1},  // a lone lead: its bits, as the forward read gives them
+      {{0x61, 0xE2}, 0x2, 1},
+      {{0x61, 0xE2, 0x82}, 0x82, 2},  // cut short: the bytes present
+      {{0xF0, 0x9F, 0x98}, 0x7D8, 3},
+      // Stray continuation bytes: each one byte, 0xDC00 plus the byte.
+      {{0xA9}, 0xDCA9, 1},  // the run reaches the start
+      {{0x80, 0x80}, 0xDC80, 1},
+      {{0x9F, 0x98, 0x80}, 0xDC80, 1},
+      {{0x62, 0xA9}, 0xDCA9, 1},        // an ASCII byte leads nothing
+      {{0xC3, 0xA9, 0xA9}, 0xDCA9, 1},  // more than the lead announces
+      {{0xC3, 0x82, 0xAC}, 0xDCAC, 1},
+      {{0xF0, 0x80, 0x80, 0x80, 0x80}, 0xDC80, 1},
+      {{0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, 0xDCBF, 1},
+      {{0x61, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81}, 0xDC81, 1},
   };
   for (const TCase& c : cases) {
     const TUTF8Sequence s = ReadUTF8SequenceBefore(c.text.begin(), c.text.end());
@@ -208,6 +254,11 @@ TEST(UTF8, DecodeBeforeAnEnd) {
   const TText mixed{0x61, 0xE2, 0x82, 0xAC, 0x62};
   EXPECT_EQ(DecodeUTF8CodepointBefore(mixed.end()), 0x62u);
   EXPECT_EQ(DecodeUTF8CodepointBefore(mixed.end() - 1), 0x20ACu);
+  const TText cut{0x61, 0xE2, 0x82};
+  EXPECT_EQ(DecodeUTF8CodepointBefore(cut.end()), 0x82u);
+  const TText extra{0x61, 0xC3, 0xA9, 0xA9};
+  EXPECT_EQ(DecodeUTF8CodepointBefore(extra.end()), 0xDCA9u);
+  EXPECT_EQ(DecodeUTF8CodepointBefore(extra.end() - 1), 0xE9u);
 }
 
 TEST(UTF8, CountAndConvertCodepoints) {
@@ -218,11 +269,16 @@ TEST(UTF8, CountAndConvertCodepoints) {
   const TCase counts[] = {
       {{}, 0},
       {{0x61, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}, 4},
-      {{0x80, 0x61, 0x62, 0x63}, 1},  // a stray 0x80 takes the three letters
-      {{0xA0, 0x61, 0x62}, 1},
-      {{0x80, 0x61, 0x62, 0x63, 0x64}, 2},
+      {{0x80, 0x61, 0x62, 0x63}, 4},  // a stray 0x80 is one, the letters three
+      {{0xA0, 0x61, 0x62}, 3},
+      {{0x80, 0x61, 0x62, 0x63, 0x64}, 5},
       {{0xC3}, 1},  // cut short: still one codepoint
-      {{0x61, 0xF0, 0x62}, 2},
+      {{0x61, 0xF0, 0x62}, 3},
+      {{0x61, 0x2F, 0x80, 0x80, 0x78}, 5},
+      {{0xC3, 0x2F, 0x2E, 0x2E}, 4},
+      {{0xE2, 0x82, 0xAC, 0xAC}, 2},
+      {{0xC3, 0xC3, 0xA9}, 2},
+      {{0xF0, 0x9F, 0x98, 0x80, 0x80, 0x80}, 3},
   };
   for (const TCase& c : counts) {
     EXPECT_EQ(CountUTF8Codepoints(c.text.begin()), c.codepoints)
@@ -242,6 +298,11 @@ TEST(UTF8, CountAndConvertCodepoints) {
   }
   const TText cut{0x61, 0xE2, 0x82};
   EXPECT_EQ(UTF8CodepointsToBytes(cut.begin(), 5), 3);
+  // The second codepoint of "\xC3/x" is the '/', not the x.
+  const TText lone{0xC3, 0x2F, 0x78};
+  EXPECT_EQ(UTF8CodepointsToBytes(lone.begin(), 1), 1);
+  EXPECT_EQ(UTF8CodepointsToBytes(lone.begin(), 2), 2);
+  EXPECT_EQ(TCharTraits<char>::PointerAfterCodepoints(lone.begin(), 1), lone.begin() + 1);
 }
 
 // Texts that mix well-formed runs long enough for the word-at-a-time paths
@@ -318,6 +379,16 @@ TEST(UTF8, WordAtATimeWalksMatchTheSequenceWalk) {
         ASSERT_EQ(after, count < n ? nullptr : text.begin() + bytes) << "n " << n;
       }
     }
+    // The backward walk from the terminator meets the same sequences.
+    std::vector<std::int64_t> forward;
+    for (const char* p = text.begin(); *p != 0; p = StepUTF8(p))
+      forward.push_back(p - text.begin());
+    std::vector<std::int64_t> backward;
+    for (const char* p = text.end(); p != text.begin();) {
+      p -= ReadUTF8SequenceBefore(text.begin(), p).length;
+      backward.insert(backward.begin(), p - text.begin());
+    }
+    ASSERT_EQ(backward, forward);
     // A range that ends inside the text cuts the last sequence there.
     for (std::int64_t cut = 0; cut <= text.size(); cut += 7) {
       std::int64_t expected = 0;
@@ -353,6 +424,16 @@ TEST(UTF8, FindFirstAndLast) {
   // A sequence cut by the terminator is found by its partial value.
   const TText cut{0x61, 0xE2, 0x82};
   EXPECT_EQ(FindUTF8Codepoint(cut.begin(), 0x82), cut.begin() + 1);
+  // A lone lead does not take the sequence after it, forwards or backwards.
+  const TText lead{0xE2, 0xC3, 0xA9, 0xE2};
+  EXPECT_EQ(FindUTF8Codepoint(lead.begin(), 0xE9), lead.begin() + 1);
+  EXPECT_EQ(FindLastUTF8Codepoint(lead.begin(), 0xE9), lead.begin() + 1);
+  const TText extra{0xC3, 0xA9, 0xA9, 0x61};
+  EXPECT_EQ(FindLastUTF8Codepoint(extra.begin(), 0xE9), extra.begin());
+  // A stray byte is no character that can be searched for.
+  EXPECT_EQ(FindUTF8Codepoint(extra.begin(), 0xA9), nullptr);
+  EXPECT_EQ(FindLastUTF8Codepoint(extra.begin(), 0xA9), nullptr);
+  EXPECT_EQ(FindUTF8Codepoint(extra.begin(), 0x29), nullptr);
 }
 
 TEST(UTF8, Spans) {
@@ -388,6 +469,8 @@ TEST(UTF8, CopyWholeSequences) {
       {{0x61, 0xC3, 0xA9}, 1, "61"},
       {{0x61, 0xC3, 0xA9}, 0, ""},
       {{0x61, 0xE2, 0x82}, 3, "61 E2 82 00"},  // a cut sequence is copied as it stands
+      {{0x61, 0xE2, 0x41}, 2, "61 E2"},        // and ends before the ASCII byte
+      {{0x80, 0x80, 0x61}, 2, "80 80"},
   };
   for (const TCase& c : cases) {
     char buffer[16];

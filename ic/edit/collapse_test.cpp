@@ -89,8 +89,11 @@ TYPED_TEST(CollapseTest, UnchangedSequencesKeepTheirBytes) {
          std::string("a\xED\xA0\x80 b")},
         {"no set applies", surrogate, Collapse<S>(std::nullopt, ' ', std::nullopt, false),
          surrogate},
+        // A stray byte hides no blank after it: the blank is a run of its own.
         {"stray continuation", std::string("\x80 \x80"),
-         Collapse<S>(U<S>(" "), '_', std::nullopt, false), std::string("\x80 \x80")},
+         Collapse<S>(U<S>(" "), '_', std::nullopt, false), std::string("\x80_\x80")},
+        {"lone lead", std::string("\xC3  \xE2\x82  x"),
+         Collapse<S>(U<S>(" "), '_', std::nullopt, false), std::string("\xC3_\xE2\x82_x")},
         {"cut at the end", std::string("a  \xE2\x82"),
          Collapse<S>(U<S>(" "), '_', std::nullopt, true), std::string("a_\xE2\x82")},
         {"quote with malformed bytes", std::string("'\xFF  \xC3'  x"),

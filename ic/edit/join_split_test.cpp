@@ -234,13 +234,9 @@ TEST(SplitNarrowTest, OneAsciiSeparatorCutsAsTheSetWalkDoes) {
     text.insert(at, ",");
     SplitText(text.c_str(), fast, comma, false, false, false);
     SplitText(text.c_str(), general, commaOrSemicolon, false, false, false);
-    if (at == 11) {
-      // Right after C3: the comma is the second byte of its sequence.
-      EXPECT_EQ(fast.size(), 1u);
-    } else {
-      ASSERT_EQ(fast.size(), 2u) << at;
-      EXPECT_EQ(All(fast[0]) + "," + All(fast[1]), text) << at;
-    }
+    // Also right after C3 (at 11): a lead byte never takes the comma.
+    ASSERT_EQ(fast.size(), 2u) << at;
+    EXPECT_EQ(All(fast[0]) + "," + All(fast[1]), text) << at;
     EXPECT_EQ(Texts<SA>(fast), Texts<SA>(general)) << at;
   }
   // C0 AC is an overlong ','; the lead-byte walk decodes it as one.

@@ -2,6 +2,7 @@
 // the break test at a position (see ic/edit/lines.h for the break reader).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -89,11 +90,10 @@ std::int64_t ConvertLineBreaks(const TChar* source, std::int64_t length, TChar* 
       written += endingLength;
       continue;
     }
-    // A lead byte: the sequence it announces, copied as it is.
+    // A lead byte: its sequence, copied as it is; a break after it is a break.
     std::int64_t units = 1;
     if constexpr (sizeof(TChar) == 1) {
-      const int announced = UTF8LeadLength(static_cast<unsigned char>(*p));
-      while (units < announced && p + units != end && p[units] != 0) ++units;
+      units = std::max<std::int64_t>(1, ReadUTF8Sequence(p, end).length);
     }
     if (out != nullptr) {
       for (std::int64_t i = 0; i < units; ++i) out[written + i] = p[i];

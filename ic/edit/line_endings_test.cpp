@@ -187,12 +187,15 @@ TEST(LineEndingsNarrowTest, MalformedSequencesStayInsideTheText) {
     std::string expected;
   };
   const std::vector<TRow> rows{
-      {"C3 LF with CR", "\xC3\n", "\r", "\xC3\n"},
-      {"C3 LF with CR LF", "\xC3\n", "\r\n", "\xC3\n"},
-      {"C3 CR LF: the CR is in the sequence", "\xC3\r\n", "\r\n", "\xC3\r\r\n"},
+      // A lead byte never takes the break after it.
+      {"C3 LF with CR", "\xC3\n", "\r", "\xC3\r"},
+      {"C3 LF with CR LF", "\xC3\n", "\r\n", "\xC3\r\n"},
+      {"C3 CR LF", "\xC3\r\n", "\r\n", "\xC3\r\n"},
+      {"C3 CR LF with LF", "\xC3\r\n", "\n", "\xC3\n"},
       {"lead at the end", "a\n\xF0", "\r\n", "a\r\n\xF0"},
-      {"lead before the end, LF inside", "a\xE2\n", "\r\n", "a\xE2\n"},
-      {"stray continuation", "\x80\n\n\nx\n", "\r\n", "\x80\n\n\nx\r\n"},
+      {"lead before the end, LF after it", "a\xE2\n", "\r\n", "a\xE2\r\n"},
+      {"cut sequence, CR after it", "a\xF0\x9F\x98\rb", "\n", "a\xF0\x9F\x98\nb"},
+      {"stray continuation", "\x80\n\n\nx\n", "\r\n", "\x80\r\n\r\n\r\nx\r\n"},
   };
   for (const auto& row : rows) {
     // Own text in a block of exactly its size, and a foreign source.

@@ -2,9 +2,11 @@
 // key and text follows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ic/resources/export.h"
@@ -176,16 +178,19 @@ TEST(Catalogue, EveryKeyAndTextFollowsTheConventions) {
 }
 
 // Every entry has its Spanish text. A text may equal its key only where the key
-// is something users type as it is: the ODBC, OLE DB and driver keywords of
-// icdb (all upper-case ones, and the mixed-case ones listed here), a few words
-// that Spanish spells the same, and msg's "Error".
+// is something users type as it is: the ODBC, OLE DB and driver keywords and
+// the option and state values of icdb (all upper-case ones, and the mixed-case
+// ones listed here), a few words that Spanish spells the same, and msg's
+// "Error". Such a text is the key exactly as it is spelt, a misspelt key
+// ("MaxCanRows", "EMERGENCEY") included, so that 252 texts equal their keys.
+// Provider property names such as "Mars_Connection" are labels and translated.
 TEST(Catalogue, NoEntryKeepsItsKeyUnlessTheKeyIsAKeyword) {
   const std::set<std::u16string_view> keywords = {
-      u"PLSQLRSet", u"Mars_Connection", u"Server", u"User", u"FileDsn", u"Dsn", u"Driver",
-      u"Trusted_Connection", u"App", u"Database", u"Regional", u"Languages", u"Wsid", u"Uid",
-      u"Pwd", u"Port", u"Option", u"Stmt", u"CollatingSequence", u"Compact_DB", u"Create_DB",
-      u"Create_SYSDB", u"Create_V2DB", u"DefaultDir", u"DriverID", u"ImplicitCommitSync",
-      u"MaxBufferSize", u"PageTimeOut", u"ReadOnly", u"Repair_DB", u"SystemDB", u"Threads",
+      u"PLSQLRSet", u"Server", u"User", u"FileDsn", u"Dsn", u"Driver", u"Trusted_Connection",
+      u"App", u"Database", u"Regional", u"Languages", u"Wsid", u"Uid", u"Pwd", u"Port", u"Option",
+      u"Stmt", u"CollatingSequence", u"Compact_DB", u"Create_DB", u"Create_SYSDB", u"Create_V2DB",
+      u"DefaultDir", u"DriverID", u"ImplicitCommitSync", u"MaxBufferSize", u"MaxCanRows",
+      u"PageTimeOut", u"ReadOnly", u"Repair_DB", u"SystemDB", u"Threads", u"UserCommitSynce",
       u"DBCSNoTruncError", u"Socket", u"Desc", u"NoSSPS", u"Encrypt", u"TrustServerCertificate",
       u"Local", u"Alias", u"Global", u"XPath", u"Macro", u"Macros", u"Invisible"};
   const auto upperCase = [](std::u16string_view key) {
@@ -195,14 +200,65 @@ TEST(Catalogue, NoEntryKeepsItsKeyUnlessTheKeyIsAKeyword) {
     return true;
   };
 
+  int keptKeys = 0;
   for (auto* record = GetFirstResourceStringLibrary(); record != nullptr; record = record->Next) {
     const std::u16string_view module = record->Name;
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(record->Count); ++i) {
       const std::u16string_view key = record->GetKey(record, i);
       if (key != std::u16string_view(record->GetText(record, i))) continue;
+      ++keptKeys;
       const bool allowed = (module == u"msg" && key == u"Error") ||
                            (module == u"icdb" && (upperCase(key) || keywords.count(key) != 0));
-      EXPECT_TRUE(allowed) << Narrow(record->Name) << "." << Narrow(key) << " still carries its key";
+      EXPECT_TRUE(allowed) << Narrow(record->Name) << "." << Narrow(key)
+                           << " still carries its key";
+    }
+  }
+  EXPECT_EQ(keptKeys, 252);
+}
+
+// A text with its placeholder names blanked ("{}"), and the names in order.
+std::pair<std::u16string, std::u16string> SplitPlaceholders(std::u16string_view text) {
+  std::u16string shape;
+  std::u16string names;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\\' && i + 1 < text.size() && (text[i + 1] == u'{' || text[i + 1] == u'}')) {
+      shape += text.substr(i, 2);
+      ++i;
+      continue;
+    }
+    const std::size_t close = text[i] == u'{' ? text.find(u'}', i + 1) : text.npos;
+    if (close == text.npos) {
+      shape += text[i];
+      continue;
+    }
+    shape += u"{}";
+    names += text.substr(i + 1, close - i - 1);
+    names += u',';
+    i = close;
+  }
+  return {shape, names};
+}
+
+// The host fills a placeholder by its name, so two keys of one module whose
+// texts say the same thing pass the datum under the same name.
+TEST(Catalogue, TextsAlikeButForPlaceholdersUseTheSameNames) {
+  // One datum under two names is what the check finds; escaped braces are text.
+  const auto coded = SplitPlaceholders(u"La zona horaria {timezone} en \\{x\\} no es válida.");
+  const auto twin = SplitPlaceholders(u"La zona horaria {value} en \\{x\\} no es válida.");
+  EXPECT_EQ(coded.first, u"La zona horaria {} en \\{x\\} no es válida.");
+  EXPECT_EQ(coded.first, twin.first);
+  EXPECT_EQ(coded.second, u"timezone,");
+  EXPECT_NE(coded.second, twin.second);
+  for (auto* record = GetFirstResourceStringLibrary(); record != nullptr; record = record->Next) {
+    std::map<std::u16string, std::pair<std::u16string, const char16_t*>> seen;
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(record->Count); ++i) {
+      const char16_t* key = record->GetKey(record, i);
+      auto [shape, names] = SplitPlaceholders(record->GetText(record, i));
+      if (names.empty()) continue;
+      const auto [it, first] = seen.try_emplace(std::move(shape), names, key);
+      EXPECT_TRUE(first || it->second.first == names)
+          << Narrow(record->Name) << "." << Narrow(key) << " names its placeholders unlike "
+          << Narrow(it->second.second);
     }
   }
 }

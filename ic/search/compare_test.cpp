@@ -237,11 +237,15 @@ TEST(Compare, StartsWithCodepointPositions) {
                    "ab",
                    TPosition::CodeUnits(1)))
       << "a code-unit position may cut a sequence";
-  EXPECT_FALSE(
+  EXPECT_TRUE(
       s.StartsWith("\xA9"
                    "a",
                    TPosition::CodeUnits(1)))
-      << "the stray A9 opens a three-byte sequence of its own";
+      << "the stray A9 is one byte of its own: the 'a' after it is seen";
+  EXPECT_FALSE(
+      s.StartsWith("\xA9"
+                   "b",
+                   TPosition::CodeUnits(1)));
   EXPECT_FALSE(s.StartsWith("b", TPosition::Codepoints(9)));
 }
 
@@ -322,13 +326,14 @@ TEST(Compare, WideEndsWithNeverTruncates) {
 TEST(Compare, MalformedSuffixWalksStayInside) {
   auto text = ExactBuffer<char>("\x80\x80\x80");
   auto suffix = ExactBuffer<char>("\x80\x80");
-  // Each run decodes as one sequence led by its first byte: both give 0.
+  // Each stray byte is a codepoint of its own.
   EXPECT_TRUE(EndsWithUTF8(text.get(), 3, suffix.get(), 2, false));
   auto one = ExactBuffer<char>("\x81");
-  EXPECT_FALSE(EndsWithUTF8(text.get(), 3, one.get(), 1, false)) << "0x81 alone decodes to 1";
+  EXPECT_FALSE(EndsWithUTF8(text.get(), 3, one.get(), 1, false)) << "0x81 is not 0x80";
   EXPECT_TRUE(EndsWithUTF8(text.get(), 3, text.get(), 3, true));
   EXPECT_FALSE(EndsWithUTF8(suffix.get(), 2, text.get(), 3, false));
-  EXPECT_TRUE(EndsWithUTF8Codepoint(text.get(), 3, 0));
+  EXPECT_FALSE(EndsWithUTF8Codepoint(text.get(), 3, 0x80)) << "a stray byte is not U+0080";
+  EXPECT_FALSE(EndsWithUTF8Codepoint(text.get(), 3, 0));
   auto cut = ExactBuffer<char>("\xE0");
   // The cut E0 and E0 80 both decode to 0, so the prefix matches.
   EXPECT_TRUE(StartsWithUTF8(cut.get(), "\xE0\x80", false));

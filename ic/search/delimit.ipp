@@ -152,9 +152,10 @@ std::int64_t ICString<TChar, TStorage>::FindWholeWord(const TChar* pattern, cons
     if (backward) {
       // One character back, never before the data start.
       if (at == 0) return -1;
-      p = at - 1;
       if constexpr (sizeof(TChar) == 1) {
-        while (p > 0 && IsUTF8Continuation(static_cast<unsigned char>(data[p]))) --p;
+        p = at - ReadUTF8SequenceBefore(data, candidate).length;
+      } else {
+        p = at - 1;
       }
     } else {
       p = at + ic::detail::ReadCharAt(candidate).length;

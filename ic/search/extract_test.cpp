@@ -366,20 +366,22 @@ TEST(Extract, CodepointsPastTheCount) {
 // Malformed UTF-8 in buffers of exact size: every walk stays in the text.
 TEST(Extract, MalformedTextStaysInside) {
   using L = ICString<char, TLightStorage>;
-  // A run of continuation bytes: three codepoints by the lead-byte rule
-  // ('x', four bytes, one byte), and the backward steps stop at the start.
+  // A run of stray continuation bytes: each one a codepoint of its own ('x'
+  // and five), and the backward steps stop at the start.
   auto run = ExactBuffer<char>("x\x80\x80\x80\x80\x80");
   L light;
   TStringProbe<L>::Borrow(light, run.get(), -1);
-  EXPECT_EQ(light.GetCharCount(0), 3);
-  EXPECT_EQ(light.GetRightPointer(TPosition::Codepoints(2)), run.get());
-  EXPECT_EQ(Text(light.Right(TPosition::Codepoints(2))), "x\x80\x80\x80\x80\x80");
+  EXPECT_EQ(light.GetCharCount(0), 6);
+  EXPECT_EQ(light.GetRightPointer(TPosition::Codepoints(2)), run.get() + 4);
+  EXPECT_EQ(Text(light.Right(TPosition::Codepoints(2))), "\x80\x80");
+  EXPECT_EQ(light.GetRightPointer(TPosition::Codepoints(6)), run.get());
   auto leading = ExactBuffer<char>(
       "\x80\x80\x80\x80\x80"
       "ab");
   TStringProbe<L>::Borrow(light, leading.get(), -1);
-  EXPECT_EQ(light.GetRightPointer(TPosition::Codepoints(2)), leading.get());
+  EXPECT_EQ(light.GetRightPointer(TPosition::Codepoints(2)), leading.get() + 5);
   EXPECT_EQ(light.GetRightPointer(TPosition::Codepoints(1)), leading.get() + 6);
+  EXPECT_EQ(light.GetRightPointer(TPosition::Codepoints(7)), leading.get());
 
   // A lead byte cut short by the terminator.
   auto cut = ExactBuffer<char>("a\xE0");
@@ -402,13 +404,19 @@ TEST(Extract, AdvanceStopsAtTheTerminator) {
   EXPECT_EQ(c, text.get() + 5);
   RetreatUTF8Codepoints(c, 2);
   EXPECT_EQ(c, text.get());
-  // Stray continuation bytes step by the lead-byte rule: 0x80 opens four bytes.
+  // A stray continuation byte is one codepoint; a lead takes no ASCII byte.
   auto stray = ExactBuffer<char>("\x80\x80\x80\x80\x80z");
   c = stray.get();
   AdvanceUTF8Codepoints(c, 1);
-  EXPECT_EQ(c, stray.get() + 4);
-  AdvanceUTF8Codepoints(c, 1);  // the next 0x80 takes 'z' and is cut there
-  EXPECT_EQ(c, stray.get() + 6);
+  EXPECT_EQ(c, stray.get() + 1);
+  AdvanceUTF8Codepoints(c, 4);
+  EXPECT_EQ(c, stray.get() + 5);
+  auto lone = ExactBuffer<char>("\xE2/z");
+  c = lone.get();
+  AdvanceUTF8Codepoints(c, 1);
+  EXPECT_EQ(c, lone.get() + 1);
+  RetreatUTF8Codepoints(c, 1);
+  EXPECT_EQ(c, lone.get());
 }
 
 // ---- Borrowing, sharing and allocation, per policy ----

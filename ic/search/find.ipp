@@ -93,15 +93,11 @@ const TChar* ICString<TChar, TStorage>::_FindLast(const TChar* text, std::int64_
   const auto bytes = static_cast<std::size_t>(length) * sizeof(TChar);
   if constexpr (sizeof(TChar) == 1) {
     // Candidates stand only at sequence starts.
-    while (IsUTF8Continuation(static_cast<unsigned char>(*q))) {
-      if (q == data) return nullptr;
-      --q;
-    }
+    q = UTF8SequenceStart(data, q);
     for (;;) {
       if (*q == *text && std::memcmp(q, text, bytes) == 0) return q;
       if (q == data) return nullptr;
-      --q;
-      while (q != data && IsUTF8Continuation(static_cast<unsigned char>(*q))) --q;
+      q -= ReadUTF8SequenceBefore(data, q).length;
     }
   } else {
     for (;; --q) {

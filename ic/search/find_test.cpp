@@ -240,8 +240,8 @@ TEST(Find, CodepointIndexes) {
   EXPECT_EQ(s.Find("\xC3\xA9", TPosition::Codepoints(1)), 2);
   EXPECT_EQ(s.Find("\xC3\xA9", TPosition::CodeUnits(1)), 3);
   EXPECT_EQ(s.Find(U'\u00E9', TPosition::Codepoints(1)), 2);
-  EXPECT_EQ(s.Find(U'\u00E9', TPosition::CodeUnits(1)), -1)
-      << "from byte 1 the stray A9 opens a four-byte sequence: A9 61 C3 A9";
+  EXPECT_EQ(s.Find(U'\u00E9', TPosition::CodeUnits(1)), 3)
+      << "from byte 1 the stray A9 is one byte and takes no 'a'";
   EXPECT_EQ(s.Find(U'\u00E9', TPosition::CodeUnits(2)), 3);
   EXPECT_EQ(s.Find(static_cast<char>(0xE9), TPosition::Codepoints(0)), 0);
   EXPECT_EQ(s.Find(U'\u00E9', TPosition::Codepoints(-1)), 0);
@@ -394,15 +394,16 @@ TEST(Find, MalformedTextStaysInside) {
       "ab");
   TStringProbe<L>::Borrow(light, leading.get(), -1);
   EXPECT_EQ(light.FindLast("x", TPosition::End()), -1);
-  EXPECT_EQ(light.FindLast("\x80", TPosition::CodeUnits(1)), -1)
-      << "the only candidate is a continuation byte at the start";
+  EXPECT_EQ(light.FindLast("\x80", TPosition::CodeUnits(1)), 0)
+      << "a stray continuation byte at the start is a sequence of its own";
   EXPECT_EQ(light.FindLast("\x80\x80", TPosition::End()), 0);
   EXPECT_EQ(light.FindLast(U'\u00E9', TPosition::End()), -1);
   EXPECT_EQ(light.FindLast(U'a', TPosition::End()), 2);
-  EXPECT_EQ(light._FindLastCodepoint(0, TPosition::CodeUnits(2)), leading.get())
-      << "the run decodes with its first byte as the lead: 0";
+  EXPECT_EQ(light._FindLastCodepoint(0, TPosition::CodeUnits(2)), nullptr)
+      << "stray bytes are no character that can be searched for";
+  EXPECT_EQ(light._FindLastCodepoint(0x80, TPosition::CodeUnits(2)), nullptr);
   EXPECT_EQ(light.FindNoCase("\x80", TPosition::CodeUnits(0)), 0);
-  EXPECT_EQ(light.FindNoCase("A", TPosition::CodeUnits(0)), -1) << "0x80 opens four bytes";
+  EXPECT_EQ(light.FindNoCase("A", TPosition::CodeUnits(0)), 2) << "0x80 hides no letter";
 }
 
 }  // namespace

@@ -164,7 +164,10 @@ TYPED_TEST(ScanTest, CoresTakeAnyPredicate) {
 TEST(ScanUTF8, MalformedTextStaysInsideAndZeroIsNoMember) {
   using S = ICString<char, TUniqueStorage>;
   const auto leading = ExactBuffer<char>("\x80\x80x");
+  // Each stray byte is a character of its own: the last one is found.
   EXPECT_EQ(S::_FindLastCharIfIn(leading.get(), leading.get() + 2, "x", &IsNotSetMember),
+            leading.get() + 1);
+  EXPECT_EQ(S::_FindLastCharIfIn(leading.get(), leading.get() + 1, "x", &IsNotSetMember),
             leading.get());
   EXPECT_EQ(S::_FindLastCharIfIn(leading.get(), leading.get() + 3, "x", &IsSetMember),
             leading.get() + 2);
@@ -246,14 +249,20 @@ TEST(CountUTF8, FreeFunctions) {
   EXPECT_EQ(CountUTF8Occurrences("abc", U'\0'), 0u);
   // A surrogate has no UTF-8 form: its three-byte lookalike is not counted.
   EXPECT_EQ(CountUTF8Occurrences("\xED\xA0\x80", U'\xD800'), 0u);
-  // The lead-byte rule: a 0xB1 opens a four-byte sequence that swallows 'a'.
+  // A stray 0xB1 is one byte: it hides no 'a'.
   EXPECT_EQ(CountUTF8Occurrences("\xB1"
                                  "a\xC3\xB1"
                                  "a",
                                  U'a'),
-            1u);
-  // A malformed sequence counts by its decoded value, as every walk reads it:
-  // 0x80 0x28 decodes to '(' (also after a run of plain bytes).
+            2u);
+  EXPECT_EQ(CountUTF8Occurrences("\xC3"
+                                 "a\xE2\x82"
+                                 "a\xF0\x9F\x98"
+                                 "a",
+                                 U'a'),
+            3u);
+  // A stray 0x80 before '(' is no '(' itself; the '(' after it counts (also
+  // after a run of plain bytes).
   EXPECT_EQ(CountUTF8Occurrences("\x80(", U'('), 1u);
   EXPECT_EQ(CountUTF8Occurrences("((((((((((((((((((((\x80(", U'('), 21u);
   EXPECT_EQ(CountUTF16Occurrences(u"a\u00F1a\u00F1a", u'\u00F1'), 2u);
@@ -267,8 +276,8 @@ TEST(CountUTF8, StartInsideASequenceIsNotAdjusted) {
                          "a\xC3\xB1"
                          "a"));
   EXPECT_EQ(s.CountOccurrences('a', TPosition::Codepoints(2)), 2u);
-  // Byte 2 (0xB1) opens a four-byte sequence over "\xB1" "a\xC3\xB1".
-  EXPECT_EQ(s.CountOccurrences('a', TPosition::CodeUnits(2)), 1u);
+  // Byte 2 (0xB1) is a stray byte of its own, so both 'a's after it count.
+  EXPECT_EQ(s.CountOccurrences('a', TPosition::CodeUnits(2)), 2u);
 }
 
 }  // namespace

@@ -47,10 +47,7 @@ void AdvanceUTF8Codepoints(char*& cursor, std::uint64_t n) {
 }
 
 void RetreatUTF8Codepoints(const char*& cursor, std::uint64_t n) {
-  for (; n > 0; --n) {
-    --cursor;
-    while (IsUTF8Continuation(static_cast<unsigned char>(*cursor))) --cursor;
-  }
+  for (; n > 0; --n) cursor -= ReadUTF8SequenceBefore(nullptr, cursor).length;
 }
 
 void RetreatUTF8Codepoints(char*& cursor, std::uint64_t n) {
@@ -395,11 +392,7 @@ const char16_t* FindLastChar(const char16_t* text, std::int64_t textLength, char
 }
 
 std::int64_t CountUTF8SequencesBefore(const char* start, const char* end) {
-  std::int64_t count = 0;
-  for (const char* p = start; p < end; p += UTF8LeadLength(static_cast<unsigned char>(*p))) {
-    ++count;
-  }
-  return count;
+  return CountUTF8CodepointsBetween(start, end);
 }
 
 }  // namespace ic::detail

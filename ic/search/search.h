@@ -23,9 +23,10 @@
 // the terminator, so the cursor never passes it.
 void AdvanceUTF8Codepoints(const char*& cursor, std::uint64_t n);
 void AdvanceUTF8Codepoints(char*& cursor, std::uint64_t n);
-// Moves `cursor` back by n codepoints: one byte back, then back over
-// continuation bytes (0x80-0xBF), n times. There is no lower bound: the caller
-// passes an n that keeps the cursor at or after the start of its text.
+// Moves `cursor` back by n codepoints, as ReadUTF8SequenceBefore steps back.
+// There is no lower bound: the caller passes an n that keeps the cursor at or
+// after the start of its text, and its text starts with a byte that is not a
+// continuation byte.
 void RetreatUTF8Codepoints(const char*& cursor, std::uint64_t n);
 void RetreatUTF8Codepoints(char*& cursor, std::uint64_t n);
 

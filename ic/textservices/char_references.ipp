@@ -37,11 +37,10 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::DecodeCharacterReferences(
     // (not at all while nothing has been decoded yet).
     const TChar* stop = read;
     if constexpr (sizeof(TChar) == 1) {
-      // A multi-byte sequence is skipped whole, so an '&' inside it stays
-      // there; the end of the text or a zero unit ends a sequence early.
-      while (stop != end && *stop != '&') {
-        stop += static_cast<unsigned char>(*stop) < 0x80 ? 1 : ReadUTF8Sequence(stop, end).length;
-      }
+      // No UTF-8 sequence holds an ASCII byte (a lead byte never takes
+      // one), so the byte scan finds the first '&' that starts a character.
+      const void* amp = std::memchr(stop, '&', static_cast<std::size_t>(end - stop));
+      stop = amp != nullptr ? static_cast<const char*>(amp) : end;
     } else {
       while (stop != end && *stop != u'&') ++stop;
     }

@@ -175,11 +175,23 @@ TEST(CharReferencesNarrowTest, SequencesAreCopiedWholeAndNeverPastTheEnd) {
   }
 }
 
-TEST(CharReferencesNarrowTest, AnAmpersandInsideASequenceIsCopiedWithIt) {
-  // The lead C3 takes the next byte, '&', into its sequence.
-  ICString<char, TSharedStorage> s("&lt;\xC3&amp;&gt;");
-  s.DecodeCharacterReferences(true, true);
-  EXPECT_EQ(Whole(s), "<\xC3&amp;>");
+TEST(CharReferencesNarrowTest, AnAmpersandAfterAMalformedSequenceStartsAReference) {
+  // A lead byte never takes the '&' after it, cut short or not.
+  const struct {
+    const char* text;
+    const char* decoded;
+  } rows[] = {
+      {"&lt;\xC3&amp;&gt;", "<\xC3&>"},
+      {"\xE2\x82&lt;", "\xE2\x82<"},
+      {"\xF0\x9F\x98&#65;\x80&gt;",
+       "\xF0\x9F\x98"
+       "A\x80>"},
+  };
+  for (const auto& row : rows) {
+    ICString<char, TSharedStorage> s(row.text);
+    s.DecodeCharacterReferences(true, true);
+    EXPECT_EQ(Whole(s), row.decoded) << row.text;
+  }
 }
 
 template <class TChar>

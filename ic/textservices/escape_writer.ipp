@@ -38,9 +38,11 @@ constexpr char32_t ReferenceValue(char32_t value) {
   return IsCharacterValue(value) ? value : 0xFFFD;
 }
 
-// One sequence of 8-bit text read by the lead-byte rule, except that it ends
-// before a byte below 0x80 (the terminator, a zero unit inside the text, or an
-// ASCII byte): then `cut` is set. Never reads at or past `end`.
+// One sequence of 8-bit text as ReadUTF8Sequence reads it; `cut` is set when
+// it is not whole: a lone lead, a lead cut short by a byte that does not
+// continue it (the terminator, a zero unit inside the text, an ASCII byte,
+// another lead) or by `end`, and a stray continuation byte. Never reads at or
+// past `end`; `p` is before `end` and not at a zero unit.
 struct TEscapeSequence {
   char32_t value;
   std::int64_t length;
@@ -48,17 +50,8 @@ struct TEscapeSequence {
 };
 
 inline TEscapeSequence ReadEscapeSequence(const char* p, const char* end) {
-  const auto lead = static_cast<unsigned char>(p[0]);
-  const int announced = UTF8LeadLength(lead);
-  char32_t value = lead & (0x3Fu >> (announced - 1));
-  std::int64_t length = 1;
-  for (; length < announced; ++length) {
-    if (p + length == end) break;
-    const auto byte = static_cast<unsigned char>(p[length]);
-    if (byte < 0x80) break;
-    value = (value << 6) | (byte & 0x3Fu);
-  }
-  return {value, length, length < announced};
+  const TUTF8Sequence s = ReadUTF8Sequence(p, end);
+  return {s.codepoint, s.length, !IsWholeUTF8Sequence(static_cast<unsigned char>(*p), s.length)};
 }
 
 // Units of a high surrogate followed by a low one at `p` (before `end`).

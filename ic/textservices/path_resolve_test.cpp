@@ -14,8 +14,8 @@
 #include "ic/textservices/url_hook_test_support.h"
 
 using namespace ic::edit::testing;
-using ic::testing::TStringProbe;
 using ic::testing::THookScope;
+using ic::testing::TStringProbe;
 using ic::testing::U;
 
 namespace {
@@ -464,10 +464,11 @@ TYPED_TEST(PathResolveTest, RestBeginsAfterAMultiByteDriveColon) {
        X<S>("\xC3\xA9:\\a\\b\\", u"\u00E9:\\a\\b\\"), true, false, U<S>("..\\x")},
   });
   if constexpr (kNarrow<S>) {
-    // A lead byte whose sequence takes the ':' in is no drive letter.
+    // A lead byte never takes the ':' after it: a lone lead is one character,
+    // and the colon after it makes a drive as after any other character.
     RunRelativeRows<S>({
-        {"colon inside a sequence", Z<S>("\xC3:x", 3), kNull, Z<S>("\xC3:y\\", 4), true, false,
-         Z<S>("\xC3:x", 3)},
+        {"colon after a lone lead", Z<S>("\xC3:x", 3), kNull, Z<S>("\xC3:y\\", 4), true, false,
+         U<S>("..\\x")},
     });
   }
 }
@@ -594,9 +595,9 @@ TEST(PathResolve, CutSequenceInExactBlock) {
   EXPECT_EQ(std::string(tail.GetRelativePath(nullptr, "c:\\W", false, false).c_str()), "\xC3");
   const S lead("\xC3", 1);
   EXPECT_EQ(std::string(lead.GetRelativePath(nullptr, "\xC3:\\", true, false).c_str()), "\xC3");
-  // The lead announces four bytes, the text ends after three: no drive.
+  // The lead announces four bytes but the ':' ends it: a one-byte drive.
   const S four("\xF0:x", 3);
-  EXPECT_EQ(std::string(four.GetRelativePath(nullptr, "\xF0:y\\", true, false).c_str()), "\xF0:x");
+  EXPECT_EQ(std::string(four.GetRelativePath(nullptr, "\xF0:y\\", true, false).c_str()), "..\\x");
 }
 
 // A light path that keeps its one character inline.

@@ -13,8 +13,8 @@
 #include "ic/textservices/url_hook_test_support.h"
 
 using namespace ic::edit::testing;
-using ic::testing::TStringProbe;
 using ic::testing::THookScope;
+using ic::testing::TStringProbe;
 using ic::testing::U;
 
 namespace {
@@ -463,9 +463,13 @@ TEST(Paths, NormalizePathInPlace) {
 // A multi-byte character is copied whole: a '/' byte that its lead announces
 // belongs to it.
 TEST(Paths, NormalizeCopiesWholeSequences) {
+  // A lone lead is a component of its own: its '/' is a separator.
   std::string text = "a/\xC3/../b";
   NormalizePathInPlace(text.data(), true, true);
-  EXPECT_EQ(std::string(text.c_str()), "a/\xC3/../b");
+  EXPECT_EQ(std::string(text.c_str()), "a/b");
+  std::string whole = "a/\xC3\xA9/../b";
+  NormalizePathInPlace(whole.data(), true, true);
+  EXPECT_EQ(std::string(whole.c_str()), "a/b");
   std::string cut = "a/\xE2\x82";  // cut short at the terminator
   EXPECT_EQ(NormalizePathInPlace(cut.data(), true, true), 4);
 }

@@ -153,27 +153,19 @@ bool ICString<TChar, TStorage>::StartsWith(const char* prefix) const requires(si
   const auto* text = reinterpret_cast<const unsigned char*>(m_pData);
   const auto* pattern = reinterpret_cast<const unsigned char*>(prefix);
   if (text == nullptr) return false;
-  // Both texts are decoded by the lead byte's announced length; a sequence
-  // cut short by a terminator ends at it. Equal codepoints come from equal
-  // byte runs under this rule, so comparing the runs compares the codepoints,
-  // except for the bits the rule masks away, which are compared decoded.
+  // Both texts are read sequence by sequence (ReadUTF8Sequence). Whole
+  // sequences compare by value; one that is not whole (a lone or cut lead, a
+  // stray continuation byte) is marked with its length so that it never equals
+  // a whole one.
   auto decode = [](const unsigned char*& p) -> std::uint32_t {
-    const unsigned lead = *p++;
-    if (lead < 0x80) return lead;
-    int more;
-    if (lead >= 0xF0) {
-      more = 3;
-    } else if (lead >= 0xE0) {
-      more = 2;
-    } else if (lead >= 0xC0) {
-      more = 1;
-    } else {
-      more = lead >= 0xA0 && lead <= 0xAF ? 2 : 3;
+    const char* const at = reinterpret_cast<const char*>(p);
+    const TUTF8Sequence s = ReadUTF8Sequence(at);
+    if (s.length == 0) return 0;  // the terminator
+    p += s.length;
+    if (IsWholeUTF8Sequence(*reinterpret_cast<const unsigned char*>(at), s.length)) {
+      return s.codepoint;
     }
-    std::uint32_t value = lead & (0x3Fu >> more);
-    for (; more > 0 && *p != 0; --more) value = (value << 6) | (*p++ & 0x3Fu);
-    // A cut sequence is marked so that it never equals a whole one.
-    return more == 0 ? value : (value | 0x80000000u) + static_cast<std::uint32_t>(more);
+    return 0x80000000u | (static_cast<std::uint32_t>(s.length) << 24) | s.codepoint;
   };
   for (;;) {
     if (*text == 0) return false;
