@@ -66,8 +66,7 @@ constexpr std::array<std::array<unsigned char, 8>, 256> MakeCompactRows() {
   }
   return rows;
 }
-alignas(8) constexpr std::array<std::array<unsigned char, 8>, 256> kCompactRows =
-    MakeCompactRows();
+alignas(8) constexpr std::array<std::array<unsigned char, 8>, 256> kCompactRows = MakeCompactRows();
 
 #if defined(IC_RUNS_AVX2)
 // Byte compares against a signed bound, as byte masks or bit masks.
@@ -205,8 +204,7 @@ struct TSSE2Blocks {
 // a time by shuffles.
 struct TAVX2Blocks {
   static constexpr int kWidth = 32;
-  __attribute__((target("avx2"))) static TBlockMasks Masks(const char* p,
-                                                           const unsigned char* low,
+  __attribute__((target("avx2"))) static TBlockMasks Masks(const char* p, const unsigned char* low,
                                                            const unsigned char* high,
                                                            const unsigned char*) {
     const __m256i lo =
@@ -228,19 +226,19 @@ struct TAVX2Blocks {
     const std::uint32_t lead3 = Above(block, -33) & highBytes;  // 0xE0 and above
     const std::uint32_t lead4 = Above(block, -17) & highBytes;  // 0xF0 and above
     const std::uint32_t continuation = highBytes & ~lead2;
-    const std::uint64_t announced = (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 2) |
-                                    (std::uint64_t{lead4} << 3);
+    const std::uint64_t announced =
+        (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 2) | (std::uint64_t{lead4} << 3);
     // Leads whose value would be overlong, a surrogate or above 0x10FFFF, by
     // the lead and the byte after it.
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
     __m256i bad = _mm256_or_si256(Is(block, 0xC0 - 256), Is(block, 0xC1 - 256));
     bad = _mm256_or_si256(bad, AboveBytes(block, 0xF4 - 256));
     bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xE0 - 256), Below(next, 0xA0 - 256)));
-    bad = _mm256_or_si256(bad,
-                          _mm256_and_si256(Is(block, 0xED - 256), AboveBytes(next, 0x9F - 256)));
+    bad =
+        _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xED - 256), AboveBytes(next, 0x9F - 256)));
     bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xF0 - 256), Below(next, 0x90 - 256)));
-    bad = _mm256_or_si256(bad,
-                          _mm256_and_si256(Is(block, 0xF4 - 256), AboveBytes(next, 0x8F - 256)));
+    bad =
+        _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xF4 - 256), AboveBytes(next, 0x8F - 256)));
     // (The F5-FF compare also takes ASCII bytes, which are positive: masked.)
     const std::uint32_t badLeads =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(bad)) & highBytes;
@@ -253,8 +251,8 @@ struct TAVX2Blocks {
     return {~plain, highBytes, wellFormed};
   }
 
-  __attribute__((target("avx2"))) static char* Compact(const char* p, int n,
-                                                       std::uint32_t dropped, char* w) {
+  __attribute__((target("avx2"))) static char* Compact(const char* p, int n, std::uint32_t dropped,
+                                                       char* w) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
       const unsigned m = (dropped >> i) & 0xFFu;
@@ -274,13 +272,15 @@ struct TAVX2Blocks {
   }
 };
 
-__attribute__((target("avx2"))) std::int64_t FindFirstAVX2(const TASCIIRunSet& set,
-                                                            const char* text,
-                                                            std::int64_t length) {
+// Flattened, so that each walk and its block tests are one AVX2 loop.
+__attribute__((target("avx2,popcnt"), flatten)) std::int64_t FindFirstAVX2(const TASCIIRunSet& set,
+                                                                           const char* text,
+                                                                           std::int64_t length) {
   return TRunWalks<TAVX2Blocks>::FindFirst(set, text, length);
 }
-__attribute__((target("avx2"))) char* RemoveAVX2(const TASCIIRunSet& set, const char* read,
-                                                 const char* end, char* write) {
+__attribute__((target("avx2,popcnt"), flatten)) char* RemoveAVX2(const TASCIIRunSet& set,
+                                                                 const char* read, const char* end,
+                                                                 char* write) {
   return TRunWalks<TAVX2Blocks>::Remove(set, read, end, write);
 }
 #endif

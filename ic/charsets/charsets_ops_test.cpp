@@ -370,6 +370,40 @@ TEST(SetOpsNarrow, FoldingSourceTranslatesLowerCase) {
 // Malformed UTF-8: bytes before the first change keep their bytes; after it
 // surrogates and an overlong 0 are dropped (never a zero byte that cuts the
 // text); a sequence cut short by the end is copied as read.
+// The tokenizer passes over bytes from 0x80 on without reading them as
+// characters, except the leads whose whole sequence can have an ASCII value
+// (overlong forms): those are read and delimit as that value does. A lead cut
+// short by an ASCII byte never takes it.
+TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
+  struct TRow {
+    std::string text;
+    const char* delimiters;
+    std::vector<std::string> tokens;
+  };
+  const std::vector<TRow> rows = {
+      {"a\xC1\x81\x62", "A", {"a", "b"}},
+      {"a\xC0\xA0\x62", " ", {"a", "b"}},
+      {"a\xE0\x81\x81\x62", "A", {"a", "b"}},
+      {"a\xF0\x80\x81\x81\x62", "A", {"a", "b"}},
+      {"a\xF8\x80\x81\x81\x62", "A", {"a", "b"}},
+      // Not whole (cut short by the 'b'): no member.
+      {"a\xE0\x81\x62", "A", {"a\xE0\x81\x62"}},
+      // Other leads never give an ASCII value.
+      {"a\xC2\x81\x62\xE1\x80\x81\x63", "A", {"a\xC2\x81\x62\xE1\x80\x81\x63"}},
+      {"x\xC3,\xE6\x97,\xF0\x9F\x98,y\x80,z",
+       ",",
+       {"x\xC3", "\xE6\x97", "\xF0\x9F\x98", "y\x80", "z"}},
+  };
+  for (const auto& row : rows) {
+    const ICString<char, TUniqueStorage> s(row.text.c_str());
+    std::vector<std::string> tokens;
+    std::int64_t pos = 0;
+    bool end = false;
+    while (!end) tokens.push_back(All(s.NextToken(row.delimiters, pos, nullptr, false, 0, &end)));
+    EXPECT_EQ(tokens, row.tokens) << row.text;
+  }
+}
+
 TEST(SetOpsNarrow, MalformedBytes) {
   struct TRow {
     std::string input;
@@ -451,7 +485,7 @@ TEST(SetOpsNarrow, AsciiSetRemovalMatchesTheCharacterWalk) {
       if (rng() % 4 == 0) {
         text.push_back(static_cast<char>(kPool[rng() % sizeof kPool]));
       } else {
-        text.append(rng() % 2 == 0 ? "æ¥" : (rng() % 2 == 0 ? "word" : " "));
+        text.append(rng() % 2 == 0 ? "\xE6\x97\xA5" : (rng() % 2 == 0 ? "word" : " "));
       }
     }
     ICString<char, TUniqueStorage> fast(text.data(), static_cast<std::int64_t>(text.size()));

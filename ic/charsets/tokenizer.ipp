@@ -20,6 +20,21 @@ struct TCodepointSet : ICCharSet<TChar> {
                                                                : char32_t{0}) {}
 };
 
+// The units at which the tokenizer's tight loop stops to read a character:
+// 256 bits for the units below 0x100, one answer for all units above.
+struct TStopUnits {
+  std::uint64_t bits[4] = {0, 0, 0, 0};
+  bool high = false;
+
+  bool Has(std::uint32_t unit) const {
+    return unit < 0x100 ? ((bits[unit >> 6] >> (unit & 63)) & 1) != 0 : high;
+  }
+  void Add(std::uint32_t unit) { bits[unit >> 6] |= std::uint64_t{1} << (unit & 63); }
+  void AddAll() {
+    bits[0] = bits[1] = bits[2] = bits[3] = ~std::uint64_t{0};
+    high = true;
+  }
+};
 
 // Membership of a set whose members are all ASCII, as 128 bits: what the
 // text forms use in place of a built ICCharSet (the same members, the same
@@ -33,7 +48,7 @@ struct TASCIIBits {
   bool IsEmpty() const { return (bits[0] | bits[1]) == 0; }
   void Add(char32_t value) { bits[value >> 6] |= std::uint64_t{1} << (value & 63); }
   // Adds the members to `stops`.
-  void AddAsciiStops(TASCIIBits& stops) const {
+  void AddStops(TStopUnits& stops) const {
     stops.bits[0] |= bits[0];
     stops.bits[1] |= bits[1];
   }
@@ -71,8 +86,8 @@ struct TTokenSpan {
 // The tokenizer's scan from `start` (valid, inside the text). `quotes` and
 // `delimiters` answer Contains(value) and IsEmpty(); `delimitsAt`(value,
 // after) completes a delimiter whose first character is `value` and moves
-// `after` past it. ASCII units outside both sets are passed over in a tight
-// loop: an ASCII byte is always a character of its own.
+// `after` past it. Units that can be no member are passed over in a tight
+// loop.
 template <class TChar, class TQuotes, class TDelimiters, class TDelimitsAt>
 TTokenSpan ScanToken(const TChar* text, std::int64_t start, const TQuotes& quotes,
                      const TDelimiters& delimiters, const TDelimitsAt& delimitsAt, bool skipEmpty,
@@ -82,17 +97,21 @@ TTokenSpan ScanToken(const TChar* text, std::int64_t start, const TQuotes& quote
   const TChar* p = begin;
   const bool noQuotes = quotes.IsEmpty();
   const bool noDelimiters = delimiters.IsEmpty();
-  // The ASCII units that stop the tight loop: the terminator and any unit
-  // that may be a member.
-  TASCIIBits stops;
-  quotes.AddAsciiStops(stops);
-  delimiters.AddAsciiStops(stops);
+  // The units that stop the tight loop: the terminator, any unit that may be
+  // a member or begin one, and in char text the leads whose whole sequence
+  // can have an ASCII value (overlong forms: C0, C1, E0, F0, F8). Any other
+  // byte from 0x80 on is passed over one by one: a sequence ends before the
+  // first byte that does not continue it, so no ASCII byte is ever inside
+  // one, and its value is no ASCII member.
+  TStopUnits stops;
+  quotes.AddStops(stops);
+  delimiters.AddStops(stops);
   stops.Add(0);
+  if constexpr (sizeof(TChar) == 1) {
+    for (const std::uint32_t lead : {0xC0u, 0xC1u, 0xE0u, 0xF0u, 0xF8u}) stops.Add(lead);
+  }
   for (;;) {
-    while (static_cast<char32_t>(static_cast<std::make_unsigned_t<TChar>>(*p)) < 0x80 &&
-           !stops.Contains(static_cast<char32_t>(*p))) {
-      ++p;
-    }
+    while (!stops.Has(static_cast<std::make_unsigned_t<TChar>>(*p))) ++p;
     if (*p == 0) break;
     const TChar* const here = p;
     const TReadChar c = ReadSetChar(p, nullptr);
@@ -139,15 +158,16 @@ struct TCharSetView : TSetLookup<ICCharSet<TChar>> {
   explicit TCharSetView(const ICCharSet<TChar>& set)
       : TSetLookup<ICCharSet<TChar>>(set), empty(set.Members()[0] == 0) {}
   bool IsEmpty() const { return empty; }
-  // Adds to `stops` every ASCII unit that may be a member: the table of an
-  // ASCII set, every unit otherwise (a folding set matches through the fold).
-  void AddAsciiStops(TASCIIBits& stops) const {
+  // Adds to `stops` every unit that may be a member or begin one: the table
+  // of an ASCII set, every unit otherwise (a folding set matches through the
+  // fold).
+  void AddStops(TStopUnits& stops) const {
     if (empty) return;
     if (!this->IsAscii()) {
-      stops.bits[0] = stops.bits[1] = ~std::uint64_t{0};
+      stops.AddAll();
       return;
     }
-    for (char32_t u = 1; u < 0x80; ++u) {
+    for (std::uint32_t u = 1; u < 0x80; ++u) {
       if (this->Table()[u]) stops.Add(u);
     }
   }

@@ -19,8 +19,7 @@ namespace {
 // Steps over sequences from `p` until the walk reaches `until` (or `end`),
 // counting them; returns where it stopped (at `until` or past it, at a
 // sequence start).
-const char* WalkSequences(const char* p, const char* until, const char* end,
-                          std::int64_t& count) {
+const char* WalkSequences(const char* p, const char* until, const char* end, std::int64_t& count) {
   while (p < until) {
     p += ReadUTF8Sequence(p, end).length;
     ++count;
@@ -38,17 +37,17 @@ struct TBlockShape {
 };
 
 // Counts whole blocks of `kWidth` bytes that start at a sequence start and
-// are well built (see the header) and hold no byte 0xF8-0xFF; a block whose last sequence runs on past
-// it is counted up to that sequence's lead. Any other block is walked. Stops
-// where fewer than kWidth bytes are left; returns where it stopped.
-// TShape::Of(p) gives the shape of the kWidth bytes at p.
+// are well built (see the header) and hold no byte 0xF8-0xFF; a block whose last sequence runs on
+// past it is counted up to that sequence's lead. Any other block is walked. Stops where fewer than
+// kWidth bytes are left; returns where it stopped. TShape::Of(p) gives the shape of the kWidth
+// bytes at p.
 template <int kWidth, class TShape>
 inline const char* CountBlocks(const char* p, const char* end, std::int64_t& count) {
   constexpr std::uint64_t kAll = (std::uint64_t{1} << kWidth) - 1;
   while (end - p >= kWidth) {
     const TBlockShape s = TShape::Of(p);
-    const std::uint64_t announced = (std::uint64_t{s.lead2} << 1) |
-                                    (std::uint64_t{s.lead3} << 2) | (std::uint64_t{s.lead4} << 3);
+    const std::uint64_t announced = (std::uint64_t{s.lead2} << 1) | (std::uint64_t{s.lead3} << 2) |
+                                    (std::uint64_t{s.lead4} << 3);
     if ((announced & kAll) != s.continuation || s.unusual != 0) {
       p = WalkSequences(p, p + kWidth, end, count);
       continue;
@@ -84,8 +83,10 @@ struct TShapeAVX2 {
   }
 };
 
-__attribute__((target("avx2"))) const char* CountBlocksAVX2(const char* p, const char* end,
-                                                             std::int64_t& count) {
+// Flattened, so that the block loop and the shape test are one AVX2 loop.
+__attribute__((target("avx2,popcnt"), flatten)) const char* CountBlocksAVX2(const char* p,
+                                                                            const char* end,
+                                                                            std::int64_t& count) {
   return CountBlocks<32, TShapeAVX2>(p, end, count);
 }
 

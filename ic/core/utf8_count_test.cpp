@@ -24,10 +24,27 @@ std::int64_t StepWalkCount(const char* text, const char* end) {
 // characters, mixed with stray continuation bytes, cut sequences, leads that
 // no UTF-8 has and leads followed by ASCII or by another lead.
 std::string RandomText(std::mt19937& random, int pieces) {
-  static const char* const kPieces[] = {
-      "a", "Z", " ", "\xC3\xA9", "\xD0\x96", "\xE6\x97\xA5", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-      "\x80", "\xBF", "\xC3", "\xE6\x97", "\xF0\x9F", "\xF8\x80\x80\x80", "\xFF", "\xC0\x80",
-      "\xE0\x80\x80", "\xED\xA0\x80", "\xC3" "a", "\xE6" "\xC3\xA9", "\xF4\x90\x80\x80"};
+  static const char* const kPieces[] = {"a",
+                                        "Z",
+                                        " ",
+                                        "\xC3\xA9",
+                                        "\xD0\x96",
+                                        "\xE6\x97\xA5",
+                                        "\xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80",
+                                        "\x80",
+                                        "\xBF",
+                                        "\xC3",
+                                        "\xE6\x97",
+                                        "\xF0\x9F",
+                                        "\xF8\x80\x80\x80",
+                                        "\xFF",
+                                        "\xC0\x80",
+                                        "\xE0\x80\x80",
+                                        "\xED\xA0\x80",
+                                        "\xC3\x61",
+                                        "\xE6\xC3\xA9",
+                                        "\xF4\x90\x80\x80"};
   std::uniform_int_distribution<int> pick(0, sizeof kPieces / sizeof kPieces[0] - 1);
   std::uniform_int_distribution<int> wellFormed(0, 7);
   std::string out;
@@ -63,7 +80,7 @@ TEST(Utf8Count, BlocksCountAsTheStepWalk) {
 TEST(Utf8Count, OneOddByteInAWellBuiltBlock) {
   const std::string run(40, 'a');
   for (const char* odd : {"\x80", "\xC3", "\xE6\x97", "\xF0\x9F\x98", "\xF8\x80\x80\x80",
-                          "\xC3" "a", "\xE6\x97" "a"}) {
+                          "\xC3\x61", "\xE6\x97\x61"}) {
     for (std::size_t at = 0; at <= run.size(); ++at) {
       std::string text = run;
       text.insert(at, odd);

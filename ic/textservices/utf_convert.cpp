@@ -211,7 +211,7 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
     while (count - i >= 8 && text[i] < 0x80) {
       const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
       if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-128)),
-                                             _mm_setzero_si128())) != 0xFFFF) {
+                                            _mm_setzero_si128())) != 0xFFFF) {
         break;
       }
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
@@ -226,6 +226,25 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
       out[3] = static_cast<char>(text[i + 3]);
       out += 4;
       i += 4;
+    }
+    // Units outside the surrogates by one 4-byte store each, advanced by
+    // their length: at least one byte of the output is left per unit left,
+    // so with 4 units left the store stays inside it.
+    while (count - i >= 4) {
+      const std::uint32_t u = text[i];
+      if ((u & 0xF800) == 0xD800) break;
+      const std::uint32_t two = (0xC0 | (u >> 6)) | ((0x80 | (u & 0x3F)) << 8);
+      const std::uint32_t three =
+          (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
+      const std::uint32_t word = u < 0x80 ? u : u < 0x800 ? two : three;
+      // The bytes in memory order, the first lowest.
+      const unsigned char bytes[4] = {static_cast<unsigned char>(word),
+                                      static_cast<unsigned char>(word >> 8),
+                                      static_cast<unsigned char>(word >> 16), 0};
+      std::memcpy(out, bytes, 4);
+      out += 1 + static_cast<int>(u >= 0x80) + static_cast<int>(u >= 0x800);
+      ++i;
+      if (u < 0x80 && count - i >= 8 && text[i] < 0x80) break;  // back to the ASCII runs
     }
     if (i >= count) break;
     std::uint32_t c = text[i];
