@@ -23,8 +23,9 @@ namespace {
 // start of the block are whole sequences in their shortest form (every
 // multi-byte one a lead of its length's range, its continuation bytes, a
 // value that is no surrogate, no overlong form and at most 0x10FFFF); 0 when
-// the test does not look. Such bytes are read and rewritten as they stand,
-// and none of their sequences has an ASCII value.
+// the first character at the start of the block is not such a one. Such
+// bytes are read and rewritten as they stand, and none of their sequences has
+// an ASCII value.
 struct TBlockMasks {
   std::uint32_t member;
   std::uint32_t high;
@@ -101,16 +102,9 @@ struct TRunWalks {
     const char* p = text;
     const char* const end = text + length;
     while (p < end) {
-      const auto b = static_cast<unsigned char>(*p);
-      if (b >= 0x80) {
-        const TReadChar c = ReadSetChar(p, end);
-        if (c.whole && set.Contains(c.value)) return p - text;
-        p += c.length;
-        continue;
-      }
       if (TBlocks::kWidth != 0 && end - p > TBlocks::kWidth) {
         // From the start of a character: well-formed bytes without a member
-        // at once, else up to the first member or high byte.
+        // at once.
         const TBlockMasks m = TBlocks::Masks(p, set.m_Low, set.m_High, set.m_Splat);
         if ((m.member & PrefixMask(m.wellFormed)) != 0) {
           return p - text + std::countr_zero(m.member);
@@ -119,13 +113,17 @@ struct TRunWalks {
           p += m.wellFormed;
           continue;
         }
-        const std::uint32_t stop = m.member | m.high;
-        p += std::countr_zero(stop);
-        if ((m.member & (stop & (0u - stop))) != 0) return p - text;
+      }
+      // One character.
+      const auto b = static_cast<unsigned char>(*p);
+      if (b < 0x80) {
+        if (set.m_Member[b]) return p - text;
+        ++p;
         continue;
       }
-      if (set.m_Member[b]) return p - text;
-      ++p;
+      const TReadChar c = ReadSetChar(p, end);
+      if (c.whole && set.Contains(c.value)) return p - text;
+      p += c.length;
     }
     return -1;
   }
@@ -134,31 +132,34 @@ struct TRunWalks {
     const char* p = read;
     char* w = write;
     while (p < end) {
-      const auto b = static_cast<unsigned char>(*p);
-      if (b >= 0x80) {
-        const TReadChar c = ReadSetChar(p, end);
-        if (!(c.whole && set.Contains(c.value))) WriteKept(w, p, c);
-        p += c.length;
-        continue;
-      }
       if (TBlocks::kWidth != 0 && end - p > TBlocks::kWidth) {
-        const TBlockMasks m = TBlocks::Masks(p, set.m_Low, set.m_High, set.m_Splat);
         // Well-formed bytes are written as they stand, the ASCII members
-        // dropped; else the ASCII bytes before the first high byte.
-        const int run = m.wellFormed != 0 ? m.wellFormed : std::countr_zero(m.high);
-        const std::uint32_t dropped = m.member & PrefixMask(run);
-        if (dropped == 0) {
-          // The run moves down at once; the write stays behind the read.
-          std::memmove(w, p, static_cast<std::size_t>(run));
-          w += run;
-        } else {
-          w = TBlocks::Compact(p, run, dropped, w);
+        // dropped.
+        const TBlockMasks m = TBlocks::Masks(p, set.m_Low, set.m_High, set.m_Splat);
+        const int run = m.wellFormed;
+        if (run != 0) {
+          const std::uint32_t dropped = m.member & PrefixMask(run);
+          if (dropped == 0) {
+            // The run moves down at once; the write stays behind the read.
+            std::memmove(w, p, static_cast<std::size_t>(run));
+            w += run;
+          } else {
+            w = TBlocks::Compact(p, run, dropped, w);
+          }
+          p += run;
+          continue;
         }
-        p += run;
+      }
+      // One character.
+      const auto b = static_cast<unsigned char>(*p);
+      if (b < 0x80) {
+        *w = *p++;
+        w += set.m_Member[b] ? 0 : 1;
         continue;
       }
-      *w = *p++;
-      w += set.m_Member[b] ? 0 : 1;
+      const TReadChar c = ReadSetChar(p, end);
+      if (!(c.whole && set.Contains(c.value))) WriteKept(w, p, c);
+      p += c.length;
     }
     return w;
   }
@@ -189,8 +190,10 @@ struct TSSE2Blocks {
     for (int i = 0; i < 8; ++i) {
       hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(splat[i]))));
     }
+    // The ASCII bytes before the first high byte are whole characters.
     const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(block));
-    return {static_cast<std::uint32_t>(_mm_movemask_epi8(hit)), high, high == 0 ? 16 : 0};
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(hit)), high,
+            high == 0 ? 16 : std::countr_zero(high)};
   }
   static char* Compact(const char* p, int n, std::uint32_t dropped, char* w) {
     return CompactBytes(p, n, dropped, w);
@@ -242,11 +245,21 @@ struct TAVX2Blocks {
     // (The F5-FF compare also takes ASCII bytes, which are positive: masked.)
     const std::uint32_t badLeads =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(bad)) & highBytes;
-    int wellFormed = 0;
-    if (static_cast<std::uint32_t>(announced) == continuation && badLeads == 0) {
+    const std::uint32_t mismatch = static_cast<std::uint32_t>(announced) ^ continuation;
+    const std::uint32_t anomalies = mismatch | badLeads;
+    int wellFormed;
+    if (anomalies == 0) {
       // A sequence that runs on past the block ends the well-formed bytes at
       // its lead.
       wellFormed = (announced >> 32) == 0 ? 32 : 31 - std::countl_zero(lead2);
+    } else {
+      // Up to the first anomaly: a bad lead or a stray continuation byte
+      // there begins a character, a missing continuation byte cuts short the
+      // sequence of the last lead before it.
+      const int first = std::countr_zero(anomalies);
+      const bool missing = ((mismatch & ~continuation) >> first & 1u) != 0;
+      wellFormed =
+          missing ? 31 - std::countl_zero(lead2 & ((std::uint32_t{1} << first) - 1)) : first;
     }
     return {~plain, highBytes, wellFormed};
   }

@@ -36,32 +36,41 @@ struct TBlockShape {
   std::uint32_t unusual;       // 0xF8 and above: leads no UTF-8 has
 };
 
-// Counts whole blocks of `kWidth` bytes that start at a sequence start and
-// are well built (see the header) and hold no byte 0xF8-0xFF; a block whose last sequence runs on
-// past it is counted up to that sequence's lead. Any other block is walked. Stops where fewer than
-// kWidth bytes are left; returns where it stopped. TShape::Of(p) gives the shape of the kWidth
-// bytes at p.
+// Counts blocks of `kWidth` bytes that are well built (see the header) and
+// hold no byte 0xF8-0xFF, the continuation bytes that the last sequence of a
+// block announces in the next one included (`carry`); the blocks follow each
+// other at a fixed step, so the loads do not wait for the counts. Any other
+// block is walked, from the lead of a sequence that ran into it. Stops where
+// fewer than kWidth bytes are left, at a sequence start; returns where.
+// TShape::Of(p) gives the shape of the kWidth bytes at p.
 template <int kWidth, class TShape>
 inline const char* CountBlocks(const char* p, const char* end, std::int64_t& count) {
   constexpr std::uint64_t kAll = (std::uint64_t{1} << kWidth) - 1;
+  std::uint64_t carry = 0;
+  const char* lastLead = p;  // the lead of the sequence that `carry` continues
   while (end - p >= kWidth) {
     const TBlockShape s = TShape::Of(p);
     const std::uint64_t announced = (std::uint64_t{s.lead2} << 1) | (std::uint64_t{s.lead3} << 2) |
                                     (std::uint64_t{s.lead4} << 3);
-    if ((announced & kAll) != s.continuation || s.unusual != 0) {
-      p = WalkSequences(p, p + kWidth, end, count);
+    if (((announced & kAll) | carry) != s.continuation || s.unusual != 0) {
+      const char* const blockEnd = p + kWidth;
+      if (carry != 0) {
+        // The sequence counted at the end of the last block is walked again.
+        --count;
+        p = lastLead;
+        carry = 0;
+      }
+      p = WalkSequences(p, blockEnd, end, count);
       continue;
     }
-    if ((announced >> kWidth) == 0) {
-      count += kWidth - std::popcount(s.continuation);
-      p += kWidth;
-      continue;
-    }
-    // The last lead's sequence goes on into the next block: count up to it.
-    const int last = 31 - std::countl_zero(s.lead2);
-    const std::uint32_t before = (std::uint32_t{1} << last) - 1;
-    count += last - std::popcount(s.continuation & before);
-    p += last;
+    count += kWidth - std::popcount(s.continuation);
+    carry = announced >> kWidth;
+    if (carry != 0) lastLead = p + (31 - std::countl_zero(s.lead2));
+    p += kWidth;
+  }
+  if (carry != 0) {
+    --count;
+    p = lastLead;
   }
   return p;
 }
