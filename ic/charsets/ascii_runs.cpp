@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ic/charsets/set_rewrite.h"
+#include "ic/core/utf8_blocks.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -68,27 +69,6 @@ constexpr std::array<std::array<unsigned char, 8>, 256> MakeCompactRows() {
   return rows;
 }
 alignas(8) constexpr std::array<std::array<unsigned char, 8>, 256> kCompactRows = MakeCompactRows();
-
-#if defined(IC_RUNS_AVX2)
-// Byte compares against a signed bound, as byte masks or bit masks.
-__attribute__((target("avx2"))) inline __m256i Is(__m256i v, int value) {
-  return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(value)));
-}
-__attribute__((target("avx2"))) inline __m256i Below(__m256i v, int bound) {
-  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(bound)), v);
-}
-__attribute__((target("avx2"))) inline __m256i AboveBytes(__m256i v, int bound) {
-  return _mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(bound)));
-}
-__attribute__((target("avx2"))) inline std::uint32_t Above(__m256i v, int bound) {
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(AboveBytes(v, bound)));
-}
-
-bool HasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#endif
 
 }  // namespace
 
@@ -222,46 +202,8 @@ struct TAVX2Blocks {
         _mm256_shuffle_epi8(hi, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble)));
     const auto plain = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
-    const auto highBytes = static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
-    if (highBytes == 0) return {~plain, 0, 32};
-    // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
-    const std::uint32_t lead2 = Above(block, -65) & highBytes;  // 0xC0 and above
-    const std::uint32_t lead3 = Above(block, -33) & highBytes;  // 0xE0 and above
-    const std::uint32_t lead4 = Above(block, -17) & highBytes;  // 0xF0 and above
-    const std::uint32_t continuation = highBytes & ~lead2;
-    const std::uint64_t announced =
-        (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 2) | (std::uint64_t{lead4} << 3);
-    // Leads whose value would be overlong, a surrogate or above 0x10FFFF, by
-    // the lead and the byte after it.
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-    __m256i bad = _mm256_or_si256(Is(block, 0xC0 - 256), Is(block, 0xC1 - 256));
-    bad = _mm256_or_si256(bad, AboveBytes(block, 0xF4 - 256));
-    bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xE0 - 256), Below(next, 0xA0 - 256)));
-    bad =
-        _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xED - 256), AboveBytes(next, 0x9F - 256)));
-    bad = _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xF0 - 256), Below(next, 0x90 - 256)));
-    bad =
-        _mm256_or_si256(bad, _mm256_and_si256(Is(block, 0xF4 - 256), AboveBytes(next, 0x8F - 256)));
-    // (The F5-FF compare also takes ASCII bytes, which are positive: masked.)
-    const std::uint32_t badLeads =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(bad)) & highBytes;
-    const std::uint32_t mismatch = static_cast<std::uint32_t>(announced) ^ continuation;
-    const std::uint32_t anomalies = mismatch | badLeads;
-    int wellFormed;
-    if (anomalies == 0) {
-      // A sequence that runs on past the block ends the well-formed bytes at
-      // its lead.
-      wellFormed = (announced >> 32) == 0 ? 32 : 31 - std::countl_zero(lead2);
-    } else {
-      // Up to the first anomaly: a bad lead or a stray continuation byte
-      // there begins a character, a missing continuation byte cuts short the
-      // sequence of the last lead before it.
-      const int first = std::countr_zero(anomalies);
-      const bool missing = ((mismatch & ~continuation) >> first & 1u) != 0;
-      wellFormed =
-          missing ? 31 - std::countl_zero(lead2 & ((std::uint32_t{1} << first) - 1)) : first;
-    }
-    return {~plain, highBytes, wellFormed};
+    const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(p);
+    return {~plain, shape.high, shape.wellFormed};
   }
 
   __attribute__((target("avx2"))) static char* Compact(const char* p, int n, std::uint32_t dropped,
@@ -318,7 +260,7 @@ TASCIIRunSet::TASCIIRunSet(const bool (&members)[128]) {
 
 std::int64_t TASCIIRunSet::FindFirst(const char* text, std::int64_t length) const {
 #if defined(IC_RUNS_AVX2)
-  if (HasAVX2()) return FindFirstAVX2(*this, text, length);
+  if (ic::detail::HasAVX2()) return FindFirstAVX2(*this, text, length);
 #endif
 #if defined(IC_RUNS_SSE2)
   if (m_SplatCount > 0) return TRunWalks<TSSE2Blocks>::FindFirst(*this, text, length);
@@ -328,7 +270,7 @@ std::int64_t TASCIIRunSet::FindFirst(const char* text, std::int64_t length) cons
 
 char* TASCIIRunSet::Remove(const char* read, const char* end, char* write) const {
 #if defined(IC_RUNS_AVX2)
-  if (HasAVX2()) return RemoveAVX2(*this, read, end, write);
+  if (ic::detail::HasAVX2()) return RemoveAVX2(*this, read, end, write);
 #endif
 #if defined(IC_RUNS_SSE2)
   if (m_SplatCount > 0) return TRunWalks<TSSE2Blocks>::Remove(*this, read, end, write);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ic/core/utf8.h"
+#include "ic/core/utf8_blocks.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -76,19 +77,14 @@ inline const char* CountBlocks(const char* p, const char* end, std::int64_t& cou
 }
 
 #if defined(IC_COUNT_AVX2)
-__attribute__((target("avx2"))) inline std::uint32_t AboveAVX2(__m256i v, int bound) {
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(bound)))));
-}
-
 struct TShapeAVX2 {
   __attribute__((target("avx2"))) static TBlockShape Of(const char* q) {
     const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
     // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
-    const std::uint32_t lead2 = AboveAVX2(block, -65) & high;
-    return {high & ~lead2, lead2, AboveAVX2(block, -33) & high, AboveAVX2(block, -17) & high,
-            AboveAVX2(block, -9) & high};
+    const std::uint32_t lead2 = ic::detail::AboveMask(block, -65) & high;
+    return {high & ~lead2, lead2, ic::detail::AboveMask(block, -33) & high,
+            ic::detail::AboveMask(block, -17) & high, ic::detail::AboveMask(block, -9) & high};
   }
 };
 
@@ -99,10 +95,6 @@ __attribute__((target("avx2,popcnt"), flatten)) const char* CountBlocksAVX2(cons
   return CountBlocks<32, TShapeAVX2>(p, end, count);
 }
 
-bool HasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 #if defined(IC_COUNT_SSE2)
@@ -128,7 +120,7 @@ std::int64_t CountUTF8SequencesInRange(const char* text, const char* end) {
   std::int64_t count = 0;
   const char* p = text;
 #if defined(IC_COUNT_AVX2)
-  if (HasAVX2()) p = CountBlocksAVX2(p, end, count);
+  if (ic::detail::HasAVX2()) p = CountBlocksAVX2(p, end, count);
 #endif
 #if defined(IC_COUNT_SSE2)
   p = CountBlocks<16, TShapeSSE2>(p, end, count);

@@ -1,7 +1,10 @@
 #include "ic/textservices/utf_convert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "ic/core/utf8_blocks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,12 +57,15 @@ inline bool WidenAscii16(const unsigned char* p, char16_t* out) {
 // walk stops before the first character whose units would pass `room`
 // (writing walks only; INT64_MAX: no bound) and sets `consumed` to the bytes
 // it decoded.
+// Only the steps that begin before `stopAfter` bytes are taken (reads still
+// go up to `length`).
 template <bool kWrite>
 std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, std::int64_t room,
-                        std::int64_t& consumed) {
+                        std::int64_t& consumed, std::int64_t stopAfter) {
   const auto* const start = reinterpret_cast<const unsigned char*>(text);
   const auto* p = start;
   const unsigned char* const end = p + length;
+  const unsigned char* const stop = p + stopAfter;
   std::int64_t units = 0;
   auto emit = [&](char16_t unit) {
     if constexpr (kWrite) out[units] = unit;
@@ -67,7 +73,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, st
   };
   // Every step writes one unit, a surrogate pair two (checked where it is
   // written).
-  while (p < end && units < room) {
+  while (p < stop && units < room) {
     const unsigned lead = *p;
     if (lead < 0x80) {
       // ASCII run: this byte, then 16 bytes at a time, then byte by byte.
@@ -171,6 +177,99 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, st
   return units;
 }
 
+#if defined(IC_UTF8_BLOCKS_AVX2)
+// The units of [text, text + length): well-formed blocks by their masks (a
+// character per byte that is no continuation byte, one more for each 4-byte
+// form), the rest step by step.
+__attribute__((target("avx2,popcnt"), flatten)) std::int64_t MeasureAVX2(const char* text,
+                                                                         std::int64_t length) {
+  std::int64_t units = 0;
+  std::int64_t at = 0;
+  while (at < length) {
+    if (length - at > 32) {
+      const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(text + at);
+      if (shape.wellFormed != 0) {
+        const std::uint32_t inside =
+            shape.wellFormed >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << shape.wellFormed) - 1;
+        units += shape.wellFormed - std::popcount(shape.continuation & inside) +
+                 std::popcount(shape.lead4 & inside);
+        at += shape.wellFormed;
+        continue;
+      }
+    }
+    std::int64_t consumed = 0;
+    units += DecodeWalk<false>(text + at, length - at, nullptr, INT64_MAX, consumed, 1);
+    at += consumed;
+  }
+  return units;
+}
+#endif
+
+#if defined(IC_UTF8_BLOCKS_AVX2)
+// DecodeWalk<true> with the well-formed blocks decoded without checks: all
+// ASCII at once, else character by character with the length and value
+// chosen without a branch (only a 4-byte form branches, to write its pair).
+__attribute__((target("avx2,popcnt"), flatten)) std::int64_t DecodeAVX2(const char* text,
+                                                                        std::int64_t length,
+                                                                        char16_t* out,
+                                                                        std::int64_t room,
+                                                                        std::int64_t& consumed) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
+  std::int64_t units = 0;
+  std::int64_t at = 0;
+  while (at < length && units < room) {
+    // A block reads 33 bytes, a character up to 3 past the block.
+    if (length - at > 35 && room - units >= 32) {
+      const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(text + at);
+      if (shape.high == 0) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+        const __m256i zero = _mm256_setzero_si256();
+        // Lanes: bytes 0-7 and 16-23 in `low`, 8-15 and 24-31 in `high`.
+        const __m256i low = _mm256_unpacklo_epi8(block, zero);
+        const __m256i high = _mm256_unpackhi_epi8(block, zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + units),
+                            _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + units + 16),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+        units += 32;
+        at += 32;
+        continue;
+      }
+      if (shape.wellFormed != 0) {
+        const std::int64_t stop = at + shape.wellFormed;
+        while (at < stop) {
+          const std::uint32_t b0 = bytes[at];
+          const std::uint32_t b1 = bytes[at + 1] & 0x3Fu;
+          const std::uint32_t b2 = bytes[at + 2] & 0x3Fu;
+          const std::uint32_t b3 = bytes[at + 3] & 0x3Fu;
+          const int size = 1 + static_cast<int>(b0 >= 0xC0) + static_cast<int>(b0 >= 0xE0) +
+                           static_cast<int>(b0 >= 0xF0);
+          const std::uint32_t two = ((b0 & 0x1Fu) << 6) | b1;
+          const std::uint32_t three = ((b0 & 0x0Fu) << 12) | (b1 << 6) | b2;
+          const std::uint32_t value = size == 1 ? b0 : size == 2 ? two : three;
+          if (size == 4) {
+            const std::uint32_t c = ((b0 & 0x07u) << 18) | (b1 << 12) | (b2 << 6) | b3;
+            out[units] = static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10));
+            out[units + 1] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+            units += 2;
+          } else {
+            out[units++] = static_cast<char16_t>(value);
+          }
+          at += size;
+        }
+        continue;
+      }
+    }
+    std::int64_t step = 0;
+    units += DecodeWalk<true>(text + at, length - at, out + units, room - units, step, 1);
+    if (step == 0) break;  // the next character does not fit
+    at += step;
+  }
+  consumed = at;
+  return units;
+}
+#endif
+
 }  // namespace
 
 std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
@@ -273,18 +372,24 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
 }
 
 std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length) {
+#if defined(IC_UTF8_BLOCKS_AVX2)
+  if (ic::detail::HasAVX2()) return MeasureAVX2(text, length);
+#endif
   std::int64_t consumed = 0;
-  return DecodeWalk<false>(text, length, nullptr, INT64_MAX, consumed);
+  return DecodeWalk<false>(text, length, nullptr, INT64_MAX, consumed, length);
 }
 
 char16_t* DecodeUtf8AsUtf16(const char* text, std::int64_t length, char16_t* out) {
   std::int64_t consumed = 0;
-  return out + DecodeWalk<true>(text, length, out, INT64_MAX, consumed);
+  return out + DecodeUtf8AsUtf16Bounded(text, length, out, INT64_MAX, consumed);
 }
 
 std::int64_t DecodeUtf8AsUtf16Bounded(const char* text, std::int64_t length, char16_t* out,
                                       std::int64_t capacity, std::int64_t& consumed) {
-  return DecodeWalk<true>(text, length, out, capacity, consumed);
+#if defined(IC_UTF8_BLOCKS_AVX2)
+  if (ic::detail::HasAVX2()) return DecodeAVX2(text, length, out, capacity, consumed);
+#endif
+  return DecodeWalk<true>(text, length, out, capacity, consumed, length);
 }
 
 }  // namespace ic::textservices

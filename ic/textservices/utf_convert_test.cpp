@@ -356,6 +356,33 @@ std::string WithAsciiRun(std::mt19937& random, std::string bytes) {
   return bytes;
 }
 
+// Mostly well-formed text: random characters of 1 to 4 bytes (surrogates
+// and overlong forms among them), now and then a random byte, so that whole
+// blocks of it are well formed or hold one anomaly.
+std::string RandomMostlyWellFormed(std::mt19937& random, int characters) {
+  static const char32_t kFirst[] = {0x20, 0x80, 0x800, 0xD800, 0xE000, 0x10000, 0x10FFF0};
+  std::string out;
+  for (int i = 0; i < characters; ++i) {
+    if (random() % 16 == 0) {
+      out.push_back(static_cast<char>(random() % 256));
+      continue;
+    }
+    const char32_t c = kFirst[random() % 7] + random() % 16;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  }
+  return out;
+}
+
 // Through a fresh string (measured first) and through a string whose block
 // already holds the result (converted in one pass), the converter gives what
 // ICU gives.
@@ -364,7 +391,9 @@ TEST(Utf8AgainstIcu, DecodingMatchesIcuWithReplacement) {
   TWide reused;
   reused.Reserve(TPosition::CodeUnits(256));
   for (int round = 0; round < 4000; ++round) {
-    const std::string bytes = WithAsciiRun(random, RandomUtf8ish(random, round % 40));
+    const std::string bytes = round % 2 == 0
+                                  ? WithAsciiRun(random, RandomUtf8ish(random, round % 40))
+                                  : RandomMostlyWellFormed(random, round % 80);
     std::vector<UChar> expected(bytes.size() * 2 + 2);
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -389,11 +418,14 @@ TEST(Utf8AgainstIcu, DecodingMatchesIcuWithReplacement) {
 TEST(Utf8AgainstIcu, BoundedDecodingStopsBeforeWhatDoesNotFit) {
   std::mt19937 random(31);
   for (int round = 0; round < 600; ++round) {
-    const std::string bytes = WithAsciiRun(random, RandomUtf8ish(random, round % 24));
+    const std::string bytes = WithAsciiRun(random, RandomUtf8ish(random, round % 48));
     const auto length = static_cast<std::int64_t>(bytes.size());
     std::vector<char16_t> whole(bytes.size() + 1);
     const std::int64_t units =
         ic::textservices::DecodeUtf8AsUtf16(bytes.data(), length, whole.data()) - whole.data();
+    // The measure (by blocks where they are well formed) counts what is written.
+    ASSERT_EQ(ic::textservices::Utf16LengthOfUtf8(bytes.data(), length), units)
+        << "round " << round;
     for (std::int64_t capacity = 0; capacity <= units + 1; ++capacity) {
       std::vector<char16_t> out(static_cast<std::size_t>(capacity) + 1, u'#');
       std::int64_t consumed = -1;
