@@ -207,8 +207,8 @@ __attribute__((target("avx2,popcnt"), flatten)) std::int64_t MeasureAVX2(const c
 
 #if defined(IC_UTF8_BLOCKS_AVX2)
 // DecodeWalk<true> with the well-formed blocks decoded without checks: all
-// ASCII at once, else character by character with the length and value
-// chosen without a branch (only a 4-byte form branches, to write its pair).
+// ASCII at once, else ASCII runs 16 bytes at a time and the other characters
+// by their lead alone.
 __attribute__((target("avx2,popcnt"), flatten)) std::int64_t DecodeAVX2(const char* text,
                                                                         std::int64_t length,
                                                                         char16_t* out,
@@ -218,8 +218,9 @@ __attribute__((target("avx2,popcnt"), flatten)) std::int64_t DecodeAVX2(const ch
   std::int64_t units = 0;
   std::int64_t at = 0;
   while (at < length && units < room) {
-    // A block reads 33 bytes, a character up to 3 past the block.
-    if (length - at > 35 && room - units >= 32) {
+    // A block reads 33 bytes, its ASCII runs up to 48 and write up to 48
+    // units.
+    if (length - at > 48 && room - units >= 48) {
       const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(text + at);
       if (shape.high == 0) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
@@ -236,26 +237,46 @@ __attribute__((target("avx2,popcnt"), flatten)) std::int64_t DecodeAVX2(const ch
         continue;
       }
       if (shape.wellFormed != 0) {
+        const std::int64_t base = at;
         const std::int64_t stop = at + shape.wellFormed;
         while (at < stop) {
+          const auto k = static_cast<int>(at - base);
+          const std::uint32_t rest = shape.high >> k;
+          if ((rest & 1u) == 0) {
+            // An ASCII run, widened 16 bytes at a time (what is written past
+            // it is written over next).
+            const std::int64_t run =
+                std::min<std::int64_t>(rest == 0 ? 32 - k : std::countr_zero(rest), stop - at);
+            for (std::int64_t i = 0; i < run; i += 16) {
+              const __m128i chunk =
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + i));
+              const __m128i zero = _mm_setzero_si128();
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + units + i),
+                               _mm_unpacklo_epi8(chunk, zero));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + units + i + 8),
+                               _mm_unpackhi_epi8(chunk, zero));
+            }
+            units += run;
+            at += run;
+            continue;
+          }
           const std::uint32_t b0 = bytes[at];
           const std::uint32_t b1 = bytes[at + 1] & 0x3Fu;
           const std::uint32_t b2 = bytes[at + 2] & 0x3Fu;
-          const std::uint32_t b3 = bytes[at + 3] & 0x3Fu;
-          const int size = 1 + static_cast<int>(b0 >= 0xC0) + static_cast<int>(b0 >= 0xE0) +
-                           static_cast<int>(b0 >= 0xF0);
-          const std::uint32_t two = ((b0 & 0x1Fu) << 6) | b1;
-          const std::uint32_t three = ((b0 & 0x0Fu) << 12) | (b1 << 6) | b2;
-          const std::uint32_t value = size == 1 ? b0 : size == 2 ? two : three;
-          if (size == 4) {
-            const std::uint32_t c = ((b0 & 0x07u) << 18) | (b1 << 12) | (b2 << 6) | b3;
+          if (b0 < 0xE0) {
+            out[units++] = static_cast<char16_t>(((b0 & 0x1Fu) << 6) | b1);
+            at += 2;
+          } else if (b0 < 0xF0) {
+            out[units++] = static_cast<char16_t>(((b0 & 0x0Fu) << 12) | (b1 << 6) | b2);
+            at += 3;
+          } else {
+            const std::uint32_t c =
+                ((b0 & 0x07u) << 18) | (b1 << 12) | (b2 << 6) | (bytes[at + 3] & 0x3Fu);
             out[units] = static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10));
             out[units + 1] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
             units += 2;
-          } else {
-            out[units++] = static_cast<char16_t>(value);
+            at += 4;
           }
-          at += size;
         }
         continue;
       }
