@@ -88,7 +88,8 @@ void Check(const std::string& text, const std::u16string& expected) {
   FUZZ_CHECK(std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())) == expected);
   FUZZ_CHECK(s.c_str()[s.GetLength()] == 0);
   // A string whose own block holds the result converts in place, in one pass.
-  TString roomy(std::u16string(exact.size() + 1, u'x').c_str());
+  const std::u16string room(exact.size() + 1, u'x');  // a light string borrows it first
+  TString roomy(room.c_str());
   roomy.ConvertFromUTF8String(exact.data(), static_cast<std::int32_t>(exact.size()));
   FUZZ_CHECK(std::u16string(roomy.c_str(), static_cast<std::size_t>(roomy.GetLength())) ==
              expected);

@@ -1,4 +1,5 @@
-// NextToken and NextTokenByString over one scanning routine, _NextToken.
+// NextToken and NextTokenByString over one scan, ScanToken: _NextToken runs it
+// over ICCharSet objects, the set forms over ASCII texts read as bit sets.
 #pragma once
 
 #include <cstdint>
@@ -173,10 +174,6 @@ struct TCharSetView : TSetLookup<ICCharSet<TChar>> {
   }
   bool empty;
 };
-
-}  // namespace ic::charsets
-
-namespace ic::charsets {
 
 // The set form over built ICCharSet objects (sets with members from 0x80 on),
 // apart from the ASCII path so that its sets stay off that path's frame.
