@@ -242,6 +242,50 @@ __attribute__((target("avx2,popcnt"), flatten)) char* RemoveAVX2(const TASCIIRun
 
 }  // namespace
 
+namespace {
+
+#if defined(IC_RUNS_AVX2)
+__attribute__((target("avx2"))) const char* SkipToAnyByteAVX2(const char* p, const char* end,
+                                                              const unsigned char* bytes,
+                                                              int count) {
+  __m256i splat[16];
+  for (int i = 0; i < count; ++i) splat[i] = _mm256_set1_epi8(static_cast<char>(bytes[i]));
+  while (end - p >= 32) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i hit = _mm256_cmpeq_epi8(block, splat[0]);
+    for (int i = 1; i < count; ++i) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(block, splat[i]));
+    const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+    if (found != 0) return p + std::countr_zero(found);
+    p += 32;
+  }
+  return p;
+}
+#endif
+
+}  // namespace
+
+const char* SkipToAnyByte(const char* p, const char* end, const unsigned char* bytes, int count) {
+#if defined(IC_RUNS_AVX2)
+  if (ic::detail::HasAVX2()) return SkipToAnyByteAVX2(p, end, bytes, count);
+#endif
+#if defined(IC_RUNS_SSE2)
+  __m128i splat[16];
+  for (int i = 0; i < count; ++i) splat[i] = _mm_set1_epi8(static_cast<char>(bytes[i]));
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_cmpeq_epi8(block, splat[0]);
+    for (int i = 1; i < count; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, splat[i]));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (found != 0) return p + std::countr_zero(found);
+    p += 16;
+  }
+#endif
+  (void)end;
+  (void)bytes;
+  (void)count;
+  return p;
+}
+
 TASCIIRunSet::TASCIIRunSet(const bool (&members)[128]) {
   for (int h = 0; h < 8; ++h) m_High[h] = static_cast<unsigned char>(1u << h);
   int count = 0;

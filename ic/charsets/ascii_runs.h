@@ -17,6 +17,11 @@ namespace ic::charsets {
 template <class TBlocks>
 struct TRunWalks;
 
+// The first byte of [p, end) that is one of the `count` bytes at `bytes` (1
+// to 16), found 32 or 16 bytes at a time; when there is none, the point where
+// fewer than a block are left (p itself when that is so from the start).
+const char* SkipToAnyByte(const char* p, const char* end, const unsigned char* bytes, int count);
+
 // An ASCII set prepared for the block tests. Build it once per call.
 class TASCIIRunSet {
  public:

@@ -404,6 +404,41 @@ TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
   }
 }
 
+// The object form knows where its text ends and skips long tokens in blocks;
+// the text form reads unit by unit. On long random texts (runs without a
+// stop, overlong leads, zero bytes) both give the same tokens and positions.
+TEST(SetOpsNarrow, BlockSkipOfLongTokensMatchesTheTextForm) {
+  std::mt19937 rng(57);
+  static const char* const kPieces[] = {
+      "\xE6\x97\xA5",    "\xE6\x97\xA5\xE6\x9C\xAC", "word",         ",", " ",
+      "\xC1\x81",        "\xF0\x9F\x98\x80",         "\xE0\x81\x81", "'", "A",
+      "\xF8\x80\x81\x81"};
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(rng() % 60); i > 0; --i) {
+      const int pick = static_cast<int>(rng() % 11);
+      // Mostly long runs of one piece, so that tokens pass 16 bytes.
+      for (int n = pick < 2 ? static_cast<int>(rng() % 20) : 1; n > 0; --n) text += kPieces[pick];
+    }
+    if (rng() % 4 == 0) text.insert(rng() % (text.size() + 1), 1, '\0');
+    const ICString<char, TUniqueStorage> s(text.data(), static_cast<std::int64_t>(text.size()));
+    const char* const quotes = rng() % 2 == 0 ? "'" : nullptr;
+    const char* const delimiters = rng() % 2 == 0 ? ", " : "A";
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    bool endA = false;
+    bool endB = false;
+    while (!endA) {
+      const auto viaObject = All(s.NextToken(delimiters, a, quotes, false, 0, &endA));
+      const auto viaText = All(ICString<char, TUniqueStorage>::NextToken(
+          s.c_str(), s.GetLength() + 1, delimiters, b, quotes, false, 0, &endB));
+      ASSERT_EQ(viaObject, viaText) << "round " << round;
+      ASSERT_EQ(a, b) << "round " << round;
+      ASSERT_EQ(endA, endB) << "round " << round;
+    }
+  }
+}
+
 TEST(SetOpsNarrow, MalformedBytes) {
   struct TRow {
     std::string input;

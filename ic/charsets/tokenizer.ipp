@@ -2,10 +2,12 @@
 // over ICCharSet objects, the set forms over ASCII texts read as bit sets.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
+#include "ic/charsets/ascii_runs.h"
 #include "ic/charsets/set_rewrite.h"
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
@@ -34,6 +36,18 @@ struct TStopUnits {
   void AddAll() {
     bits[0] = bits[1] = bits[2] = bits[3] = ~std::uint64_t{0};
     high = true;
+  }
+  // Writes the stop units below 0x100 to `list` (16 entries) and returns how
+  // many; 0 when there are more than 16.
+  int List(unsigned char* list) const {
+    int count = 0;
+    for (int word = 0; word < 4; ++word) {
+      for (std::uint64_t rest = bits[word]; rest != 0; rest &= rest - 1) {
+        if (count == 16) return 0;
+        list[count++] = static_cast<unsigned char>(word * 64 + std::countr_zero(rest));
+      }
+    }
+    return count;
   }
 };
 
@@ -89,10 +103,14 @@ struct TTokenSpan {
 // after) completes a delimiter whose first character is `value` and moves
 // `after` past it. Units that can be no member are passed over in a tight
 // loop.
+// `end` (null: unknown) is where the text's stored length ends: the units
+// up to it may be read in blocks (the first zero unit still ends the scan).
 template <class TChar, class TQuotes, class TDelimiters, class TDelimitsAt>
-TTokenSpan ScanToken(const TChar* text, std::int64_t start, const TQuotes& quotes,
-                     const TDelimiters& delimiters, const TDelimitsAt& delimitsAt, bool skipEmpty,
-                     std::int32_t skipN) {
+[[gnu::always_inline]] inline TTokenSpan ScanToken(const TChar* text, std::int64_t start,
+                                                   const TQuotes& quotes,
+                                                   const TDelimiters& delimiters,
+                                                   const TDelimitsAt& delimitsAt, bool skipEmpty,
+                                                   std::int32_t skipN, const TChar* end) {
   std::int32_t k = skipN < 0 ? 0 : skipN;
   const TChar* begin = text + start;
   const TChar* p = begin;
@@ -111,8 +129,22 @@ TTokenSpan ScanToken(const TChar* text, std::int64_t start, const TQuotes& quote
   if constexpr (sizeof(TChar) == 1) {
     for (const std::uint32_t lead : {0xC0u, 0xC1u, 0xE0u, 0xF0u, 0xF8u}) stops.Add(lead);
   }
+  // After 16 units without a stop the rest of a long token is skipped in
+  // blocks, when the stops are few and the end is known (char text).
+  unsigned char stopBytes[16];
+  int stopCount = -1;  // not listed yet
   for (;;) {
-    while (!stops.Has(static_cast<std::make_unsigned_t<TChar>>(*p))) ++p;
+    int run = 0;
+    while (!stops.Has(static_cast<std::make_unsigned_t<TChar>>(*p))) {
+      ++p;
+      if (++run != 16) continue;
+      if constexpr (sizeof(TChar) == 1) {
+        if (end != nullptr) {
+          if (stopCount < 0) stopCount = stops.List(stopBytes);
+          if (stopCount > 0) p = SkipToAnyByte(p, end, stopBytes, stopCount);
+        }
+      }
+    }
     if (*p == 0) break;
     const TChar* const here = p;
     const TReadChar c = ReadSetChar(p, nullptr);
@@ -144,12 +176,15 @@ TTokenSpan ScanToken(const TChar* text, std::int64_t start, const TQuotes& quote
 
 // ScanToken over ASCII sets in set mode.
 template <class TChar>
-TTokenSpan ScanASCIIToken(const TChar* text, std::int64_t start, const TASCIIBits& quotes,
-                          const TASCIIBits& delimiters, bool skipEmpty, std::int32_t skipN) {
+[[gnu::always_inline]] inline TTokenSpan ScanASCIIToken(const TChar* text, std::int64_t start,
+                                                        const TASCIIBits& quotes,
+                                                        const TASCIIBits& delimiters,
+                                                        bool skipEmpty, std::int32_t skipN,
+                                                        const TChar* end) {
   const auto delimitsAt = [&delimiters](char32_t value, const TChar*&) {
     return delimiters.Contains(value);
   };
-  return ScanToken(text, start, quotes, delimiters, delimitsAt, skipEmpty, skipN);
+  return ScanToken(text, start, quotes, delimiters, delimitsAt, skipEmpty, skipN, end);
 }
 
 // An ICCharSet seen through the lookup of the rewrites, with the set's own
@@ -220,8 +255,9 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
     if (setMode) return delimiterView.Contains(value);
     return ic::charsets::MatchesFirst(delimiters, value) && delimiters.MatchRest(after, nullptr);
   };
-  const ic::charsets::TTokenSpan span = ic::charsets::ScanToken(
-      text, position, quoteView, delimiterView, delimitsAt, skipEmpty, skipN);
+  const ic::charsets::TTokenSpan span =
+      ic::charsets::ScanToken(text, position, quoteView, delimiterView, delimitsAt, skipEmpty,
+                              skipN, static_cast<const TChar*>(nullptr));
   _TakeSpan(result, text, span, position, atEnd);
   return result;
 }
@@ -229,15 +265,16 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
 template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::_NextTokenInSet(
     const TChar* text, std::int64_t count, const TChar* delimiters, std::int64_t& position,
-    const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd) {
+    const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd, const TChar* end) {
   ICString result;
   if (text == nullptr || position < 0 || position >= count) return result;
   ic::charsets::TASCIIBits d;
   ic::charsets::TASCIIBits q;
   if (d.Build(delimiters) && q.Build(quotes)) {
     // ASCII sets: the members are the units of the texts.
-    _TakeSpan(result, text, ic::charsets::ScanASCIIToken(text, position, q, d, skipEmpty, skipN),
-              position, atEnd);
+    _TakeSpan(result, text,
+              ic::charsets::ScanASCIIToken(text, position, q, d, skipEmpty, skipN, end), position,
+              atEnd);
     return result;
   }
   ic::charsets::NextTokenWithSets(result, text, count, delimiters, position, quotes, skipEmpty,
@@ -251,7 +288,9 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(const TChar* deli
                                                                const TChar* quotes, bool skipEmpty,
                                                                std::int32_t skipN,
                                                                bool* atEnd) const {
-  return NextToken(m_pData, GetLength() + 1, delimiters, position, quotes, skipEmpty, skipN, atEnd);
+  const std::int64_t length = GetLength();
+  return _NextTokenInSet(m_pData, length + 1, delimiters, position, quotes, skipEmpty, skipN, atEnd,
+                         m_pData + length);
 }
 
 template <class TChar, class TStorage>
@@ -275,7 +314,8 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(
     const TChar* text, std::int64_t count, const TChar* delimiters, std::int64_t& position,
     const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd) {
-  return _NextTokenInSet(text, count, delimiters, position, quotes, skipEmpty, skipN, atEnd);
+  return _NextTokenInSet(text, count, delimiters, position, quotes, skipEmpty, skipN, atEnd,
+                         nullptr);
 }
 
 template <class TChar, class TStorage>
@@ -291,7 +331,8 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(
     ic::charsets::TASCIIBits bits;
     if (delimiter > 0 && delimiter < 0x80) bits.Add(static_cast<char32_t>(delimiter));
     _TakeSpan(result, text,
-              ic::charsets::ScanASCIIToken(text, position, quoteBits, bits, skipEmpty, skipN),
+              ic::charsets::ScanASCIIToken(text, position, quoteBits, bits, skipEmpty, skipN,
+                                           static_cast<const TChar*>(nullptr)),
               position, atEnd);
     return result;
   }

@@ -2443,10 +2443,12 @@ class ICString {
                               const ICCharSet<TChar>& quotes, std::int64_t& position,
                               std::int32_t skipN, bool* atEnd);
   // The set form's core: ASCII sets are read from their texts as they stand,
-  // others are built into ICCharSet objects for _NextToken.
+  // others are built into ICCharSet objects for _NextToken. `end` (null:
+  // unknown) is the end of the text's stored length, up to which it may be
+  // read in blocks.
   static ICString _NextTokenInSet(const TChar* text, std::int64_t count, const TChar* delimiters,
                                   std::int64_t& position, const TChar* quotes, bool skipEmpty,
-                                  std::int32_t skipN, bool* atEnd);
+                                  std::int32_t skipN, bool* atEnd, const TChar* end);
   // Stores what a scan found: `atEnd`, `position`, and the token in `result`,
   // which gets a block of its own and releases what it held.
   static void _TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
