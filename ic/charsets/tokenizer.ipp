@@ -147,7 +147,9 @@ template <class TChar, class TQuotes, class TDelimiters, class TDelimitsAt>
     }
     if (*p == 0) break;
     const TChar* const here = p;
-    const TReadChar c = ReadSetChar(p, nullptr);
+    // A stop below 0x80 (the common delimiter) is its own character.
+    const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TChar>>(*p));
+    const TReadChar c = unit < 0x80 ? TReadChar{unit, 1, true} : ReadSetChar(p, nullptr);
     p += c.length;
     if (!c.whole) continue;
     if (!noQuotes && quotes.Contains(c.value)) {
