@@ -67,6 +67,57 @@ void AddCount(TTextKind kind) {
   })->Unit(benchmark::kMicrosecond);
 }
 
+// The Spanish text with malformed bytes spread over it: a lone 0xC3 before an
+// ASCII letter and a stray 0x80 after one, every 64 bytes or so, so that most
+// 8-byte words are well formed and some are not. ICU's checked walk ends a
+// malformed sequence at the same bytes here, so both count the same.
+const std::string& MalformedText() {
+  static const std::string text = [] {
+    const std::string& clean = Text(TTextKind::Spanish);
+    std::string out;
+    out.reserve(clean.size() + clean.size() / 32);
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+      const auto b = static_cast<unsigned char>(clean[i]);
+      const bool letter = (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+      if (letter && i % 128 == 0) out += '\xC3';
+      out += clean[i];
+      if (letter && i % 128 == 64) out += '\x80';
+    }
+    return out;
+  }();
+  return text;
+}
+
+// Codepoints by ICU's checked walk (an ill-formed sequence counts as one).
+std::int64_t CountWithICU(const std::string& text) {
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int64_t count = 0;
+  for (std::int32_t i = 0; i < length; ++count) {
+    UChar32 c;
+    U8_NEXT(text.data(), i, length, c);
+    benchmark::DoNotOptimize(c);
+  }
+  return count;
+}
+
+void AddCountMalformed() {
+  const std::string name = "CountCodepoints/malformed";
+  Add(name, kOurs, [](benchmark::State& state) {
+    const std::string& text = MalformedText();
+    if (CountUTF8Codepoints(text.c_str()) != CountWithICU(text)) {
+      state.SkipWithError("the counts differ");
+      return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(CountUTF8Codepoints(text.c_str()));
+    SetBytes(state, static_cast<std::int64_t>(text.size()));
+  })->Unit(benchmark::kMicrosecond);
+  Add(name, "icu", [](benchmark::State& state) {
+    const std::string& text = MalformedText();
+    for (auto _ : state) benchmark::DoNotOptimize(CountWithICU(text));
+    SetBytes(state, static_cast<std::int64_t>(text.size()));
+  })->Unit(benchmark::kMicrosecond);
+}
+
 // The pointer after half the codepoints of the text.
 void AddCodepointToPointer(TTextKind kind) {
   const auto half = [](const std::string& text) {
@@ -107,5 +158,6 @@ void AddCodepointToPointer(TTextKind kind) {
 
 IC_BENCH_CASES(utf8) {
   for (const TTextKind kind : kAllKinds) AddCount(kind);
+  AddCountMalformed();
   for (const TTextKind kind : kAllKinds) AddCodepointToPointer(kind);
 }

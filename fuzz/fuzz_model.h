@@ -21,14 +21,26 @@
 
 namespace fuzz_model {
 
-// The length a lead byte announces: 1 below 0x80; 2 for 0xC0-0xDF; 3 for
-// 0xE0-0xEF and stray 0xA0-0xAF; 4 for 0xF0-0xFF and stray 0x80-0x9F, 0xB0-0xBF.
+// The length a lead byte announces: 1 below 0xC0 (ASCII, and continuation
+// bytes, which lead nothing); 2 for 0xC0-0xDF; 3 for 0xE0-0xEF; 4 for 0xF0-0xFF.
 inline int Announced(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC0 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xA0 && lead <= 0xAF) return 3;
+  if (lead < 0xC0) return 1;
+  if (lead <= 0xDF) return 2;
+  if (lead <= 0xEF) return 3;
   return 4;
+}
+
+inline bool IsContinuation(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+// The value of `length` bytes at `at` that are not a whole sequence: a mark,
+// the length and the bytes.
+inline std::uint32_t Malformed(const std::string& text, std::size_t at, std::size_t length) {
+  std::uint32_t bytes = 0;
+  for (std::size_t i = 0; i < length; ++i)
+    bytes = (bytes << 8) | static_cast<unsigned char>(text[at + i]);
+  return 0x80000000u | static_cast<std::uint32_t>(length) << 24 | bytes;
 }
 
 struct TSequence {
@@ -36,7 +48,9 @@ struct TSequence {
   std::size_t length = 0;  // bytes; 0 at the terminator or the limit
 };
 
-// The sequence at `at` in `text`, cut at a zero byte and at `limit` bytes.
+// The sequence at `at` in `text`: the lead and the continuation bytes after it,
+// up to the length it announces, cut at any other byte and at `limit` bytes.
+// 0 bytes at a zero byte or the limit.
 inline TSequence Sequence(const std::string& text, std::size_t at, std::size_t limit) {
   if (at >= limit || text[at] == 0) return {};
   const auto lead = static_cast<unsigned char>(text[at]);
@@ -44,11 +58,39 @@ inline TSequence Sequence(const std::string& text, std::size_t at, std::size_t l
   const int announced = Announced(lead);
   std::uint32_t value = lead & (0x3Fu >> (announced - 1));
   std::size_t length = 1;
-  while (static_cast<int>(length) < announced && at + length < limit && text[at + length] != 0) {
+  while (static_cast<int>(length) < announced && at + length < limit &&
+         IsContinuation(static_cast<unsigned char>(text[at + length]))) {
     value = (value << 6) | (static_cast<unsigned char>(text[at + length]) & 0x3Fu);
     ++length;
   }
+  if (lead < 0xC0 || static_cast<int>(length) < announced)
+    return {Malformed(text, at, length), length};
   return {value, length};
+}
+
+// The start of the last sequence of [begin, end), walking forward from begin
+// (a zero byte is a unit of its own). `end` > `begin`.
+inline std::size_t LastStart(const std::string& text, std::size_t begin, std::size_t end) {
+  std::size_t last = begin;
+  for (std::size_t i = begin; i < end;) {
+    last = i;
+    const std::size_t n = Sequence(text, i, end).length;
+    i += n == 0 ? 1 : n;
+  }
+  return last;
+}
+
+// Whether a sequence starts at `at` when [begin, ...) is walked forward.
+inline bool IsStart(const std::string& text, std::size_t begin, std::size_t at) {
+  return LastStart(text, begin, at + 1) == at;
+}
+
+// The last sequence of [begin, end) as a backward walk reads it: the forward
+// walk's, and a zero byte as the value 0.
+inline TSequence SequenceBefore(const std::string& text, std::size_t begin, std::size_t end) {
+  const std::size_t at = LastStart(text, begin, end);
+  if (text[at] == 0) return {0, 1};
+  return Sequence(text, at, end);
 }
 
 // True when the bytes at `at` are the shortest UTF-8 form of a scalar value.

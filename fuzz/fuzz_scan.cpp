@@ -18,10 +18,6 @@ namespace {
 using TString = ICString<char, TUniqueStorage>;
 using fuzz_model::Sequence;
 
-bool Continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-
 // Membership: a value below 0x80 is searched as a byte of the set text, others
 // among the set's decoded sequences; 0 is never a member.
 bool Member(const std::string& set, std::uint32_t value) {
@@ -36,24 +32,9 @@ bool Member(const std::string& set, std::uint32_t value) {
   return false;
 }
 
-// The sequence that ends at `end`, read back over continuation bytes but not
-// before 0; the value of n continuation bytes keeps the lead's bits under
-// 0x3F >> n.
+// The sequence that ends at `end`, as the forward walk from 0 reads it.
 fuzz_model::TSequence SequenceBefore(const std::string& text, std::size_t end) {
-  std::size_t p = end - 1;
-  if (static_cast<unsigned char>(text[p]) < 0x80) {
-    return {static_cast<unsigned char>(text[p]), 1};
-  }
-  std::size_t n = 0;
-  while (Continuation(static_cast<unsigned char>(text[p])) && p != 0) {
-    --p;
-    ++n;
-  }
-  std::uint32_t value = n >= 6 ? 0 : static_cast<unsigned char>(text[p]) & (0x3Fu >> n);
-  for (std::size_t i = p + 1; i < end; ++i) {
-    value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-  }
-  return {value, end - p};
+  return fuzz_model::SequenceBefore(text, 0, end);
 }
 
 std::int64_t ModelFirst(const std::string& text, const std::string& set, std::int64_t start,
@@ -175,20 +156,9 @@ std::int64_t ModelWholeWord(const std::string& text, const std::string& pattern,
     std::int64_t at = -1;
     if (backward && p >= length) {
       // Reverse search: candidates at sequence starts at or before p -
-      // length, and the first byte, unless every byte up to the first
-      // candidate continues a sequence.
-      std::int64_t q = p - length;
-      bool none = false;
-      while (Continuation(static_cast<unsigned char>(text[static_cast<std::size_t>(q)]))) {
-        if (q == 0) {
-          none = true;
-          break;
-        }
-        --q;
-      }
-      for (; !none; --q) {
-        if ((q == 0 ||
-             !Continuation(static_cast<unsigned char>(text[static_cast<std::size_t>(q)]))) &&
+      // length.
+      for (std::int64_t q = p - length;; --q) {
+        if (fuzz_model::IsStart(text, 0, static_cast<std::size_t>(q)) &&
             text.compare(static_cast<std::size_t>(q), pattern.size(), pattern) == 0) {
           at = q;
           break;
@@ -212,8 +182,7 @@ std::int64_t ModelWholeWord(const std::string& text, const std::string& pattern,
     if (whole) return at;
     if (backward) {
       if (at == 0) return -1;
-      p = at - 1;
-      while (p > 0 && Continuation(static_cast<unsigned char>(text[p]))) --p;
+      p = static_cast<std::int64_t>(fuzz_model::LastStart(text, 0, static_cast<std::size_t>(at)));
     } else {
       p = at + static_cast<std::int64_t>(
                    Sequence(text, static_cast<std::size_t>(at), text.size()).length);

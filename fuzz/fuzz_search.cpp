@@ -26,26 +26,18 @@ std::int64_t Index(std::size_t found) {
   return found == npos ? -1 : static_cast<std::int64_t>(found);
 }
 
-bool Continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Reverse search: candidates at sequence starts at or before end - length,
-// and the first byte, unless every byte up to the first candidate continues
-// a sequence.
+// Reverse search: candidates at sequence starts at or before end - length.
 std::int64_t ModelFindLast(const std::string& text, const std::string& pattern, std::int64_t end) {
   const auto length = static_cast<std::int64_t>(pattern.size());
   const auto size = static_cast<std::int64_t>(text.size());
   if (length == 0 || size < length || end <= 0) return -1;
   if (end > size) end = size;
   if (end < length) return -1;
-  std::int64_t q = end - length;
-  while (Continuation(text[q])) {
-    if (q == 0) return -1;
-    --q;
-  }
-  for (;; --q) {
-    if ((q == 0 || !Continuation(text[q])) && text.compare(q, length, pattern) == 0) return q;
+  for (std::int64_t q = end - length;; --q) {
+    if (fuzz_model::IsStart(text, 0, static_cast<std::size_t>(q)) &&
+        text.compare(static_cast<std::size_t>(q), static_cast<std::size_t>(length), pattern) == 0) {
+      return q;
+    }
     if (q == 0) return -1;
   }
 }

@@ -28,18 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(got.codepoint == want.value);
       at += want.length;
     }
-    // Backward walk: never before the start, every byte in one sequence.
+    // Backward walk: never before the start, the forward walk's sequences
+    // and values (a zero byte is a unit of value 0).
     std::size_t end = size;
     while (end > 0) {
       const TUTF8Sequence back = ReadUTF8SequenceBefore(exact.get(), exact.get() + end);
-      FUZZ_CHECK(back.length >= 1 && back.length <= static_cast<std::int64_t>(end));
-      std::size_t lead = end - 1;
-      while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80 &&
-             static_cast<unsigned char>(text[lead]) >= 0x80) {
-        --lead;
-      }
-      if (static_cast<unsigned char>(text[end - 1]) < 0x80) lead = end - 1;
-      FUZZ_CHECK(back.length == static_cast<std::int64_t>(end - lead));
+      const fuzz_model::TSequence want = fuzz_model::SequenceBefore(text, 0, end);
+      FUZZ_CHECK(back.length == static_cast<std::int64_t>(want.length));
+      FUZZ_CHECK(back.codepoint == want.value);
       end -= static_cast<std::size_t>(back.length);
     }
   }

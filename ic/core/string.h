@@ -1924,9 +1924,9 @@ class ICString {
   //
   // A line break is CR LF (one break of two units), a lone CR or a lone LF;
   // nothing else ends a line. Lines and columns count code units from 0. In
-  // char strings a conversion copies a UTF-8 sequence whole (its length taken
-  // from the lead byte, cut at the end of the text), so a CR or LF byte inside
-  // a sequence is no break. Free companions: ic/edit/lines.h.
+  // char strings a conversion copies a UTF-8 sequence whole; no sequence holds
+  // an ASCII byte, so every CR or LF byte is a break, also right after a
+  // malformed sequence. Free companions: ic/edit/lines.h.
 
   // The fixed endings "\r", "\r\n" and "\n".
   static constexpr TChar kLineEndingCR[] = {TChar('\r'), TChar(0)};
@@ -2286,7 +2286,8 @@ class ICString {
 
   // Normalises the path in place: collapses separator runs, drops "."
   // segments (`dropDotSegments`) and resolves ".." against the segment before
-  // it (`resolveDotDot`), never above a drive, scheme, host or the first
+  // it (`resolveDotDot`), never above a drive (also a file URL's:
+  // "file:///C:/../x" gives "file:///C:/x"), scheme, host or the first
   // segment of a relative path. The units from a zero unit inside the text on
   // are kept behind the result. An empty string is left alone. Returns it.
   ICString& NormalizePath(bool dropDotSegments, bool resolveDotDot);

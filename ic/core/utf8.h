@@ -1,7 +1,8 @@
 // UTF-8 codepoint primitives over plain NUL-terminated `char` text.
 //
 // Every walk over 8-bit text steps by sequences, and validates nothing beyond
-// where a sequence ends. A lead byte announces a length:
+// where a sequence ends (the lead-byte rule, as the rest of the library calls
+// it). A lead byte announces a length:
 //
 //   first byte   0x00-0x7F  0x80-0xBF  0xC0-0xDF  0xE0-0xEF  0xF0-0xFF
 //   announced    1          1          2          3          4
@@ -15,15 +16,15 @@
 // one codepoint of their own. On well-formed text this is the usual UTF-8
 // segmentation; on malformed text it is the same forwards and backwards.
 //
-// Values. A sequence of length L decodes to the lead's bits under
-// 0x3F >> (A - 1), A the announced length, followed by six bits of each
-// continuation byte it took. So a complete sequence decodes as usual (overlong
-// forms, surrogates and values above 0x10FFFF as they come), and a sequence
-// cut short decodes to the bits present (a lone C3 decodes to 3, E2 82 to
-// 0x82). A stray continuation byte b decodes to 0xDC00 + b (0xDC80-0xDCBF), a
-// surrogate value: no codepoint that can be searched for in 8-bit text has it,
-// so a stray byte never reads as a character it is not (ASCII above all), and
-// matches only the same stray byte.
+// Values. A whole sequence (ASCII, or a lead with all the continuation bytes it
+// announces) decodes as usual: the lead's bits under 0x3F >> (L - 1), then six
+// bits of each continuation byte; overlong forms, surrogates and values above
+// 0x10FFFF as they come. A sequence that is not whole (a lone lead, a lead cut
+// short, a stray continuation byte) decodes to kMalformedUTF8 | length << 24 |
+// its bytes, the first one highest (a lone C3 gives 0x810000C3, E2 82 gives
+// 0x8200E282): a value above any codepoint, so malformed bytes never read as
+// a character they are not (a control, a separator, a letter), no codepoint
+// argument finds them, and they equal only the same malformed bytes.
 //
 // Bounds. Forward walks stop at the first zero byte (or at a limit they are
 // given), which cuts a sequence short as any other non-continuation byte
@@ -64,6 +65,22 @@ constexpr bool IsUTF8Continuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
+// The mark of the value a malformed sequence decodes to (header comment).
+inline constexpr char32_t kMalformedUTF8 = 0x80000000u;
+
+// The value of the `length` (1 to 3) bytes at `p` read as a sequence that is
+// not whole.
+inline char32_t MalformedUTF8Value(const char* p, std::int64_t length) {
+  char32_t bytes = 0;
+  for (std::int64_t i = 0; i < length; ++i) bytes = (bytes << 8) | static_cast<unsigned char>(p[i]);
+  return kMalformedUTF8 | static_cast<char32_t>(length) << 24 | bytes;
+}
+
+// True for a value that MalformedUTF8Value gives.
+constexpr bool IsMalformedUTF8Value(char32_t value) {
+  return (value & kMalformedUTF8) != 0;
+}
+
 // Reads the sequence that starts at `text`: the lead and the continuation bytes
 // after it, up to the length it announces, ended early by any other byte (the
 // terminator included) and, when `limit` is not null, at `limit`; and its
@@ -72,7 +89,7 @@ inline TUTF8Sequence ReadUTF8Sequence(const char* text, const char* limit = null
   if (text == limit) return {0, 0};
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) return {lead, lead == 0 ? 0 : 1};
-  if (lead < 0xC0) return {0xDC00u + lead, 1};  // a stray continuation byte
+  if (lead < 0xC0) return {MalformedUTF8Value(text, 1), 1};  // a stray continuation byte
   const int announced = UTF8LeadLength(lead);
   char32_t value = lead & (0x3Fu >> (announced - 1));
   std::int64_t length = 1;
@@ -82,6 +99,7 @@ inline TUTF8Sequence ReadUTF8Sequence(const char* text, const char* limit = null
     if (!IsUTF8Continuation(byte)) break;
     value = (value << 6) | (byte & 0x3Fu);
   }
+  if (length < announced) return {MalformedUTF8Value(text, length), length};
   return {value, length};
 }
 
@@ -104,8 +122,8 @@ inline TUTF8Sequence ReadUTF8SequenceBefore(const char* start, const char* end) 
   const char* p = end - 1;
   const auto last = static_cast<unsigned char>(*p);
   if (!IsUTF8Continuation(last)) {
-    // ASCII, or a lead with nothing after it.
-    return {last < 0x80 ? last : last & (0x3Fu >> (UTF8LeadLength(last) - 1)), 1};
+    // ASCII, or a lone lead.
+    return {last < 0x80 ? static_cast<char32_t>(last) : MalformedUTF8Value(p, 1), 1};
   }
   // Up to three continuation bytes, then the byte that would lead them.
   std::int64_t run = 1;
@@ -113,11 +131,12 @@ inline TUTF8Sequence ReadUTF8SequenceBefore(const char* start, const char* end) 
     --p;
     ++run;
   }
-  const TUTF8Sequence stray = {0xDC00u + last, 1};
+  const TUTF8Sequence stray = {MalformedUTF8Value(end - 1, 1), 1};
   if (run > 3 || p == start) return stray;
   const auto lead = static_cast<unsigned char>(p[-1]);
   const int announced = UTF8LeadLength(lead);
   if (lead < 0xC0 || run > announced - 1) return stray;
+  if (run < announced - 1) return {MalformedUTF8Value(p - 1, run + 1), run + 1};
   char32_t value = lead & (0x3Fu >> (announced - 1));
   for (const char* q = p; q != end; ++q) {
     value = (value << 6) | (static_cast<unsigned char>(*q) & 0x3Fu);

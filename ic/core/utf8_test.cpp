@@ -78,6 +78,7 @@ TEST(UTF8, ASequenceEndsBeforeTheFirstByteThatDoesNotContinueIt) {
         ASSERT_EQ(back.length, at) << Hex(text.begin(), text.size());
         ASSERT_EQ(back.codepoint, s.codepoint) << Hex(text.begin(), text.size());
         EXPECT_FALSE(IsWholeUTF8Sequence(static_cast<unsigned char>(lead), s.length));
+        EXPECT_TRUE(IsMalformedUTF8Value(s.codepoint)) << Hex(text.begin(), text.size());
         if (stop != 0) {
           // The byte that ended it is a sequence of its own and is counted.
           EXPECT_EQ(StepUTF8(text.begin() + at), text.begin() + at + 1);
@@ -171,25 +172,27 @@ TEST(UTF8, ForwardReadOfEveryLeadClassStopsAtTheTerminator) {
       {{0xF7, 0xBF, 0xBF, 0xBF}, 0x1FFFFF, 4},  // and values above 0x10FFFF
       {{0xF8, 0x80, 0x80, 0x80}, 0, 4},         // invalid leads 0xF8-0xFF announce four
       {{0xC3, 0xA9, 0xA9}, 0xE9, 2},            // no more than the lead announces
-      // A stray continuation byte is one byte, 0xDC00 plus the byte.
-      {{0x80, 0x61, 0x62, 0x63}, 0xDC80, 1},
-      {{0xA0, 0x61, 0x62}, 0xDCA0, 1},
-      {{0xB5, 0x61, 0x62, 0x63}, 0xDCB5, 1},
-      {{0xBF, 0xBF}, 0xDCBF, 1},
-      // A sequence ends before an ASCII byte or another lead: the bytes before.
-      {{0xFF, 0x41, 0x42, 0x43}, 0x7, 1},
-      {{0xC3, 0x41}, 0x3, 1},
-      {{0xC3, 0x2F}, 0x3, 1},
-      {{0xE2, 0x82, 0x5C}, 0x82, 2},
-      {{0xF0, 0x9F, 0x98, 0x3A}, 0x7D8, 3},
-      {{0xC3, 0xC3, 0xA9}, 0x3, 1},
-      {{0xE2, 0xF0, 0x9F, 0x98, 0x80}, 0x2, 1},
+      // Not whole: kMalformedUTF8 | length << 24 | the bytes.
+      // A stray continuation byte is one byte.
+      {{0x80, 0x61, 0x62, 0x63}, 0x81000080, 1},
+      {{0xA0, 0x61, 0x62}, 0x810000A0, 1},
+      {{0xB5, 0x61, 0x62, 0x63}, 0x810000B5, 1},
+      {{0xBF, 0xBF}, 0x810000BF, 1},
+      // A sequence ends before an ASCII byte or another lead.
+      {{0xFF, 0x41, 0x42, 0x43}, 0x810000FF, 1},
+      {{0xC3, 0x41}, 0x810000C3, 1},
+      {{0xC9, 0x2F}, 0x810000C9, 1},  // never a TAB
+      {{0xE2, 0x82, 0x5C}, 0x8200E282, 2},
+      {{0xE0, 0xAF, 0x78}, 0x8200E0AF, 2},  // never a '/'
+      {{0xF0, 0x9F, 0x98, 0x3A}, 0x83F09F98, 3},
+      {{0xC3, 0xC3, 0xA9}, 0x810000C3, 1},
+      {{0xE2, 0xF0, 0x9F, 0x98, 0x80}, 0x810000E2, 1},
       // Sequences cut short by the terminator: the same.
-      {{0xC3}, 0x3, 1},
-      {{0xE2, 0x82}, 0x82, 2},
-      {{0xF0, 0x9F, 0x98}, 0x7D8, 3},
-      {{0x80}, 0xDC80, 1},
-      {{0xA0, 0x61}, 0xDCA0, 1},
+      {{0xC3}, 0x810000C3, 1},
+      {{0xE2, 0x82}, 0x8200E282, 2},
+      {{0xF0, 0x9F, 0x98}, 0x83F09F98, 3},
+      {{0x80}, 0x81000080, 1},
+      {{0xA0, 0x61}, 0x810000A0, 1},
   };
   for (const TCase& c : cases) {
     const TUTF8Sequence s = ReadUTF8Sequence(c.text.begin());
@@ -204,10 +207,10 @@ TEST(UTF8, ForwardReadStopsAtTheLimit) {
   EXPECT_EQ(ReadUTF8Sequence(text.begin(), text.begin()).length, 0);
   const TUTF8Sequence one = ReadUTF8Sequence(text.begin(), text.begin() + 1);
   EXPECT_EQ(one.length, 1);
-  EXPECT_EQ(one.codepoint, 0x2u);
+  EXPECT_EQ(one.codepoint, 0x810000E2u);
   const TUTF8Sequence two = ReadUTF8Sequence(text.begin(), text.begin() + 2);
   EXPECT_EQ(two.length, 2);
-  EXPECT_EQ(two.codepoint, 0x82u);
+  EXPECT_EQ(two.codepoint, 0x8200E282u);
   EXPECT_EQ(ReadUTF8Sequence(text.begin(), text.end()).codepoint, 0x20ACu);
 }
 
@@ -222,20 +225,21 @@ TEST(UTF8, BackwardReadNeverStepsBeforeTheStart) {
       {{0x61, 0xC3, 0xA9}, 0xE9, 2},
       {{0xE2, 0x82, 0xAC}, 0x20AC, 3},
       {{0x61, 0xF0, 0x9F, 0x98, 0x80}, 0x1F600, 4},
-      {{0xC3}, 0x3, 1},  // a lone lead: its bits, as the forward read gives them
-      {{0x61, 0xE2}, 0x2, 1},
-      {{0x61, 0xE2, 0x82}, 0x82, 2},  // cut short: the bytes present
-      {{0xF0, 0x9F, 0x98}, 0x7D8, 3},
-      // Stray continuation bytes: each one byte, 0xDC00 plus the byte.
-      {{0xA9}, 0xDCA9, 1},  // the run reaches the start
-      {{0x80, 0x80}, 0xDC80, 1},
-      {{0x9F, 0x98, 0x80}, 0xDC80, 1},
-      {{0x62, 0xA9}, 0xDCA9, 1},        // an ASCII byte leads nothing
-      {{0xC3, 0xA9, 0xA9}, 0xDCA9, 1},  // more than the lead announces
-      {{0xC3, 0x82, 0xAC}, 0xDCAC, 1},
-      {{0xF0, 0x80, 0x80, 0x80, 0x80}, 0xDC80, 1},
-      {{0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, 0xDCBF, 1},
-      {{0x61, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81}, 0xDC81, 1},
+      // Not whole: the same values as the forward read gives.
+      {{0xC3}, 0x810000C3, 1},  // a lone lead
+      {{0x61, 0xE2}, 0x810000E2, 1},
+      {{0x61, 0xE2, 0x82}, 0x8200E282, 2},  // cut short
+      {{0xF0, 0x9F, 0x98}, 0x83F09F98, 3},
+      // Stray continuation bytes: each one byte.
+      {{0xA9}, 0x810000A9, 1},  // the run reaches the start
+      {{0x80, 0x80}, 0x81000080, 1},
+      {{0x9F, 0x98, 0x80}, 0x81000080, 1},
+      {{0x62, 0xA9}, 0x810000A9, 1},        // an ASCII byte leads nothing
+      {{0xC3, 0xA9, 0xA9}, 0x810000A9, 1},  // more than the lead announces
+      {{0xC3, 0x82, 0xAC}, 0x810000AC, 1},
+      {{0xF0, 0x80, 0x80, 0x80, 0x80}, 0x81000080, 1},
+      {{0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, 0x810000BF, 1},
+      {{0x61, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81}, 0x81000081, 1},
   };
   for (const TCase& c : cases) {
     const TUTF8Sequence s = ReadUTF8SequenceBefore(c.text.begin(), c.text.end());
@@ -250,14 +254,14 @@ TEST(UTF8, DecodeBeforeAnEnd) {
   const TText e{0xC3, 0xA9};
   EXPECT_EQ(DecodeUTF8CodepointBefore(e.end()), 0xE9u);
   const TText lone{0xC3};
-  EXPECT_EQ(DecodeUTF8CodepointBefore(lone.end()), 3u);
+  EXPECT_EQ(DecodeUTF8CodepointBefore(lone.end()), 0x810000C3u);
   const TText mixed{0x61, 0xE2, 0x82, 0xAC, 0x62};
   EXPECT_EQ(DecodeUTF8CodepointBefore(mixed.end()), 0x62u);
   EXPECT_EQ(DecodeUTF8CodepointBefore(mixed.end() - 1), 0x20ACu);
   const TText cut{0x61, 0xE2, 0x82};
-  EXPECT_EQ(DecodeUTF8CodepointBefore(cut.end()), 0x82u);
+  EXPECT_EQ(DecodeUTF8CodepointBefore(cut.end()), 0x8200E282u);
   const TText extra{0x61, 0xC3, 0xA9, 0xA9};
-  EXPECT_EQ(DecodeUTF8CodepointBefore(extra.end()), 0xDCA9u);
+  EXPECT_EQ(DecodeUTF8CodepointBefore(extra.end()), 0x810000A9u);
   EXPECT_EQ(DecodeUTF8CodepointBefore(extra.end() - 1), 0xE9u);
 }
 
@@ -421,9 +425,12 @@ TEST(UTF8, FindFirstAndLast) {
   // Malformed text: the reverse walk stops at the start.
   const TText stray{0xA9, 0xA9, 0xA9};
   EXPECT_EQ(FindLastUTF8Codepoint(stray.begin(), 0x20AC), nullptr);
-  // A sequence cut by the terminator is found by its partial value.
+  // A sequence cut by the terminator is no codepoint; only its own value finds
+  // it.
   const TText cut{0x61, 0xE2, 0x82};
-  EXPECT_EQ(FindUTF8Codepoint(cut.begin(), 0x82), cut.begin() + 1);
+  EXPECT_EQ(FindUTF8Codepoint(cut.begin(), 0x82), nullptr);
+  EXPECT_EQ(FindUTF8Codepoint(cut.begin(), 0x8200E282), cut.begin() + 1);
+  EXPECT_EQ(FindLastUTF8Codepoint(cut.begin(), 0x8200E282), cut.begin() + 1);
   // A lone lead does not take the sequence after it, forwards or backwards.
   const TText lead{0xE2, 0xC3, 0xA9, 0xE2};
   EXPECT_EQ(FindUTF8Codepoint(lead.begin(), 0xE9), lead.begin() + 1);

@@ -335,8 +335,9 @@ TEST(Compare, MalformedSuffixWalksStayInside) {
   EXPECT_FALSE(EndsWithUTF8Codepoint(text.get(), 3, 0x80)) << "a stray byte is not U+0080";
   EXPECT_FALSE(EndsWithUTF8Codepoint(text.get(), 3, 0));
   auto cut = ExactBuffer<char>("\xE0");
-  // The cut E0 and E0 80 both decode to 0, so the prefix matches.
-  EXPECT_TRUE(StartsWithUTF8(cut.get(), "\xE0\x80", false));
+  // A cut E0 and a cut E0 80 are different malformed sequences.
+  EXPECT_FALSE(StartsWithUTF8(cut.get(), "\xE0\x80", false));
+  EXPECT_TRUE(StartsWithUTF8(cut.get(), "\xE0", false));
   EXPECT_FALSE(StartsWithUTF8(cut.get(), "\xE0\x81", false));
   EXPECT_TRUE(StartsWithUTF8(cut.get(), cut.get(), true));
   EXPECT_FALSE(EndsWithUTF8(nullptr, 3, "a", 1, false));

@@ -375,14 +375,13 @@ TEST(Find, MalformedTextStaysInside) {
   using L = ICString<char, TLightStorage>;
   // A lead byte cut short by the terminator: the candidates of the
   // case-insensitive search step onto the terminator and stop.
-  // (The cut F1 decodes to 1, F1 80 to 0x40.)
+  // (A cut sequence equals only the same bytes.)
   auto cut = ExactBuffer<char>("ab\xF1");
   EXPECT_EQ(FindNoCase(cut.get(), "\xF1\x80"), nullptr);
   EXPECT_EQ(FindNoCase(cut.get(), "\xF1"), cut.get() + 2);
   EXPECT_EQ(FindNoCase(cut.get(), "B\xF1"), cut.get() + 1);
-  // A pattern whose first sequence decodes to 0 has no members: it matches at
-  // the start.
-  EXPECT_EQ(FindNoCase(cut.get(), "\xF0\x80"), cut.get());
+  // A malformed pattern finds only the same malformed bytes.
+  EXPECT_EQ(FindNoCase(cut.get(), "\xF0\x80"), nullptr);
   L light;
   TStringProbe<L>::Borrow(light, cut.get(), -1);
   EXPECT_EQ(light.Find(U'\u00E9', TPosition::Codepoints(0)), -1);

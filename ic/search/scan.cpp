@@ -294,8 +294,8 @@ std::uint64_t CountChar(const char* text, std::int64_t length, char32_t value) {
   std::uint64_t count = 0;
   if (value < 0x80) {
     // ASCII runs are counted 16 or 8 bytes at a time; a byte at or above 0x80
-    // opens a sequence that may swallow ASCII bytes (lead-byte rule), so it is
-    // read and compared as one.
+    // opens a sequence (never holding an ASCII byte) that is read and compared
+    // as one, since an overlong form decodes to the ASCII value too.
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const std::uint64_t splat = 0x0101010101010101ull * value;

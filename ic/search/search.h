@@ -2,10 +2,10 @@
 // NUL-terminated text: UTF-8 `char` text and UTF-16 `char16_t` text.
 //
 // The ICString members of ic/core/string.h (Find, StartsWith, EndsWith, Left,
-// ...) resolve their positions and call these. Every walk over UTF-8 follows
-// the lead-byte rule of ic/core/utf8.h and stays inside the text: a sequence
-// cut short by the terminator ends there, and backward walks never step
-// before the start they are given.
+// ...) resolve their positions and call these. Every walk over UTF-8 steps by
+// the sequences of ic/core/utf8.h and stays inside the text: a sequence ends
+// before any byte that does not continue it (an ASCII byte, another lead, the
+// terminator), and backward walks never step before the start they are given.
 //
 // Case. The prefix and suffix tests fold DOWN (CodepointToLower for UTF-8,
 // towlower per unit for UTF-16), as the comparisons do; FindNoCase folds UP
@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-// Moves `cursor` forward by n codepoints (lengths by the lead byte); stops at
-// the terminator, so the cursor never passes it.
+// Moves `cursor` forward by n codepoints (sequences as ReadUTF8Sequence reads
+// them); stops at the terminator, so the cursor never passes it.
 void AdvanceUTF8Codepoints(const char*& cursor, std::uint64_t n);
 void AdvanceUTF8Codepoints(char*& cursor, std::uint64_t n);
 // Moves `cursor` back by n codepoints, as ReadUTF8SequenceBefore steps back.

@@ -50,6 +50,29 @@ bool IsDotSegment(const TChar* p, int dots) {
 }
 
 template <class TChar>
+constexpr bool IsASCIILetter(TChar c) {
+  return (c >= TChar('A') && c <= TChar('Z')) || (c >= TChar('a') && c <= TChar('z'));
+}
+
+// The drive of a file URL whose scheme ends at `colon` ("file:///C:/x", any
+// letter case, any number of separators before the drive): the unit after the
+// drive's ':', or null when the text is no file URL with a drive.
+template <class TChar>
+TChar* FileUrlDriveEnd(TChar* text, const TChar* colon) {
+  static constexpr char kScheme[] = "file";
+  if (colon - text != 4) return nullptr;
+  for (int i = 0; i < 4; ++i) {
+    const TChar c = text[i];
+    if (c != TChar(kScheme[i]) && c != TChar(kScheme[i] - 'a' + 'A')) return nullptr;
+  }
+  TChar* p = text + 5;
+  if (!IsSeparator(*p)) return nullptr;
+  while (IsSeparator(*p)) ++p;
+  if (!IsASCIILetter(p[0]) || p[1] != TChar(':')) return nullptr;
+  return p + 2;
+}
+
+template <class TChar>
 std::int64_t Normalize(TChar* text, bool dropDotSegments, bool resolveDotDot) {
   if (text == nullptr) return 0;
   const TChar* colon = FindColon(text);
@@ -58,6 +81,12 @@ std::int64_t Normalize(TChar* text, bool dropDotSegments, bool resolveDotDot) {
   if (IsSeparator(*read)) {
     rooted = true;
     if (IsSeparator(read[1])) read += 2;
+  }
+  // A file URL with a drive keeps it: its root is the separator after the
+  // drive ("file:///C:/"), as for a plain drive path. (One with a host has the
+  // host's separator as its root already.)
+  if (colon != nullptr) {
+    if (TChar* const drive = FileUrlDriveEnd(text, colon)) read = drive;
   }
   TChar* root = nullptr;
   // A leading run of "./" pairs: the text start is the root, and it is a

@@ -501,6 +501,31 @@ TYPED_TEST(PathsTest, NormalizeMembers) {
   });
 }
 
+// ".." in a file URL never climbs above its drive ("file:///C:/") or its host
+// ("file://host/"), as in a plain drive or UNC path.
+TYPED_TEST(PathsTest, FileUrlsKeepTheirDriveAndHost) {
+  using S = TypeParam;
+  const auto normalize = [](S& s) { s.NormalizePath(true, true); };
+  RunRows<S>({
+      {"'..' right after the drive", U<S>("file:///C:/../x"), normalize, U<S>("file:///C:/x")},
+      {"one '..' too many", U<S>("file:///C:/a/../../x"), normalize, U<S>("file:///C:/x")},
+      {"'..' at the end", U<S>("file:///C:/.."), normalize, U<S>("file:///C:/")},
+      {"backslashes", U<S>("file:///C:\\..\\x"), normalize, U<S>("file:///C:\\x")},
+      {"scheme and drive in any case", U<S>("FILE:///c:/../x"), normalize, U<S>("FILE:///c:/x")},
+      {"two slashes before the drive", U<S>("file://C:/../x"), normalize, U<S>("file://C:/x")},
+      {"one slash before the drive", U<S>("file:/C:/../x"), normalize, U<S>("file:/C:/x")},
+      {"drive only", U<S>("file:///C:"), normalize, U<S>("file:///C:")},
+      {"inside the drive", U<S>("file:///C:/a/../b"), normalize, U<S>("file:///C:/b")},
+      {"host", U<S>("file://host/share/../../x"), normalize, U<S>("file://host/x")},
+      {"no drive", U<S>("file:///x/../../y"), normalize, U<S>("file:///y")},
+      {"not a drive letter", U<S>("file:///1:/../x"), normalize, U<S>("file:///x")},
+      {"another scheme", U<S>("ftp:///C:/../x"), normalize, U<S>("ftp:///x")},
+      {"resolved against a file URL", U<S>("../../x"),
+       [](S& s) { s.ResolvePath(U<S>("file:///C:/a/f").c_str(), nullptr, true, true); },
+       U<S>("file:///C:/x")},
+  });
+}
+
 TEST(Paths, PathsEqual) {
   struct TRow {
     const char* a;

@@ -153,19 +153,13 @@ bool ICString<TChar, TStorage>::StartsWith(const char* prefix) const requires(si
   const auto* text = reinterpret_cast<const unsigned char*>(m_pData);
   const auto* pattern = reinterpret_cast<const unsigned char*>(prefix);
   if (text == nullptr) return false;
-  // Both texts are read sequence by sequence (ReadUTF8Sequence). Whole
-  // sequences compare by value; one that is not whole (a lone or cut lead, a
-  // stray continuation byte) is marked with its length so that it never equals
-  // a whole one.
+  // Both texts are read sequence by sequence (ReadUTF8Sequence) and compared
+  // by value; a malformed sequence's value holds its bytes, so it equals only
+  // the same malformed bytes.
   auto decode = [](const unsigned char*& p) -> std::uint32_t {
-    const char* const at = reinterpret_cast<const char*>(p);
-    const TUTF8Sequence s = ReadUTF8Sequence(at);
-    if (s.length == 0) return 0;  // the terminator
-    p += s.length;
-    if (IsWholeUTF8Sequence(*reinterpret_cast<const unsigned char*>(at), s.length)) {
-      return s.codepoint;
-    }
-    return 0x80000000u | (static_cast<std::uint32_t>(s.length) << 24) | s.codepoint;
+    const TUTF8Sequence s = ReadUTF8Sequence(reinterpret_cast<const char*>(p));
+    p += s.length;  // 0 at the terminator
+    return s.codepoint;
   };
   for (;;) {
     if (*text == 0) return false;
