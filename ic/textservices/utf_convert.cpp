@@ -299,24 +299,30 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
   // U+FFFD). A pair counts 3 + 3 that way but takes 4, so each pair gives back
   // 2. A high surrogate directly followed by a low one is always a pair (a
   // low surrogate never opens one), so pairs are counted position by
-  // position too. No branch: the compiler vectorises the sums, which run in
-  // 32 bits over chunks that cannot overflow them.
+  // position, in a chunk that holds a surrogate at all. The sums have no
+  // branch, so the compiler vectorises them; they run in 32 bits over chunks
+  // that cannot overflow them.
   if (count <= 0) return 0;
   std::int64_t bytes = count;
   constexpr std::int64_t kChunk = std::int64_t{1} << 24;
   for (std::int64_t start = 0; start < count; start += kChunk) {
     const std::int64_t stop = std::min(count, start + kChunk);
     std::uint32_t extra = 0;
-    std::uint32_t pairs = 0;
+    std::uint32_t surrogates = 0;
     for (std::int64_t i = start; i < stop; ++i) {
       const unsigned unit = text[i];
       extra += static_cast<std::uint32_t>(unit >= 0x80) + static_cast<std::uint32_t>(unit >= 0x800);
+      surrogates |= static_cast<std::uint32_t>((unit & 0xF800) == 0xD800);
     }
-    // Pairs that start in this chunk; the unit after the last one is read
-    // only when it belongs to the text.
-    const std::int64_t pairStop = std::min(stop, count - 1);
-    for (std::int64_t i = start; i < pairStop; ++i) {
-      pairs += static_cast<std::uint32_t>(IsHighSurrogate(text[i]) & IsLowSurrogate(text[i + 1]));
+    // Pairs that start in this chunk, looked for only when it holds a
+    // surrogate; the unit after the last one is read only when it belongs to
+    // the text.
+    std::uint32_t pairs = 0;
+    if (surrogates != 0) {
+      const std::int64_t pairStop = std::min(stop, count - 1);
+      for (std::int64_t i = start; i < pairStop; ++i) {
+        pairs += static_cast<std::uint32_t>(IsHighSurrogate(text[i]) & IsLowSurrogate(text[i + 1]));
+      }
     }
     bytes += static_cast<std::int64_t>(extra) - 2 * static_cast<std::int64_t>(pairs);
   }
@@ -352,19 +358,18 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
     // so with 4 units left the store stays inside it.
     while (count - i >= 4) {
       const std::uint32_t u = text[i];
-      if ((u & 0xF800) == 0xD800) break;
+      if (u < 0x80 || (u & 0xF800) == 0xD800) break;  // to the ASCII runs, or a pair
       const std::uint32_t two = (0xC0 | (u >> 6)) | ((0x80 | (u & 0x3F)) << 8);
       const std::uint32_t three =
           (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
-      const std::uint32_t word = u < 0x80 ? u : u < 0x800 ? two : three;
+      const std::uint32_t word = u < 0x800 ? two : three;
       // The bytes in memory order, the first lowest.
       const unsigned char bytes[4] = {static_cast<unsigned char>(word),
                                       static_cast<unsigned char>(word >> 8),
                                       static_cast<unsigned char>(word >> 16), 0};
       std::memcpy(out, bytes, 4);
-      out += 1 + static_cast<int>(u >= 0x80) + static_cast<int>(u >= 0x800);
+      out += 2 + static_cast<int>(u >= 0x800);
       ++i;
-      if (u < 0x80 && count - i >= 8 && text[i] < 0x80) break;  // back to the ASCII runs
     }
     if (i >= count) break;
     std::uint32_t c = text[i];
