@@ -80,15 +80,17 @@ void AddSubtract() {
   })->Unit(benchmark::kMicrosecond);
 }
 
-// Is each codepoint of the text a letter?
+// Is each codepoint of the text a letter? Ours asks the direct-index
+// category table, ICU its character-type trie.
 void AddContains(TTextKind kind) {
   const std::string name = "CategoryContains/" + KindName(kind);
   Add(name, kOurs, [kind](benchmark::State& state) {
     const std::vector<std::uint32_t> codepoints = Codepoints(kind);
-    const ICCodepointRangeSet& letters = UnicodeCategoryTable.Find("L")->ranges;
+    const auto letters =
+        static_cast<std::size_t>(UnicodeCategoryTable.Find("L") - UnicodeCategoryTable.begin());
     for (auto _ : state) {
       std::int64_t count = 0;
-      for (const std::uint32_t c : codepoints) count += letters.Contains(c) ? 1 : 0;
+      for (const std::uint32_t c : codepoints) count += UnicodeCategoryContains(letters, c) ? 1 : 0;
       benchmark::DoNotOptimize(count);
     }
     SetBytes(state, static_cast<std::int64_t>(Text(kind).size()));

@@ -11,8 +11,27 @@
 
 #include "bench/bench.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace icbench {
 namespace {
+
+#if defined(__GLIBC__)
+// The heap keeps what one repetition frees for the next. By default glibc
+// gives the top of its heap back to the kernel, and maps large blocks of its
+// own, by thresholds that move with what the process did before; a case whose
+// peak crosses them then times the kernel's page faults of mapping the same
+// memory again on every repetition, or not, depending on the cases that ran
+// before it. Fixed thresholds above every case's peak keep each case's memory
+// warm, for both sides of every pair alike.
+[[maybe_unused]] const bool kHeapKept = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  return true;
+}();
+#endif
 
 // A small fixed-seed generator (xorshift64*), so every run sees the same text.
 class TRandom {

@@ -29,15 +29,18 @@ void Check(const TString& s, const TText<typename TString::TCharType>& model) {
 
 // ---- The model's rules ----
 
-// Code units of the first n characters of `t` from `at`: UTF-8 sequences by
-// the lead-byte rule up to the first zero byte (char), units (char16_t).
+// One character of the stored text `t` at `at`: a UTF-8 sequence by the
+// lead-byte rule, or a zero byte, which is data and a character of its own.
+std::size_t Step(const std::string& t, std::size_t at) {
+  if (t[at] == 0) return 1;
+  return fuzz_model::Sequence(t, at, t.size()).length;
+}
+
+// Code units of the first n characters of `t` from `at`, over the whole
+// stored text (char); units (char16_t).
 std::int64_t Units(const std::string& t, std::size_t at, std::int64_t n) {
   std::size_t p = at;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const fuzz_model::TSequence s = fuzz_model::Sequence(t, p, t.size());
-    if (s.length == 0) break;
-    p += s.length;
-  }
+  for (std::int64_t i = 0; i < n && p < t.size(); ++i) p += Step(t, p);
   return static_cast<std::int64_t>(p - at);
 }
 std::int64_t Units(const std::u16string& /*t*/, std::size_t /*at*/, std::int64_t n) {
@@ -46,11 +49,8 @@ std::int64_t Units(const std::u16string& /*t*/, std::size_t /*at*/, std::int64_t
 
 std::int64_t Codepoints(const std::string& t) {
   std::int64_t n = 0;
-  for (std::size_t p = 0;; ++n) {
-    const fuzz_model::TSequence s = fuzz_model::Sequence(t, p, t.size());
-    if (s.length == 0) return n;
-    p += s.length;
-  }
+  for (std::size_t p = 0; p < t.size(); p += Step(t, p)) ++n;
+  return n;
 }
 std::int64_t Codepoints(const std::u16string& t) {
   return static_cast<std::int64_t>(t.size());
@@ -228,10 +228,7 @@ void Run(FuzzedDataProvider& data) {
                 inGroup = 0;
               }
               std::size_t step = 1;
-              if constexpr (kNarrow<TChar>) {
-                const auto lead = static_cast<unsigned char>(m[at]);
-                if (lead != 0) step = fuzz_model::Sequence(m, at, m.size()).length;
-              }
+              if constexpr (kNarrow<TChar>) step = Step(m, at);
               out += m.substr(at, step);
               at += step;
               ++inGroup;
@@ -348,9 +345,11 @@ void Run(FuzzedDataProvider& data) {
           }
           if (at < 0) {
             m.clear();
-          } else if (self) {
+          } else if (self || !S::kLight) {
+            // The tail by its length: zero units inside are data.
             m = m.substr(static_cast<std::size_t>(at));
           } else {
+            // A light target borrows the tail, to its first zero unit.
             m = UpToZero(m.substr(static_cast<std::size_t>(at)));
           }
           if (!self && S::kLight) {

@@ -110,6 +110,20 @@ inline bool WellFormed(const std::string& text, std::size_t at, const TSequence&
   return s.value < 0xD800 || s.value > 0xDFFF;
 }
 
+// True when every sequence of `text`, zero bytes aside, is well formed.
+inline bool AllWellFormed(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == 0) {
+      ++at;
+      continue;
+    }
+    const TSequence s = Sequence(text, at, text.size());
+    if (!WellFormed(text, at, s)) return false;
+    at += s.length;
+  }
+  return true;
+}
+
 inline std::string Encode(std::uint32_t v) {
   std::string out;
   if (v < 0x80) {
@@ -171,6 +185,40 @@ inline char16_t AsciiLower(char16_t c) {
 }
 inline char16_t AsciiUpper(char16_t c) {
   return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+// Collapsing runs of well-formed 8-bit text whose run and quote sets hold
+// ASCII members only, byte by byte: no multi-byte sequence is a member or
+// holds an ASCII byte, so every byte that no rule takes is copied as it is.
+// A quote copies up to and including its twin (or to the end); a run, quotes
+// of the run set included, becomes one replacement, none at the start or the
+// end under `trim`. (Malformed text differs: a lone lead decodes to its low
+// bits, C2 alone to U+0002, CA to U+000A, which a set may hold.)
+inline std::string CollapseAscii(const std::string& text, const std::string& runs,
+                                 char replacement, const std::string& quotes, bool trim) {
+  if (static_cast<signed char>(replacement) <= 0) replacement = ' ';
+  const auto in = [](const std::string& set, char c) {
+    return c != 0 && set.find(c) != std::string::npos;
+  };
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (in(quotes, c)) {
+      std::size_t j = text.find(c, i + 1);
+      j = j == std::string::npos ? text.size() : j + 1;
+      out.append(text, i, j - i);
+      i = j;
+    } else if (in(runs, c)) {
+      const std::size_t start = i;
+      while (i < text.size() && in(runs, text[i])) ++i;
+      if (!(trim && (start == 0 || i == text.size()))) out.push_back(replacement);
+    } else {
+      out.push_back(c);
+      ++i;
+    }
+  }
+  return out;
 }
 
 }  // namespace fuzz_model

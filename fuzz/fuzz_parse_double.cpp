@@ -1,7 +1,9 @@
 // ParseDouble, ICString::AsDouble and ParseFractionDigits on arbitrary text
 // with separators chosen by the first byte, narrow and wide: the units
-// consumed follow the grammar, no value is NaN, and the value is the one the
-// C library's strtod gives for the same digits.
+// consumed follow the grammar, and the value is exactly the one
+// std::from_chars gives for the same digits written in its own form (strtod's
+// where that reports a value out of range), sign and zero included.
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +21,16 @@ namespace {
 
 constexpr char kSeparators[] = {'.', ',', '\'', 0};
 
-// The units ParseDouble consumes, by its grammar, and the same number as a
-// plain text for strtod: digits, '.', fraction, 'e' and exponent.
+// The units ParseDouble consumes, by its grammar, and the same number's
+// magnitude as a plain text for std::from_chars: digits, '.', fraction, 'e'
+// and exponent.
 template <class TChar>
-std::size_t Grammar(const TChar* text, TChar decimal, TChar group, std::string& plain) {
+std::size_t Grammar(const TChar* text, TChar decimal, TChar group, std::string& plain,
+                    bool& negative) {
   const TChar* p = text;
   plain.clear();
-  if (*p == TChar('-') || *p == TChar('+')) plain += static_cast<char>(*p++);
+  negative = false;
+  if (*p == TChar('-') || *p == TChar('+')) negative = *p++ == TChar('-');
   plain += '0';
   for (; *p != 0; ++p) {
     if (parse_model::IsDigit(*p)) {
@@ -58,26 +63,18 @@ void Check(const std::basic_string<TChar>& text, TChar decimal, TChar group) {
   const TChar* cursor = text.c_str();
   const double value = ParseDouble(cursor, decimal, group);
   std::string plain;
-  const std::size_t consumed = Grammar(text.c_str(), decimal, group, plain);
+  bool negative;
+  const std::size_t consumed = Grammar(text.c_str(), decimal, group, plain, negative);
   FUZZ_CHECK(static_cast<std::size_t>(cursor - text.c_str()) == consumed);
-  FUZZ_CHECK(!std::isnan(value));
-  const double want = std::strtod(plain.c_str(), nullptr);
-  constexpr double kMax = std::numeric_limits<double>::max();
-  if (std::isinf(want) != std::isinf(value)) {
-    // Digits beyond the 19 kept can decide whether the largest double rounds
-    // up to infinity.
-    FUZZ_CHECK(std::fabs(std::isinf(want) ? value : want) == kMax);
-  } else if (want == 0 || std::isinf(want) || value == 0 || std::isinf(value)) {
-    // Ends of the range: the same zero (sign included) or infinity, except
-    // that the last subnormal steps may round either way after 19 digits.
-    FUZZ_CHECK(value == want ||
-               std::fabs(value - want) <= 2 * std::numeric_limits<double>::denorm_min());
-    if (value == 0 && want == 0) FUZZ_CHECK(std::signbit(value) == std::signbit(want));
-  } else {
-    // 19 significant digits are kept: at most one step from the exact value.
-    FUZZ_CHECK(std::fabs(value - want) <= std::fabs(want) * 4e-16 ||
-               std::fabs(value - want) <= 2 * std::numeric_limits<double>::denorm_min());
-  }
+  double want = 0;
+  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), want);
+  FUZZ_CHECK(result.ec != std::errc::invalid_argument);
+  FUZZ_CHECK(result.ptr == plain.data() + plain.size());
+  if (result.ec == std::errc::result_out_of_range) want = std::strtod(plain.c_str(), nullptr);
+  if (negative) want = -want;
+  // Correctly rounded: the same double, the sign of a zero included.
+  FUZZ_CHECK(value == want);
+  FUZZ_CHECK(std::signbit(value) == std::signbit(want));
 
   // The member form from a position, and the fraction reader.
   const ICString<TChar, TUniqueStorage> s(text.c_str(), static_cast<std::int64_t>(text.size()));

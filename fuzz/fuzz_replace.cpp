@@ -104,6 +104,14 @@ void RunNarrow(const std::string& text, const std::string& pattern, const std::s
     S s = Make<S>(text, form);
     s.CollapseRunsAndTrim(set.c_str(), ' ', "'");
     FUZZ_CHECK(s.GetLength() <= static_cast<std::int64_t>(text.size()));
+    bool asciiSet = true;
+    for (const char c : set) asciiSet = asciiSet && static_cast<unsigned char>(c) < 0x80;
+    if (asciiSet && fuzz_model::AllWellFormed(text)) {
+      FUZZ_CHECK(TextOf(s) == fuzz_model::CollapseAscii(text, set, ' ', "'", true));
+      S kept = Make<S>(text, form);
+      kept.CollapseRuns(set.c_str(), '_', "\"");
+      FUZZ_CHECK(TextOf(kept) == fuzz_model::CollapseAscii(text, set, '_', "\"", false));
+    }
     S none = Make<S>(text, form);
     none.CollapseRuns(nullptr, ' ', nullptr);
     FUZZ_CHECK(TextOf(none) == text);  // unchanged characters keep their bytes

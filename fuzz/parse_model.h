@@ -67,9 +67,7 @@ template <class TInt, class TChar>
 TInt Integer(const TChar* text, const TParseOptions& options) {
   const TWide maximum = std::numeric_limits<TInt>::max();
   if (options.SkipBlanks) {
-    while (*text == TChar(' ') || *text == TChar('\t') || *text == TChar('\n') ||
-           *text == TChar('\r'))
-      ++text;
+    while (*text == TChar(' ') || *text == TChar('\t')) ++text;
   }
   if (options.AllowHexPrefix && text[0] == TChar('0') && text[1] == TChar('x')) {
     return Hex<TInt>(text + 2);
@@ -97,11 +95,12 @@ TInt Integer(const TChar* text, const TParseOptions& options) {
   return static_cast<TInt>(negative ? -value : value);
 }
 
-// ToInt: blanks space, TAB, LF, CR; one sign; saturating at the int limits.
+// ToInt: atoi's spaces (space, TAB, LF, VT, FF, CR) skipped; one sign;
+// saturating at the int limits.
 template <class TChar>
 int LeadingInt(const TChar* text) {
   while (*text == TChar(' ') || *text == TChar('\t') || *text == TChar('\n') ||
-         *text == TChar('\r')) {
+         *text == TChar('\v') || *text == TChar('\f') || *text == TChar('\r')) {
     ++text;
   }
   bool negative = false;

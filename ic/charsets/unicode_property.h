@@ -169,6 +169,49 @@ extern const TUnicodePropertySource UnicodeScriptExtensionSources[UnicodeScriptE
 // 205F, 3000), which the regular-expression class sets read directly.
 extern const TCodepointRange UnicodeZsRanges[7];
 
+// ---- General categories by direct index ----
+//
+// The categories of UnicodeCategoryTable once more, as constant two-stage
+// tables (generated with the range arrays), for membership tests without a
+// search. They are plain constant data: usable before the tables are built
+// and after they are destroyed.
+//
+//   const std::size_t letters = UnicodeCategoryTable.Find("L") - UnicodeCategoryTable.begin();
+//   if (UnicodeCategoryContains(letters, c)) { ... }
+
+// `UnicodeCategoryBlocks[c >> kCategoryBlockShift]` names a block of 128
+// values and `UnicodeCategoryValues[block][c & 127]` is the index in
+// UnicodeCategoryTable of c's two-letter category.
+inline constexpr int kCategoryBlockShift = 7;
+inline constexpr std::uint32_t kCategoryBlockSize = 1u << kCategoryBlockShift;
+inline constexpr std::uint32_t kCategoryIndexBlocks = 0x110000 >> kCategoryBlockShift;
+extern const std::uint8_t UnicodeCategoryBlocks[kCategoryIndexBlocks];
+extern const std::uint8_t UnicodeCategoryValues[][kCategoryBlockSize];
+// Per entry of UnicodeCategoryTable, bit i set for each two-letter entry i it
+// holds: its own bit for a two-letter value, its members' for a one-letter
+// group and "LC".
+extern const std::uint64_t UnicodeCategoryMembers[UnicodeCategoryTableSize];
+
+// What UnicodeCategoryIndexOf gives for a value above 0x10FFFF.
+inline constexpr std::uint8_t kNoUnicodeCategory = 0xFF;
+
+// The index in UnicodeCategoryTable of the two-letter general category of
+// `codepoint` ("Cn" for what Unicode 9.0 does not assign), or
+// kNoUnicodeCategory above 0x10FFFF.
+inline std::uint8_t UnicodeCategoryIndexOf(char32_t codepoint) noexcept {
+  if (codepoint > 0x10FFFF) return kNoUnicodeCategory;
+  return UnicodeCategoryValues[UnicodeCategoryBlocks[codepoint >> kCategoryBlockShift]]
+                              [codepoint & (kCategoryBlockSize - 1)];
+}
+
+// Whether entry `index` of UnicodeCategoryTable holds `codepoint`: the answer
+// of UnicodeCategoryTable[index].ranges.Contains(codepoint), in two loads.
+// False for an index of 38 or more and for a value above 0x10FFFF.
+inline bool UnicodeCategoryContains(std::size_t index, char32_t codepoint) noexcept {
+  if (index >= UnicodeCategoryTableSize || codepoint > 0x10FFFF) return false;
+  return ((UnicodeCategoryMembers[index] >> UnicodeCategoryIndexOf(codepoint)) & 1) != 0;
+}
+
 template <std::size_t N>
 const TUnicodeProperty* TUnicodePropertyTable<N>::Find(std::string_view name) const noexcept {
   std::size_t low = 0;

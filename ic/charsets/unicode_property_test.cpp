@@ -226,6 +226,45 @@ TEST(UnicodePropertyTables, CategoriesPartitionTheCodepoints) {
   }
 }
 
+// The direct-index lookup gives, for every codepoint and every entry, the
+// answer of the entry's sorted ranges; values above 0x10FFFF and indices past
+// the table are in no entry.
+TEST(UnicodeCategoryIndex, AgreesWithTheRangesAtEveryCodepoint) {
+  for (std::size_t i = 0; i < UnicodeCategoryTable.size(); ++i) {
+    const TUnicodeProperty& entry = UnicodeCategoryTable[i];
+    ic::testing::TCodepointBitmap members;
+    members.Add(entry.ranges);
+    for (std::uint32_t c = 0; c <= kMax; ++c) {
+      if (UnicodeCategoryContains(i, c) != members.Test(c)) {
+        ADD_FAILURE() << entry.name << " at U+" << std::hex << c;
+        break;
+      }
+    }
+    for (const char32_t outside : {char32_t{0x110000}, char32_t{0x7FFFFFFF}, char32_t{0xFFFFFFFF}}) {
+      EXPECT_FALSE(UnicodeCategoryContains(i, outside)) << entry.name;
+    }
+  }
+  for (const std::size_t index : {UnicodeCategoryTableSize, std::numeric_limits<std::size_t>::max()}) {
+    EXPECT_FALSE(UnicodeCategoryContains(index, U'A')) << index;
+  }
+}
+
+TEST(UnicodeCategoryIndex, NamesTheTwoLetterValue) {
+  const struct {
+    char32_t codepoint;
+    const char* value;
+  } rows[] = {{0x41, "Lu"}, {0x61, "Ll"}, {0x01C5, "Lt"}, {0x10D0, "Lo"}, {0x20BF, "Cn"},
+              {0x0860, "Cn"}, {0xD800, "Cs"}, {0xE000, "Co"}, {0x3000, "Zs"}, {0x10FFFF, "Cn"},
+              {0, "Cc"}};
+  for (const auto& row : rows) {
+    const std::uint8_t index = UnicodeCategoryIndexOf(row.codepoint);
+    ASSERT_LT(index, UnicodeCategoryTable.size()) << row.value;
+    EXPECT_STREQ(UnicodeCategoryTable[index].name, row.value) << std::hex << std::uint32_t{row.codepoint};
+  }
+  EXPECT_EQ(UnicodeCategoryIndexOf(0x110000), kNoUnicodeCategory);
+  EXPECT_EQ(UnicodeCategoryIndexOf(0xFFFFFFFF), kNoUnicodeCategory);
+}
+
 TEST(UnicodePropertyTables, ScriptsAreDisjoint) {
   ic::testing::TCodepointBitmap seen;
   std::size_t covered = 0;

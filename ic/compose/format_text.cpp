@@ -66,8 +66,9 @@ struct TSpec {
   enum TLength { None, HH, H, L, LL, J, Z, T, BigL } length = None;
 };
 
-// Width and precision beyond this are refused: no text that long can be
-// returned as a length anyway.
+// Width and precision beyond this are refused, and so is a whole text longer
+// than this (as snprintf refuses a text whose length passes INT_MAX): a
+// width or precision from the arguments never makes a caller allocate more.
 constexpr std::int64_t kMaxField = std::numeric_limits<std::int32_t>::max();
 
 // Pads a body of `bodyLength` units (after a prefix of `prefixLength` units)
@@ -423,6 +424,10 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
       } else {
         spec.width = width;
       }
+      if (spec.width > kMaxField) {  // INT_MIN, negated
+        result = -1;
+        break;
+      }
     } else if (!ReadField(format, spec.width)) {
       result = -1;
       break;
@@ -621,8 +626,13 @@ std::int64_t FormatInto(TChar* buffer, std::int64_t size, const TChar* format, s
         break;
     }
     if (result < 0) break;
+    if (sink.length > kMaxField) {
+      result = -1;
+      break;
+    }
   }
   va_end(args);
+  if (sink.length > kMaxField) result = -1;
   if (result < 0) return -1;
   if (buffer != nullptr && size > 0) buffer[std::min(sink.length, sink.room)] = 0;
   return sink.length;

@@ -19,8 +19,10 @@
 // A null text writes "(null)". Precision limits a text's units written.
 // Invalid UTF sequences become U+FFFD.
 //
-// Refused: %n (it would write through an argument) and every conversion not
-// listed, including a '%' at the end of the format.
+// Refused: %n (it would write through an argument), every conversion not
+// listed (including a '%' at the end of the format), a width or precision
+// above INT32_MAX (a '*' width of INT_MIN among them), and a whole text longer
+// than INT32_MAX units.
 #pragma once
 
 #include <cstdarg>

@@ -17,6 +17,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -35,32 +36,35 @@ concept TUnsignedNumber = TNumberInteger<T> && std::is_unsigned_v<T>;
 template <class T>
 concept TStringChar = std::same_as<T, char> || std::same_as<T, char16_t>;
 
+// 10^i for i = 1-19, and 0 at index 0: the digit count's thresholds. One
+// table at namespace scope, so no call builds it anew.
+inline constexpr std::uint64_t kDigitThresholds[] = {0,
+                                                     10,
+                                                     100,
+                                                     1000,
+                                                     10000,
+                                                     100000,
+                                                     1000000,
+                                                     10000000,
+                                                     100000000,
+                                                     1000000000,
+                                                     10000000000ULL,
+                                                     100000000000ULL,
+                                                     1000000000000ULL,
+                                                     10000000000000ULL,
+                                                     100000000000000ULL,
+                                                     1000000000000000ULL,
+                                                     10000000000000000ULL,
+                                                     100000000000000000ULL,
+                                                     1000000000000000000ULL,
+                                                     10000000000000000000ULL};
+
 // Digits of `value` in base 10 (1 for 0).
 constexpr int CountDecimalDigits(std::uint64_t value) {
   // The bit length gives the digit count to within one; one comparison with
   // the power of ten settles it.
-  constexpr std::uint64_t kPowers[] = {0,
-                                       10,
-                                       100,
-                                       1000,
-                                       10000,
-                                       100000,
-                                       1000000,
-                                       10000000,
-                                       100000000,
-                                       1000000000,
-                                       10000000000ULL,
-                                       100000000000ULL,
-                                       1000000000000ULL,
-                                       10000000000000ULL,
-                                       100000000000000ULL,
-                                       1000000000000000ULL,
-                                       10000000000000000ULL,
-                                       100000000000000000ULL,
-                                       1000000000000000000ULL,
-                                       10000000000000000000ULL};
   const int guess = ((64 - std::countl_zero(value | 1)) * 1233) >> 12;
-  return guess + 1 - (value < kPowers[guess] ? 1 : 0);
+  return guess + 1 - (value < kDigitThresholds[guess] ? 1 : 0);
 }
 
 // Digits of `value` in base 16 (1 for 0).
@@ -78,8 +82,14 @@ inline constexpr char kDigitPairs[] =
 template <class TChar>
 inline TChar* WriteDigitPairBackwards(TChar* end, unsigned pair) {
   const std::size_t at = std::size_t{pair} * 2;
-  *--end = static_cast<TChar>(kDigitPairs[at + 1]);
-  *--end = static_cast<TChar>(kDigitPairs[at]);
+  if constexpr (sizeof(TChar) == 1) {
+    // One two-byte load and store.
+    end -= 2;
+    std::memcpy(end, kDigitPairs + at, 2);
+  } else {
+    *--end = static_cast<TChar>(kDigitPairs[at + 1]);
+    *--end = static_cast<TChar>(kDigitPairs[at]);
+  }
   return end;
 }
 

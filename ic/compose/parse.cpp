@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <type_traits>
@@ -18,13 +19,18 @@ constexpr unsigned DigitOf(TChar unit) {
   return static_cast<unsigned>(static_cast<std::uint32_t>(unit) - '0');
 }
 
-// Blanks are exactly space, TAB, LF and CR, as everywhere in the library.
+// The options' blanks: space and TAB, nothing else (a line break before a
+// number is not skipped).
 template <class TChar>
 const TChar* SkipBlanks(const TChar* text) {
-  while (*text == TChar(' ') || *text == TChar('\t') || *text == TChar('\n') ||
-         *text == TChar('\r')) {
-    ++text;
-  }
+  while (*text == TChar(' ') || *text == TChar('\t')) ++text;
+  return text;
+}
+
+// What atoi skips before a number: space, TAB, LF, VT, FF and CR.
+template <class TChar>
+const TChar* SkipLeadingSpace(const TChar* text) {
+  while (*text == TChar(' ') || (*text >= TChar('\t') && *text <= TChar('\r'))) ++text;
   return text;
 }
 
@@ -218,7 +224,7 @@ void ParseInteger(const TChar* text, TInt* value, const TParseOptions& options) 
 template <ic::detail::TStringChar TChar>
 int ParseLeadingInt(const TChar* text) {
   if (text == nullptr) return 0;
-  text = SkipBlanks(text);
+  text = SkipLeadingSpace(text);
   bool negative = false;
   if (*text == TChar('-') || *text == TChar('+')) negative = *text++ == TChar('-');
   // The magnitude may reach 2^31 after a '-'.
@@ -233,42 +239,67 @@ int ParseLeadingInt(const TChar* text) {
 
 namespace {
 
-// Significant decimal digits kept in the mantissa: 19 always fit in 64 bits.
-constexpr int kMantissaDigits = 19;
-// An exponent beyond this magnitude is out of every double's range, so the
-// exponent saturates here and stays far from int64 overflow.
-constexpr std::int64_t kExponentLimit = 100000;
+// Every double is decided by its first 768 significant decimal digits and
+// whether any later digit is non-zero: the midpoints between neighbouring
+// doubles have at most 767 significant digits, so a text cut after 800 digits
+// with one '1' standing for the non-zero rest lies on the same side of every
+// midpoint as the whole text.
+constexpr int kSignificantDigits = 800;
+// Written exponents saturate here, far outside every double's range and far
+// from int64 overflow once the digit positions are added.
+constexpr std::int64_t kExponentLimit = 100000000;
+// The units ParseDouble looks ahead for the end of a text before it hands a
+// number to std::from_chars as it stands; a longer number takes the general
+// path.
+constexpr std::size_t kShortNumber = 64;
 
-std::int64_t ClampExponent(std::int64_t exponent) {
-  return exponent > kExponentLimit    ? kExponentLimit
-         : exponent < -kExponentLimit ? -kExponentLimit
-                                      : exponent;
-}
-
-// mantissa x 10^exponent, rounded to the nearest double. Up to 2^53 with an
-// exponent within 22 both factors are exact doubles, so one multiplication or
-// division rounds correctly; the rest goes to std::from_chars as a short
-// scientific text, which rounds correctly too.
-double Scale(std::uint64_t mantissa, std::int64_t exponent) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (mantissa == 0) return 0.0;
-  if (mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
-    const auto value = static_cast<double>(mantissa);
-    return exponent >= 0 ? value * kPowers[exponent] : value / kPowers[-exponent];
+// The value of the digits of [integerBegin, integerEnd) (digits and, between
+// them, other units that are skipped: the group separators), then the digits
+// of [fractionBegin, fractionEnd), times 10^exponent, correctly rounded (to
+// nearest, ties to even). The digits are gathered into one plain scientific
+// text for std::from_chars, which rounds correctly.
+template <class TChar>
+double DecimalValue(const TChar* integerBegin, const TChar* integerEnd, const TChar* fractionBegin,
+                    const TChar* fractionEnd, std::int64_t exponent) {
+  char text[kSignificantDigits + 32];
+  int kept = 0;
+  bool dropped = false;  // a non-zero digit after the kept ones
+  for (const TChar* p = integerBegin; p != integerEnd; ++p) {
+    if (!IsDigit(*p)) continue;
+    if (kept == 0 && *p == TChar('0')) continue;
+    if (kept < kSignificantDigits) {
+      text[kept++] = static_cast<char>(*p);
+    } else {
+      ++exponent;  // a dropped integer digit still moves the point
+      dropped |= *p != TChar('0');
+    }
   }
-  // 19 digits times 10^400 are beyond every double, and times 10^-400 below.
-  if (exponent > 400) return std::numeric_limits<double>::infinity();
-  if (exponent < -400) return 0.0;
-  char text[32];
-  char* end = std::to_chars(text, text + 20, mantissa).ptr;
+  for (const TChar* p = fractionBegin; p != fractionEnd; ++p) {
+    if (kept < kSignificantDigits) {
+      --exponent;
+      if (kept == 0 && *p == TChar('0')) continue;
+      text[kept++] = static_cast<char>(*p);
+    } else if (*p != TChar('0')) {
+      dropped = true;
+      break;
+    }
+  }
+  if (kept == 0) return 0.0;
+  if (dropped) {
+    text[kept++] = '1';
+    --exponent;
+  }
+  // The leading digit's power of ten decides a value out of range.
+  const std::int64_t lead = exponent + kept;
+  if (lead > 400) return std::numeric_limits<double>::infinity();
+  if (lead < -400) return 0.0;
+  char* end = text + kept;
   *end++ = 'e';
   end = std::to_chars(end, text + sizeof text, exponent).ptr;
   double value = 0.0;
   const auto result = std::from_chars(text, end, value, std::chars_format::scientific);
   if (result.ec == std::errc::result_out_of_range) {
-    return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return lead > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return value;
 }
@@ -282,64 +313,107 @@ double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSepa
   bool negative = false;
   if (*text == TChar('-') || *text == TChar('+')) negative = *text++ == TChar('-');
 
-  // The digits go into an integer mantissa of at most kMantissaDigits
-  // significant digits; further integer digits raise the exponent, further
-  // fraction digits are consumed and dropped.
+  if constexpr (std::is_same_v<TChar, char>) {
+    // A number that starts with a digit, has '.' as its point and no group
+    // unit reads exactly as std::from_chars reads it, unless from_chars stops
+    // at an 'e' (one without digits, which the grammar consumes, or a second
+    // one) or at a group unit: the general path below takes those. from_chars
+    // needs the end of the text: it is looked for among the next kShortNumber
+    // units only, so a long text after the number costs nothing.
+    if (IsDigit(*text) && decimalSeparator == '.' && groupSeparator != '.' &&
+        groupSeparator != 'e' && groupSeparator != 'E') {
+      const void* const terminator = std::memchr(text, 0, kShortNumber);
+      const char* const last =
+          terminator != nullptr ? static_cast<const char*>(terminator) : text + kShortNumber;
+      double magnitude = 0.0;
+      const auto result = std::from_chars(text, last, magnitude, std::chars_format::general);
+      const char* end = result.ptr;
+      if (result.ec == std::errc() && (end != last || terminator != nullptr) &&
+          (*end == 0 || *end != groupSeparator) && *end != 'e' && *end != 'E') {
+        cursor = end;
+        return negative ? -magnitude : magnitude;
+      }
+    }
+  }
+
+  // One pass over the grammar finds the runs and, on the way, the value of
+  // up to 19 digits as an integer.
   std::uint64_t mantissa = 0;
-  int digits = 0;
-  std::int64_t exponent = 0;
-  for (;; ++text) {
-    const TChar unit = *text;
-    if (unit == 0) break;
-    if (IsDigit(unit)) {
-      if (digits < kMantissaDigits) {
-        mantissa = mantissa * 10 + DigitOf(unit);
-        if (mantissa != 0) ++digits;
-      } else {
-        ++exponent;
-      }
-    } else if (unit != groupSeparator) {
-      break;
-    }
-  }
-  if (*text != 0 && *text == decimalSeparator) {
-    for (++text; IsDigit(*text); ++text) {
-      if (digits < kMantissaDigits) {
+  const TChar* const integerBegin = text;
+  for (; IsDigit(*text); ++text) mantissa = mantissa * 10 + DigitOf(*text);
+  std::int64_t digits = text - integerBegin;
+  // A char text without a group unit and with '.' as its point is already in
+  // std::from_chars' own form.
+  bool plain = std::is_same_v<TChar, char>;
+  if (*text != 0 && *text == groupSeparator) {
+    plain = false;
+    for (;; ++text) {
+      if (IsDigit(*text)) {
         mantissa = mantissa * 10 + DigitOf(*text);
-        if (mantissa != 0) ++digits;
-        --exponent;
+        ++digits;
+      } else if (*text == 0 || *text != groupSeparator) {
+        break;
       }
     }
   }
+  const TChar* const integerEnd = text;
+  const TChar* fractionBegin = text;
+  if (*text != 0 && *text == decimalSeparator) {
+    if (decimalSeparator != TChar('.')) plain = false;
+    fractionBegin = ++text;
+    for (; IsDigit(*text); ++text) mantissa = mantissa * 10 + DigitOf(*text);
+  }
+  const TChar* const fractionEnd = text;
+  digits += fractionEnd - fractionBegin;
+  std::int64_t exponent = 0;
+  const TChar* numberEnd = text;
   if (*text == TChar('e') || *text == TChar('E')) {
     ++text;
     bool negativeExponent = false;
     if (*text == TChar('-') || *text == TChar('+')) negativeExponent = *text++ == TChar('-');
-    std::int64_t written = 0;
+    const TChar* const exponentDigits = text;
     for (; IsDigit(*text); ++text) {
-      if (written < kExponentLimit) written = written * 10 + DigitOf(*text);
+      if (exponent < kExponentLimit) exponent = exponent * 10 + DigitOf(*text);
     }
-    exponent = ClampExponent(exponent + (negativeExponent ? -written : written));
+    if (negativeExponent) exponent = -exponent;
+    if (text != exponentDigits) numberEnd = text;
   }
   cursor = text;
-  const double magnitude = Scale(mantissa, exponent);
+
+  // Up to 2^53 with a power of ten up to 22 both factors are exact doubles,
+  // so one multiplication or division rounds correctly.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const std::int64_t scale = exponent - (fractionEnd - fractionBegin);
+  double magnitude;
+  if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+    const auto value = static_cast<double>(mantissa);
+    magnitude = scale >= 0 ? value * kPowers[scale] : value / kPowers[-scale];
+  } else {
+    bool done = false;
+    if constexpr (std::is_same_v<TChar, char>) {
+      if (plain) {
+        const auto result =
+            std::from_chars(integerBegin, numberEnd, magnitude, std::chars_format::general);
+        // No digit at all is 0; a value out of range is settled below.
+        if (result.ec == std::errc::invalid_argument) magnitude = 0.0;
+        done = result.ec != std::errc::result_out_of_range;
+      }
+    }
+    if (!done) {
+      magnitude = DecimalValue(integerBegin, integerEnd, fractionBegin, fractionEnd, exponent);
+    }
+  }
   return negative ? -magnitude : magnitude;
 }
 
 template <ic::detail::TStringChar TChar>
 double ParseFractionDigits(const TChar*& cursor) {
   if (cursor == nullptr) return 0.0;
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  std::int64_t exponent = 0;
-  for (; IsDigit(*cursor); ++cursor) {
-    if (digits < kMantissaDigits) {
-      mantissa = mantissa * 10 + DigitOf(*cursor);
-      if (mantissa != 0) ++digits;
-      --exponent;
-    }
-  }
-  const double value = Scale(mantissa, exponent);
+  const TChar* const begin = cursor;
+  while (IsDigit(*cursor)) ++cursor;
+  const double value = DecimalValue(begin, begin, begin, cursor, 0);
   return value > 1.0 ? 1.0 : value;
 }
 

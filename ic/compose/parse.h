@@ -13,7 +13,8 @@
 //   std::int8_t small;
 //   ParseInteger("300", &small, options);         // 127
 //
-// Digits are '0'-'9' only, in both character types; blanks are space and TAB.
+// Digits are '0'-'9' only, in both character types; the options' blanks are
+// space and TAB only.
 // A null text reads as the empty text.
 #pragma once
 
@@ -23,7 +24,7 @@
 
 // How ParseDecimalDigits and ParseInteger treat their text.
 struct TParseOptions {
-  // Skip leading blanks: space, TAB, LF and CR (the library's one rule).
+  // Skip leading blanks: space and TAB only (a line break is not skipped).
   bool SkipBlanks;
   // The result when no decimal digit is present: 0 gives 0; above 0 gives
   // DefaultValue read as an unsigned 64-bit number, limited to the type's
@@ -71,8 +72,8 @@ bool ParseNumberStart(const TChar** cursor, TInt* value, const TParseOptions& op
 template <ic::detail::TStringChar TChar, ic::detail::TNumberInteger TInt>
 void ParseInteger(const TChar* text, TInt* value, const TParseOptions& options);
 
-// The leading integer of a text as the C runtime's atoi reads it: blanks
-// (space, TAB, LF, CR) skipped, one sign, decimal digits; no number gives 0.
+// The leading integer of a text as the C runtime's atoi reads it: space, TAB,
+// LF, VT, FF and CR skipped, one sign, decimal digits; no number gives 0.
 // Saturates at the int limits instead of wrapping.
 template <ic::detail::TStringChar TChar>
 int ParseLeadingInt(const TChar* text);
@@ -83,15 +84,16 @@ int ParseLeadingInt(const TChar* text);
 // and exponent digits ('e' is consumed even without digits). A separator of 0
 // means none. When both separators are equal the unit groups. A null cursor
 // gives 0 and stays null. No digit gives
-// 0 (-0.0 after a lone '-'). A zero mantissa is 0 whatever the exponent;
-// digits beyond a double's precision are consumed and do not change the
-// value further; an exponent beyond the range gives the infinity or 0.
+// 0 (-0.0 after a lone '-'). The value is the double nearest to the text's
+// exact decimal value, every digit counted (a tie goes to the even double); a
+// zero mantissa is 0 whatever the exponent, and a value beyond the range gives
+// the infinity or 0.
 template <ic::detail::TStringChar TChar>
 double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
 
 // The value of the decimal digits at the cursor as a fraction: "25" gives
-// 0.25, no digit (or a null cursor) 0. The cursor moves past the digits. The
-// result lies in [0, 1].
+// 0.25, no digit (or a null cursor) 0, correctly rounded like ParseDouble.
+// The cursor moves past the digits. The result lies in [0, 1].
 template <ic::detail::TStringChar TChar>
 double ParseFractionDigits(const TChar*& cursor);
 

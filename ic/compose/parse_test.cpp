@@ -58,9 +58,11 @@ struct TIntegerCase {
 const TIntegerCase kIntegerCases[] = {
     {"  42", kBlanks, 42, 42, 42, 42, 42, 42, 42, 42},
     {"  42", kPlain, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"\n42", kBlanks, 42, 42, 42, 42, 42, 42, 42, 42},  // LF and CR are blanks too
-    {"\r\n42", kBlanks, 42, 42, 42, 42, 42, 42, 42, 42},
+    // Only space and TAB are the options' blanks: a line break is not one.
+    {"\n42", kBlanks, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"\r\n42", kBlanks, 0, 0, 0, 0, 0, 0, 0, 0},
     {"\v42", kBlanks, 0, 0, 0, 0, 0, 0, 0, 0},
+    {" \t\n42", kBlanks, 0, 0, 0, 0, 0, 0, 0, 0},
     {"\t 42", kBoth, 42, 42, 42, 42, 42, 42, 42, 42},
     {"0x1F", kHex, 31, 31, 31, 31, 31, 31, 31, 31},
     {"0x1F", kPlain, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -220,6 +222,24 @@ TEST(HexDigitValueTest, OnlyTheTwentyTwoDigitUnits) {
   EXPECT_EQ(untouched, 7u);
 }
 
+// The options' blanks are space and TAB only, for every parser that skips
+// them: any other unit before the digits leaves them unread.
+TYPED_TEST(ParseIntegerTest, SkipBlanksSkipsOnlySpaceAndTab) {
+  using C = TypeParam;
+  for (char32_t u = 1; u < 0x100; ++u) {
+    if ((u >= '0' && u <= '9') || u == '+' || u == '-') continue;
+    std::basic_string<C> text(3, static_cast<C>(u));
+    text += C('7');
+    const bool blank = u == ' ' || u == '\t';
+    int value = 99;
+    ParseInteger(text.c_str(), &value, kBlanks);
+    EXPECT_EQ(value, blank ? 7 : 0) << static_cast<unsigned>(u);
+    const C* cursor = text.c_str();
+    EXPECT_TRUE(ParseNumberStart(&cursor, &value, kBlanks));
+    EXPECT_EQ(cursor - text.c_str(), blank ? 3 : 0) << static_cast<unsigned>(u);
+  }
+}
+
 TEST(ParseNumberStartTest, HexIsReadAtOnceDecimalIsLeftToTheCaller) {
   const char* text = "  0x1F";
   const char* cursor = text;
@@ -266,7 +286,8 @@ TYPED_TEST(StringNumberTest, ToIntReadsTheLeadingIntegerAndSaturates) {
       {"42", 42},
       {"  -17x", -17},
       {"\t\n\r +5", 5},
-      {"\v5", 0},  // only space, TAB, LF and CR are blanks
+      {"\v42", 42},  // atoi's spaces: VT and FF too
+      {"\f\v 5", 5},
       {"\xA0"
        "5",
        0},
@@ -289,7 +310,7 @@ TYPED_TEST(StringNumberTest, ToIntReadsTheLeadingIntegerAndSaturates) {
   EXPECT_EQ(empty.ToInt(), 0);
 }
 
-TYPED_TEST(StringNumberTest, OnlySpaceTabLineFeedAndReturnAreBlanks) {
+TYPED_TEST(StringNumberTest, ToIntSkipsExactlyWhatAtoiSkips) {
   using S = TypeParam;
   using C = typename S::TCharType;
   std::vector<char32_t> units;
@@ -303,7 +324,7 @@ TYPED_TEST(StringNumberTest, OnlySpaceTabLineFeedAndReturnAreBlanks) {
     text += U<S>("7");
     S s;
     SetText(s, text);
-    const bool blank = u == ' ' || u == '\t' || u == '\n' || u == '\r';
+    const bool blank = u == ' ' || (u >= '\t' && u <= '\r');
     EXPECT_EQ(s.ToInt(), blank ? 7 : 0) << static_cast<unsigned>(u);
   }
 }
@@ -344,6 +365,10 @@ TYPED_TEST(ParseIntegerTest, ParseDoubleSeparatorsExponentsAndEnds) {
       {"1.5", 0, 0, 1, 1},
       {"+0.25x", '.', ',', 0.25, 5},
       {"1.2.3", '.', ',', 1.2, 3},
+      // A second exponent is not read.
+      {"1e5e3", '.', ',', 1e5, 3},
+      {"0000000000000000e-400000000000e-400", '.', '\'', 0, 30},
+      {"2e-5E", '.', 0, 2e-5, 4},
       // A zero mantissa is 0 whatever the exponent.
       {"0e999999999999", '.', ',', 0, 14},
       {"0.000e-999999", '.', ',', 0, 13},
@@ -388,6 +413,68 @@ TYPED_TEST(ParseIntegerTest, ParseDoubleSeparatorsExponentsAndEnds) {
   EXPECT_EQ(value, 0.0);
   EXPECT_TRUE(std::signbit(value)) << "a lone '-' gives -0.0";
   EXPECT_EQ(cursor, minus.c_str() + 1);
+}
+
+// Every digit counts: the value is the double nearest to the whole text, and
+// a text exactly between two doubles takes the even one. Each row is read
+// with '.' as the point, with ',' as the point and '.' grouping, and with a
+// group unit after the first digit; the whole text is consumed every time.
+TYPED_TEST(ParseIntegerTest, ParseDoubleRoundsToNearestWithEveryDigit) {
+  using C = TypeParam;
+  const double kOnePlusUlp = std::nextafter(1.0, 2.0);
+  const std::string tie = "9007199254740993." + std::string(900, '0');
+  const TDoubleCase cases[] = {
+      // Just past a tie: the digits after the 19th decide.
+      {"9007199254740993.0000000000000001", '.', 0, 9007199254740994.0, 33},
+      {"1.00000000000000011102230246251565404236316680908203125000001", '.', 0, kOnePlusUlp, 61},
+      // Exact ties go to the even neighbour, up or down.
+      {"9007199254740993", '.', 0, 9007199254740992.0, 16},
+      {"9007199254740995", '.', 0, 9007199254740996.0, 16},
+      {"1.00000000000000011102230246251565404236316680908203125", '.', 0, 1.0, 55},
+      {"1.00000000000000033306690738754696212708950042724609375", '.', 0,
+       std::nextafter(kOnePlusUlp, 2.0), 55},
+      // Just below a tie.
+      {"9007199254740992.9999999999999999", '.', 0, 9007199254740992.0, 33},
+      // A non-zero digit hundreds of places past the tie still counts.
+      {tie.c_str(), '.', 0, 9007199254740992.0, static_cast<std::ptrdiff_t>(tie.size())},
+      // Either side of half the smallest subnormal.
+      {"2.4703282292062328e-324", '.', 0, std::numeric_limits<double>::denorm_min(), 23},
+      {"2.4703282292062327e-324", '.', 0, 0.0, 23},
+      {"0.1", '.', 0, 0.1, 3},
+  };
+  const std::string tieUp = tie + "1";
+  std::vector<TDoubleCase> rows(std::begin(cases), std::end(cases));
+  rows.push_back(
+      {tieUp.c_str(), '.', 0, 9007199254740994.0, static_cast<std::ptrdiff_t>(tieUp.size())});
+  for (const auto& c : rows) {
+    std::string comma = c.text;
+    for (char& unit : comma) unit = unit == '.' ? ',' : unit;
+    std::string grouped = c.text;
+    if (grouped.size() > 1 && grouped[1] >= '0' && grouped[1] <= '9') grouped.insert(1, "'");
+    const std::pair<std::string, std::pair<char, char>> variants[] = {
+        {c.text, {'.', 0}}, {comma, {',', '.'}}, {grouped, {'.', '\''}}};
+    for (const auto& [text, separators] : variants) {
+      const auto units = Units<C>(text.c_str());
+      const C* cursor = units.c_str();
+      const double value = ParseDouble(cursor, C(separators.first), C(separators.second));
+      EXPECT_EQ(value, c.expected) << text;
+      EXPECT_EQ(cursor - units.c_str(), static_cast<std::ptrdiff_t>(text.size())) << text;
+      const auto negativeUnits = Units<C>(("-" + text).c_str());
+      cursor = negativeUnits.c_str();
+      EXPECT_EQ(ParseDouble(cursor, C(separators.first), C(separators.second)), -c.expected)
+          << text;
+    }
+  }
+  // The fraction reader rounds the same way.
+  for (const auto& [text, expected] :
+       {std::pair<const char*, double>{"500000000000000055511151231257827021181583404541015625",
+                                       0.5},
+        {"5000000000000000555111512312578270211815834045410156250001", std::nextafter(0.5, 1.0)},
+        {"125x", 0.125}}) {
+    const auto units = Units<C>(text);
+    const C* cursor = units.c_str();
+    EXPECT_EQ(ParseFractionDigits(cursor), expected) << text;
+  }
 }
 
 TYPED_TEST(StringNumberTest, AsDoubleAndToGroupedIntMoveThePosition) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -267,6 +268,35 @@ TYPED_TEST(FormatLengthTest, RefusedFormatsThrowAndKeepTheString) {
   EXPECT_EQ(count, 0) << "%n wrote through its argument";
 }
 
+// A width or precision taken from the arguments is held to the limits of
+// the format's own fields: a text that would pass INT32_MAX units is refused
+// before anything is allocated, and the string keeps its text and block.
+TYPED_TEST(FormatLengthTest, ArgumentWidthsPastInt32MaxAreRefusedBeforeAllocating) {
+  using S = TypeParam;
+  S s;
+  SetText(s, U<S>("kept"));
+  const auto* data = s.c_str();
+  const std::int64_t capacity = s._GetCapacity();
+  constexpr int kHalf = 1 << 30;
+  const auto refused = [&](const char* name, auto format) {
+    TAllocationScope scope;
+    EXPECT_THROW(format(), std::invalid_argument) << name;
+    EXPECT_EQ(Text(s), U<S>("kept")) << name;
+    EXPECT_EQ(s.c_str(), data) << name;
+    EXPECT_EQ(s._GetCapacity(), capacity) << name;
+    EXPECT_EQ(scope.NewArrays(), 0) << name;
+  };
+  refused("width INT_MIN", [&] { s.Format(U<S>("%*d").c_str(), INT_MIN, 1); });
+  refused("width INT_MIN, left", [&] { s.Format(U<S>("%-*d").c_str(), INT_MIN, 1); });
+  refused("two widths of 2^30", [&] { s.Format(U<S>("%*d%*d").c_str(), kHalf, 1, kHalf, 2); });
+  refused("width INT_MAX and one more unit", [&] { s.Format(U<S>("%*dx").c_str(), INT_MAX, 1); });
+  refused("precision INT_MAX of an integer and a sign",
+          [&] { s.Format(U<S>("%+.*d").c_str(), INT_MAX, 1); });
+  refused("precision INT_MAX of a float", [&] { s.Format(U<S>("%.*f").c_str(), INT_MAX, 1.0); });
+  refused("width INT_MAX of a text and a literal",
+          [&] { s.Format(U<S>("%*s!").c_str(), INT_MAX, U<S>("").c_str()); });
+}
+
 TYPED_TEST(FormatLengthTest, TheFormatMayBeTheStringsOwnText) {
   using S = TypeParam;
   S s;
@@ -301,6 +331,17 @@ TEST(FormatTextTest, ReportsTheFullLengthAndTruncates) {
   EXPECT_EQ(format(-1, "%d", 1), 1);
   EXPECT_EQ(format(1, "%d", 1), 1);
   EXPECT_STREQ(buffer, "");
+}
+
+// The engine's own length query: a text of exactly INT32_MAX units is a
+// length, one unit more is a refused format.
+TEST(FormatTextTest, LengthsStopAtInt32Max) {
+  EXPECT_EQ(FormatIntoBuffer(0, "%*d", INT_MAX, 1), INT32_MAX);
+  EXPECT_EQ(FormatIntoBuffer(0, "%.*d", INT_MAX, 1), INT32_MAX);
+  EXPECT_EQ(FormatIntoBuffer(0, "%*dx", INT_MAX, 1), -1);
+  EXPECT_EQ(FormatIntoBuffer(0, "%*d", INT_MIN, 1), -1);
+  EXPECT_EQ(FormatIntoBuffer(0, "%*d", INT_MIN + 1, 1), INT32_MAX);
+  EXPECT_EQ(FormatIntoBuffer(0, "%*d", -5, 1), 5);
 }
 
 // ---- Alphabetic and roman numbering ----

@@ -278,6 +278,31 @@ TYPED_TEST(StringWriterTest, TheTargetsOwnTextIsReadAsItWas) {
   }
 }
 
+// A write into room the target has copies exactly its units, whatever their
+// number (the short pieces are copied inline, the long ones by memmove): the
+// units after the new terminator keep what was there.
+TYPED_TEST(StringWriterTest, InPlaceWritesOfEveryLengthCopyExactlyTheirUnits) {
+  using S = TypeParam;
+  using T = typename S::TCharType;
+  constexpr std::int64_t kLongest = 40;
+  TUnits<S> piece;
+  for (std::int64_t i = 0; i < kLongest; ++i) piece.push_back(static_cast<T>(i == 5 ? 0 : 'a' + i % 26));
+  const TUnits<S> filler(kLongest + 2, T('#'));
+  for (std::int64_t n = 0; n <= kLongest; ++n) {
+    S s;
+    TWriter<S> writer(s, 0);
+    writer.Append(filler.c_str(), static_cast<std::int64_t>(filler.size()));
+    ASSERT_EQ(s._GetCapacity(), 1024);
+    writer.Position = 1;
+    writer.Append(piece.c_str(), n);
+    EXPECT_EQ(writer.Position, 1 + n);
+    TUnits<S> expected = TUnits<S>(1, T('#')) + piece.substr(0, static_cast<std::size_t>(n));
+    expected.push_back(0);
+    expected.append(filler.size() - expected.size(), T('#'));
+    EXPECT_EQ(Raw(s, static_cast<std::int64_t>(filler.size())), expected) << n;
+  }
+}
+
 // ---- Cursor writer ----
 
 template <class TString>

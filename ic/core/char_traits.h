@@ -28,6 +28,25 @@ struct TCharTraits<char> {
   }
   // Codepoints of `text` up to its first zero unit.
   static std::int64_t CountCodepoints(const char* text) { return CountUTF8Codepoints(text); }
+
+  // Over a stored text [text, end), where a zero unit is data (one character
+  // of its own): steps over at most n characters and sets `count` to those
+  // stepped (fewer than n only when `end` came first).
+  static const char* StepCodepoints(const char* text, const char* end, std::int64_t n,
+                                    std::int64_t& count) {
+    return StepUTF8Codepoints(text, end, n, count);
+  }
+  // Code units of the first n characters of the stored text [text, end); all
+  // of it when it has fewer.
+  static std::int64_t CodepointsToUnits(const char* text, const char* end, std::int64_t n) {
+    std::int64_t count = 0;
+    return StepUTF8Codepoints(text, end, n, count) - text;
+  }
+  // Characters of the stored text [text, end), zero units inside included.
+  static std::int64_t CountCodepoints(const char* text, const char* end) {
+    return CountUTF8CodepointsBetween(text, end);
+  }
+
   // The start of the sequence after the first n (n > 0) sequences, or null
   // when the text ends before n sequences (n sequences exactly end at the
   // terminator).
@@ -44,6 +63,10 @@ struct TCharTraits<char> {
     return UTF8EncodedLength(codepoint);
   }
   static bool Encode(char*& cursor, char32_t codepoint) {
+    if (codepoint < 0x80) {  // ASCII, without the call
+      *cursor++ = static_cast<char>(codepoint);
+      return true;
+    }
     return EncodeUTF8Codepoint(cursor, codepoint);
   }
 
@@ -87,6 +110,19 @@ struct TCharTraits<char16_t> {
   // Every unit counts as one.
   static std::int64_t CountCodepoints(const char16_t* text) {
     return static_cast<std::int64_t>(Length(text));
+  }
+  // The stored-text forms: units are characters, zero units included.
+  static const char16_t* StepCodepoints(const char16_t* text, const char16_t* end, std::int64_t n,
+                                        std::int64_t& count) {
+    count = n < end - text ? (n < 0 ? 0 : n) : end - text;
+    return text + count;
+  }
+  static std::int64_t CodepointsToUnits(const char16_t* /*text*/, const char16_t* /*end*/,
+                                        std::int64_t n) {
+    return n;
+  }
+  static std::int64_t CountCodepoints(const char16_t* text, const char16_t* end) {
+    return end - text;
   }
   // The unit n (n > 0) units in, or null when the text ends before it.
   static const char16_t* PointerAfterCodepoints(const char16_t* text, std::int64_t n) {

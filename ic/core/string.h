@@ -113,6 +113,40 @@ struct TLightFields<TChar, TLightStorage> {
   TChar Inline[kInlineUnits] = {};
 };
 
+// The first and the last word of `bytes` bytes (sizeof(TWord) <= bytes <=
+// 2 * sizeof(TWord)): both loaded, then both stored.
+template <class TWord>
+inline void MoveHeadAndTail(unsigned char* d, const unsigned char* s, std::size_t bytes) {
+  TWord head;
+  TWord tail;
+  std::memcpy(&head, s, sizeof head);
+  std::memcpy(&tail, s + bytes - sizeof tail, sizeof tail);
+  std::memcpy(d, &head, sizeof head);
+  std::memcpy(d + bytes - sizeof tail, &tail, sizeof tail);
+}
+
+// memmove of `bytes` bytes, with the short pieces a writer appends most
+// (up to 16 bytes) copied inline: every byte is loaded before any is stored,
+// so the ranges may overlap.
+inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  if (bytes > 16) {
+    std::memmove(d, s, bytes);
+  } else if (bytes >= 8) {
+    MoveHeadAndTail<std::uint64_t>(d, s, bytes);
+  } else if (bytes >= 4) {
+    MoveHeadAndTail<std::uint32_t>(d, s, bytes);
+  } else if (bytes > 0) {
+    const unsigned char first = s[0];
+    const unsigned char middle = s[bytes / 2];
+    const unsigned char last = s[bytes - 1];
+    d[0] = first;
+    d[bytes / 2] = middle;
+    d[bytes - 1] = last;
+  }
+}
+
 // A single-character argument of the search and suffix members: char (its
 // byte value), char16_t or char32_t. Other integers are not characters here.
 template <class T>
@@ -501,14 +535,24 @@ class ICString {
       m_pData = source.m_pData;
       source.m_pData = NullChars();
     } else {
-      if (!source.m_Light.Heap) {
-        _CopyLightUnowned(source);
+      // Field by field, each read as wide as it was written (a source made
+      // just before, as in a vector's push_back, then forwards from the
+      // stores): borrowed text keeps its pointer and cached length, inline
+      // text is copied into this object's own buffer, an owned block changes
+      // owner.
+      m_pData = source.m_pData;
+      m_Light.Heap = source.m_Light.Heap;
+      if (source.m_Light.Heap) {
+        m_Light.Length = 0;
+        source.m_pData = NullChars();
+        source.m_Light.Length = 0;
         return;
       }
-      m_pData = source.m_pData;
-      m_Light.Length = 0;
-      source.m_pData = NullChars();
-      source.m_Light.Length = 0;
+      m_Light.Length = source.m_Light.Length;
+      if (source.m_pData == source.m_Light.Inline) {
+        std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
+        m_pData = m_Light.Inline;
+      }
     }
   }
 
@@ -1045,9 +1089,11 @@ class ICString {
   // ic/compose/format_text.h), the same on every platform; the capacity ends
   // equal to the length. A null format gives the empty string. In a wide
   // format %s takes a char16_t text and %hs a UTF-8 char text; in a narrow
-  // format %s takes a char text and %ls a char16_t text. An invalid format or
-  // %n throws std::invalid_argument("ICString::Format invalid format!") and
-  // leaves the string as it was. Returns the string.
+  // format %s takes a char text and %ls a char16_t text. An invalid format,
+  // %n, a width or precision above INT32_MAX (a '*' width of INT_MIN too) or
+  // a text longer than INT32_MAX units throws
+  // std::invalid_argument("ICString::Format invalid format!") before anything
+  // is allocated and leaves the string as it was. Returns the string.
   ICString& Format(const TChar* format, ...) requires kUnique;
   // Format over an argument list, which it only reads through copies.
   ICString& FormatV(const TChar* format, std::va_list args) requires kUnique;
@@ -1068,8 +1114,9 @@ class ICString {
   // They read the text from the data pointer (up to its first zero unit) and
   // never change the string. Positions count code units.
 
-  // The leading integer of the text as atoi reads it (blanks, one sign,
-  // digits), saturating at the int limits; 0 when there is none.
+  // The leading integer of the text as atoi reads it (space, TAB, LF, VT, FF
+  // and CR skipped, one sign, digits), saturating at the int limits; 0 when
+  // there is none.
   int ToInt() const;
   // ParseDouble (ic/compose/parse.h) from index `position`; `position` moves
   // to the index after the last unit consumed. A position past the length
@@ -1170,14 +1217,16 @@ class ICString {
     if constexpr (kShared) {
       if (TStringHeader::PolicyWord(m_pData) != 0) return false;
     }
-    if (text == nullptr || cursor < 0 || count < 0 || _IsNullData() ||
-        count > TStringHeader::Capacity(m_pData) - cursor) {
+    TChar* const data = m_pData;  // in locals: the copy may not reload them
+    const std::int64_t at = cursor;
+    if (text == nullptr || at < 0 || count < 0 || data == NullChars() ||
+        count > TStringHeader::Capacity(data) - at) {
       return false;
     }
-    std::memmove(m_pData + cursor, text, static_cast<std::size_t>(count) * sizeof(TChar));
-    cursor += count;
-    m_pData[cursor] = 0;
-    TStringHeader::MarkUncounted(m_pData);
+    ic::detail::MoveSmallOrLarge(data + at, text, static_cast<std::size_t>(count) * sizeof(TChar));
+    data[at + count] = 0;
+    TStringHeader::MarkUncounted(data);
+    cursor = at + count;
     return true;
   }
 
@@ -1599,8 +1648,9 @@ class ICString {
   // null or empty text, a negative or out-of-range position, a codepoint
   // without a form in this encoding) leave the string exactly as it was,
   // decided before anything is grown or written. In char strings a position
-  // whose `inCodeUnits` is 0 counts codepoints; TPosition::kEnd is never
-  // converted. Growth is exact (no doubling). A text that lies in the string's
+  // whose `inCodeUnits` is 0 counts codepoints, over the stored length (a
+  // zero unit inside the text is data and one character); TPosition::kEnd is
+  // never converted. Growth is exact (no doubling). A text that lies in the string's
   // own block is read as it stood before the call. Sizes that cannot be
   // represented raise std::bad_alloc with the string unchanged. Codepoints are
   // char32_t; a char stands for U+0000-U+00FF (its byte value, never
@@ -1625,8 +1675,9 @@ class ICString {
   // then grows as TUniqueStorage. The caller writes and sets the end.
   void _PrepareEdit(std::int64_t m);
   // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
-  // negative position or one past the length; codepoint positions past the
-  // last character are the end; kEnd is refused unless it equals the length.
+  // negative position or one past the length; codepoint positions count over
+  // the stored length (a zero unit is a character), and those past the last
+  // character are the end; kEnd is refused unless it equals the length.
   std::int64_t _EditOffset(TPosition position) const;
   // Edit core. `result`, built in a fresh block, takes the string's place:
   // TUniqueStorage frees its block and takes the new one (an ICStringInline
@@ -1766,10 +1817,12 @@ class ICString {
 
   // Gives this string the text of `source` from `start` to its end (start <= 0:
   // all of it; past the end: the empty text). With this string as the source
-  // the tail moves to the front in place. TUniqueStorage and TSharedStorage
-  // copy up to the source's first zero unit from `start`; TLightStorage
-  // borrows the source's text without copying (valid only while the source
-  // lives unchanged; text inside this string's own block is copied first).
+  // the tail moves to the front in place. Codepoint starts count over the
+  // stored length (a zero unit is a character). TUniqueStorage and
+  // TSharedStorage copy the tail by the source's length, zero units included;
+  // TLightStorage borrows the source's text without copying, to its first
+  // zero unit (valid only while the source lives unchanged; text inside this
+  // string's own block is copied first).
   void AssignMid(const ICString& source, TPosition start);
 
   // ---- Replacing, trimming, collapsing and title case (ic/edit/) ----

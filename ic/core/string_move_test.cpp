@@ -320,6 +320,51 @@ TEST(MovePolicies, LightFromLight) {
   EXPECT_TRUE(TProbe::IsHeap(owned));
 }
 
+// Move construction of each kind of light text: inline text lands in the new
+// object's own buffer (the source keeps its copy), borrowed text stays
+// borrowed with its cached length as it was (counted or not, never recounted),
+// an owned block changes owner without an allocation.
+TEST(MovePolicies, LightMoveConstructionOfEachKind) {
+  using TLight = ICString<char, TLightStorage>;
+  using TProbe = TStringProbe<TLight>;
+  TAllocationScope allocations;
+  TLight inlineSource('\xE9');  // U+00E9: two bytes in the inline buffer
+  TLight inlineTarget(std::move(inlineSource));
+  EXPECT_EQ(inlineTarget.c_str(), TProbe::InlineBuffer(inlineTarget));
+  EXPECT_EQ(Text(inlineTarget), "\xC3\xA9");
+  EXPECT_EQ(TProbe::CachedLength(inlineTarget), 2);
+  EXPECT_FALSE(TProbe::IsHeap(inlineTarget));
+  EXPECT_EQ(Text(inlineSource), "\xC3\xA9");
+  EXPECT_EQ(inlineSource.c_str(), TProbe::InlineBuffer(inlineSource));
+
+  const char* const text = "borrowed";
+  TLight uncounted(text);
+  TLight uncountedTarget(std::move(uncounted));
+  EXPECT_EQ(uncountedTarget.c_str(), text);
+  EXPECT_EQ(TProbe::CachedLength(uncountedTarget), -1);
+  EXPECT_FALSE(TProbe::IsHeap(uncountedTarget));
+  EXPECT_EQ(uncounted.c_str(), text);
+  TLight counted(text);
+  EXPECT_EQ(counted.GetLength(), 8);
+  TLight countedTarget(std::move(counted));
+  EXPECT_EQ(countedTarget.c_str(), text);
+  EXPECT_EQ(TProbe::CachedLength(countedTarget), 8);
+  EXPECT_EQ(allocations.NewArrays(), 0);
+
+  TLight owned;
+  SetText(owned, "owned");
+  ASSERT_TRUE(TProbe::IsHeap(owned));
+  const char* const block = owned.c_str();
+  const std::int64_t arrays = allocations.NewArrays();
+  TLight ownedTarget(std::move(owned));
+  EXPECT_EQ(allocations.NewArrays(), arrays);
+  EXPECT_EQ(ownedTarget.c_str(), block);
+  EXPECT_TRUE(TProbe::IsHeap(ownedTarget));
+  EXPECT_EQ(ownedTarget.GetLength(), 5);
+  EXPECT_TRUE(owned._IsNullData());
+  EXPECT_TRUE(TProbe::IsHeap(owned));
+}
+
 TEST(MovePolicies, LightSwapKeepsEachInlineBufferInItsObject) {
   using TLight = ICString<char, TLightStorage>;
   using TProbe = TStringProbe<TLight>;

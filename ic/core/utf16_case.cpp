@@ -1,6 +1,8 @@
 // Case of single UTF-16 units through the C runtime's wide case functions.
 #include "ic/core/utf16_case.h"
 
+#include <clocale>
+#include <cstring>
 #include <cwctype>
 
 namespace {
@@ -23,6 +25,17 @@ char16_t UTF16UnitToUpper(char16_t unit) {
 
 char16_t UTF16UnitToLower(char16_t unit) {
   return KeepSixteenBits(unit, std::towlower(static_cast<std::wint_t>(unit)));
+}
+
+bool UTF16CaseIsASCIIOnly() {
+#if !defined(_WIN32)
+  // towupper follows a locale the thread set with uselocale before the global
+  // one; setlocale names only the global one, so a thread locale asks the
+  // runtime.
+  if (uselocale(locale_t{}) != LC_GLOBAL_LOCALE) return false;
+#endif
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  return name != nullptr && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0);
 }
 
 int CompareUTF16NoCase(const char16_t* a, const char16_t* b) {

@@ -20,6 +20,13 @@ char16_t UTF16UnitToUpper(char16_t unit);
 // fit in 16 bits (never truncated).
 char16_t UTF16UnitToLower(char16_t unit);
 
+// True when the current C locale maps ASCII letters only: its LC_CTYPE is "C"
+// or "POSIX" and (where threads may have their own locale) the calling thread
+// uses the global one. Then towupper/towlower change 'a'-'z' and 'A'-'Z' and
+// leave every other unit as it is, so a whole-text fold may map ASCII itself
+// and skip the runtime. Ask once per text, not per unit.
+bool UTF16CaseIsASCIIOnly();
+
 // Compares two NUL-terminated UTF-16 texts unit by unit after UTF16UnitToLower,
 // as unsigned values: negative when `a` sorts first, 0 when equal, positive
 // when `b` sorts first (a proper prefix sorts first). Null sorts before any text.

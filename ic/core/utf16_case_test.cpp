@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "ic/core/string.h"
+
 namespace {
 
 // The test binaries never set a locale, so they run in the "C" locale, where
@@ -57,6 +59,49 @@ TEST(UTF16UnitCase, FollowsTheLocaleTheHostSets) {
   EXPECT_EQ(UTF16UnitToUpper(char16_t{0xD801}), char16_t{0xD801});
   EXPECT_EQ(UTF16UnitToLower(char16_t{0xDC00}), char16_t{0xDC00});
 }
+
+// The whole-text fold maps ASCII itself only in the "C" and "POSIX" locales;
+// in a locale that knows more letters every unit still goes through the
+// runtime, so U+00E9 becomes U+00C9.
+TEST(UTF16UnitCase, ASCIIOnlyFoldIsTakenOnlyInTheCLocale) {
+  ASSERT_TRUE(UTF16CaseIsASCIIOnly());
+  {
+    TCTypeLocale posix({"POSIX"});
+    if (!posix.Name().empty()) {
+      EXPECT_TRUE(UTF16CaseIsASCIIOnly());
+    }
+  }
+  TCTypeLocale locale({"C.UTF-8", "C.utf8", "en_US.UTF-8", ".1252", "English_United States.1252"});
+  if (locale.Name().empty()) GTEST_SKIP() << "no locale with Latin letters is installed";
+  SCOPED_TRACE(locale.Name());
+  EXPECT_FALSE(UTF16CaseIsASCIIOnly());
+  ICStringW s(u"caf\u00E9 \u00F1u");
+  s.ConvertToUpper(false);
+  EXPECT_EQ(std::u16string(s.c_str()), u"CAF\u00C9 \u00D1U");
+  s.ConvertToLower(false);
+  EXPECT_EQ(std::u16string(s.c_str()), u"caf\u00E9 \u00F1u");
+  // The quick form maps ASCII only in every locale.
+  s.ConvertToUpper(true);
+  EXPECT_EQ(std::u16string(s.c_str()), u"CAF\u00E9 \u00F1U");
+}
+
+#if !defined(_WIN32)
+// A thread that set its own locale with uselocale folds by that locale, even
+// when the global one is "C".
+TEST(UTF16UnitCase, ThreadLocaleIsFollowed) {
+  locale_t latin = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (latin == locale_t{}) latin = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", locale_t{});
+  if (latin == locale_t{}) GTEST_SKIP() << "no locale with Latin letters is installed";
+  const locale_t previous = uselocale(latin);
+  EXPECT_FALSE(UTF16CaseIsASCIIOnly());
+  ICStringW s(u"\u00E9t\u00E9");
+  s.ConvertToUpper(false);
+  EXPECT_EQ(std::u16string(s.c_str()), u"\u00C9T\u00C9");
+  uselocale(previous);
+  freelocale(latin);
+  EXPECT_TRUE(UTF16CaseIsASCIIOnly());
+}
+#endif
 
 TEST(UTF16NoCase, ComparesLowerFoldedUnits) {
   struct TCase {

@@ -8,6 +8,11 @@
 #include "ic/core/char_traits.h"
 #include "ic/core/utf8.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define IC_COLLAPSE_SSSE3 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // One character of the text: its value and its units (a zero unit inside the
@@ -47,6 +52,109 @@ class TFastSet {
   std::uint64_t m_Ascii[2] = {0, 0};
 };
 
+#if defined(IC_COLLAPSE_SSSE3)
+// Sixteen bytes at a time, for 8-bit text whose stretch holds only ASCII
+// bytes and no quote character: a run byte followed by another run byte is
+// dropped, the last byte of a run becomes the replacement, every other byte
+// is kept. So each run leaves one replacement, also when it goes on in the
+// next block (the byte after the block is looked at too).
+//
+// An ASCII set as two 16-entry nibble tables: byte b is a member when
+// lo[b & 15] & hi[b >> 4] is not 0 (hi is 0 from 8 on: bytes of 0x80 and
+// above are in no table).
+struct TNibbleTable {
+  alignas(16) unsigned char lo[16] = {};
+  alignas(16) unsigned char hi[16] = {};
+};
+
+TNibbleTable NibbleTableOf(const std::uint8_t (&kind)[256], std::uint8_t which) {
+  TNibbleTable table;
+  for (int h = 0; h < 8; ++h) table.hi[h] = static_cast<unsigned char>(1u << h);
+  for (int u = 0; u < 128; ++u) {
+    if (kind[u] == which) table.lo[u & 15] |= static_cast<unsigned char>(1u << (u >> 4));
+  }
+  return table;
+}
+
+// For each 8-bit keep mask, the indices of its set bits in order (0x80, which
+// gives a zero byte, for the rest): the shuffle that packs the kept bytes.
+struct TPackTable {
+  alignas(8) unsigned char index[256][8];
+};
+
+constexpr TPackTable MakePackTable() {
+  TPackTable table{};
+  for (int mask = 0; mask < 256; ++mask) {
+    int k = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (((mask >> i) & 1) != 0) table.index[mask][k++] = static_cast<unsigned char>(i);
+    }
+    while (k < 8) table.index[mask][k++] = 0x80;
+  }
+  return table;
+}
+
+constexpr TPackTable kPack = MakePackTable();
+
+bool HasSSSE3() {
+  static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+  return has;
+}
+
+// The block pass from `r`, writing at `w` (w <= r): stops before the first
+// block that holds a quote or a byte of 0x80 and above, whose next byte is
+// one, or that would reach the last byte of the text (that stays for the
+// character loop, which decides the trim at the end). `kind` is 0 for other
+// bytes, 1 for run members, 2 for quotes and bytes of 0x80 and above.
+__attribute__((target("ssse3,popcnt"))) void CollapseBlocks(const char*& r, char*& w,
+                                                            const char* end,
+                                                            const std::uint8_t (&kind)[256],
+                                                            const TNibbleTable& runs,
+                                                            const TNibbleTable& quotes,
+                                                            char replacement) {
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i runLo = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.lo));
+  const __m128i runHi = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.hi));
+  const __m128i quoteLo = _mm_load_si128(reinterpret_cast<const __m128i*>(quotes.lo));
+  const __m128i quoteHi = _mm_load_si128(reinterpret_cast<const __m128i*>(quotes.hi));
+  const __m128i with = _mm_set1_epi8(replacement);
+  const char* from = r;
+  char* to = w;
+  while (end - from > 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const std::uint8_t next = kind[static_cast<unsigned char>(from[16])];
+    const __m128i low = _mm_and_si128(block, nibble);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(block, 4), nibble);
+    const __m128i quoteHit =
+        _mm_and_si128(_mm_shuffle_epi8(quoteLo, low), _mm_shuffle_epi8(quoteHi, high));
+    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(quoteHit, zero)));
+    if (next == 2 || plain != 0xFFFF || _mm_movemask_epi8(block) != 0) break;
+    const __m128i runHit =
+        _mm_and_si128(_mm_shuffle_epi8(runLo, low), _mm_shuffle_epi8(runHi, high));
+    const __m128i other = _mm_cmpeq_epi8(runHit, zero);
+    const auto run = static_cast<unsigned>(_mm_movemask_epi8(other)) ^ 0xFFFFu;
+    const unsigned runNext = (run >> 1) | (next == 1 ? 0x8000u : 0u);
+    const unsigned keep = ~(run & runNext) & 0xFFFFu;
+    const __m128i out = _mm_or_si128(_mm_and_si128(other, block), _mm_andnot_si128(other, with));
+    // Each half packed and stored as 8 bytes; w trails r, so the store never
+    // reaches a byte the pass has not read.
+    const __m128i packLo =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.index[keep & 0xFF]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(out, packLo));
+    to += __builtin_popcount(keep & 0xFF);
+    const __m128i packHi =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.index[keep >> 8]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to),
+                     _mm_shuffle_epi8(_mm_srli_si128(out, 8), packHi));
+    to += __builtin_popcount(keep >> 8);
+    from += 16;
+  }
+  r = from;
+  w = to;
+}
+#endif
+
 template <class TChar>
 std::int64_t Collapse(TChar* text, std::int64_t length, const TChar* runSet, TChar replacement,
                       const TChar* quoteSet, bool trim) {
@@ -68,7 +176,33 @@ std::int64_t Collapse(TChar* text, std::int64_t length, const TChar* runSet, TCh
   const TChar* const end = text + length;
   const TChar* r = text;
   TChar* w = text;  // never passes r: every rule writes at most what it reads
+#if defined(IC_COLLAPSE_SSSE3)
+  // 8-bit text takes the block pass wherever it can: from the start, except
+  // when trim drops a leading run, and again 16 bytes after a block it had to
+  // leave to the character loop.
+  bool blocks = false;
+  std::uint8_t blockKind[256];
+  TNibbleTable runTable;
+  TNibbleTable quoteTable;
+  if constexpr (sizeof(TChar) == 1) {
+    if (length > 16 && HasSSSE3()) {
+      blocks = true;
+      for (std::uint32_t u = 0; u < 256; ++u) blockKind[u] = u < 128 ? kind[u] : 2;
+      runTable = NibbleTableOf(blockKind, 1);
+      quoteTable = NibbleTableOf(blockKind, 2);
+    }
+  }
+  const TChar* resume = trim ? text + 1 : text;
+#endif
   while (r < end) {
+#if defined(IC_COLLAPSE_SSSE3)
+    if constexpr (sizeof(TChar) == 1) {
+      if (blocks && r >= resume) {
+        CollapseBlocks(r, w, end, blockKind, runTable, quoteTable, replacement);
+        resume = r + 16;
+      }
+    }
+#endif
     // Characters that no rule changes are copied as they are read (forwards,
     // so the copy is safe while w trails r).
     TUTF8Sequence c{0, 0};

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <random>
+#include <string_view>
+
+#include "fuzz/fuzz_model.h"
 #include "ic/core/string.h"
 #include "ic/edit/collapse_runs.h"
 #include "ic/edit/edit_test_support.h"
@@ -114,6 +118,63 @@ TYPED_TEST(CollapseTest, SharedStringOwnsItsBlockAfterwards) {
     EXPECT_NE(s.c_str(), other.c_str());
     EXPECT_FALSE(s._IsShared());
     EXPECT_EQ(All(s), U<S>("ab"));
+  }
+}
+
+// Long 8-bit texts, where most of the work goes sixteen bytes at a time,
+// against the character rules: runs that cross from one block into the next,
+// a run at either end under trim, quotes, multi-byte sequences and zero bytes
+// and malformed bytes between the blocks, every policy.
+TYPED_TEST(CollapseTest, LongTextsFollowTheCharacterRules) {
+  using S = TypeParam;
+  if constexpr (kNarrow<S>) {
+    using namespace std::literals;
+    struct TSetup {
+      std::string_view alphabet;  // what the texts are drawn from
+      const char* runs;
+      const char* quotes;
+      char replacement;
+      bool trim;
+    };
+    const TSetup setups[] = {
+        {"abcdefgh   \t"sv, " \t", "'", ' ', true},
+        {"abcdefgh   \t"sv, " \t", "", '_', false},
+        {"ab  \t\r\n"sv, " \t\r\n", "", '_', true},
+        {"ab   '\"xyz"sv, " ", "'\"", '-', false},
+        {"ab   '\"xyz"sv, " '", "'", '-', true},  // ' is a quote that also runs
+        {"abc  \xC3\xE2"sv, " ", "", '.', true},  // C3 and E2 stand for U+00E9, U+20AC
+        // Malformed bytes as they come: a lone lead decodes to a value below
+        // 0x20, so never to a space or a quote.
+        {"abc  '\x80\xBF\xF0\xFF"sv, " ", "'", '.', true},
+        {"abc  \t\0\0"sv, "\t ", "", '.', false},
+        {"a                  "sv, " ", "", '+', true},  // long runs
+        {"abcdefghijklmnopqrs "sv, "x ", "", '+', false},
+    };
+    std::mt19937 random(11);
+    for (const TSetup& setup : setups) {
+      const std::string_view alphabet = setup.alphabet;
+      for (int round = 0; round < 40; ++round) {
+        std::string text;
+        const std::size_t size = 1 + random() % 300;
+        for (std::size_t i = 0; i < size; ++i) {
+          const char c = alphabet[random() % alphabet.size()];
+          text += c == '\xC3'   ? "\xC3\xA9"sv
+                  : c == '\xE2' ? "\xE2\x82\xAC"sv
+                                : std::string_view(&c, 1);
+        }
+        S s;
+        SetText(s, text);
+        if (setup.trim) {
+          s.CollapseRunsAndTrim(setup.runs, setup.replacement, setup.quotes);
+        } else {
+          s.CollapseRuns(setup.runs, setup.replacement, setup.quotes);
+        }
+        const std::string expected = fuzz_model::CollapseAscii(text, setup.runs, setup.replacement,
+                                                               setup.quotes, setup.trim);
+        ASSERT_EQ(All(s), expected) << setup.runs << " on [" << text << "]";
+        ASSERT_EQ(s.c_str()[s.GetLength()], 0);
+      }
+    }
   }
 }
 

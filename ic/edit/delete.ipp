@@ -23,10 +23,16 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Delete(TPosition start, st
   }
   if (c == 0) return *this;  // nothing to remove: sharing and borrowing stay
   const bool codepoints = _CountsCodepoints(start);
-  if (codepoints && s != TPosition::kEnd) s = TCharTraits<TChar>::CodepointsToUnits(m_pData, s);
   const std::int64_t length = GetLength();
+  // Codepoints are counted over the stored length: zero units are characters.
+  const TChar* const end = m_pData + length;
+  if (codepoints && s != TPosition::kEnd) {
+    s = TCharTraits<TChar>::CodepointsToUnits(m_pData, end, s);
+  }
   if (s >= length) return *this;
-  if (codepoints && c != TPosition::kEnd) c = TCharTraits<TChar>::CodepointsToUnits(m_pData + s, c);
+  if (codepoints && c != TPosition::kEnd) {
+    c = TCharTraits<TChar>::CodepointsToUnits(m_pData + s, end, c);
+  }
   if (c < length - s) {
     _MakeWritable(length);
     std::memmove(m_pData + s, m_pData + s + c,
@@ -43,12 +49,29 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Delete(TPosition start, st
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::AssignMid(const ICString& source, TPosition start) {
+  // The tail's start as GetPointerAt finds it, but with codepoints counted
+  // over the stored length: zero units inside are characters.
+  const std::int64_t sourceLength = source.GetLength();
+  const TChar* from = source.m_pData;
+  if (start.value > 0) {
+    if (_CountsCodepoints(start)) {
+      std::int64_t count = 0;
+      const TChar* const p = TCharTraits<TChar>::StepCodepoints(
+          source.m_pData, source.m_pData + sourceLength, start.value, count);
+      from = count < start.value ? nullptr : p;
+    } else {
+      from = start.value <= sourceLength ? source.m_pData + start.value : nullptr;
+    }
+  }
   if (&source == this) {
-    // In place: the tail moves to the front, as KeepMid does it.
-    KeepMid(start);
+    // In place: the tail moves to the front.
+    if (from == nullptr) {
+      Empty();
+    } else {
+      KeepFrom(from);
+    }
     return;
   }
-  const TChar* const from = source.GetPointerAt(start);
   if constexpr (kLight) {
     // Borrows `from` (null: TNullData); text inside this string's own block
     // is copied before the block is freed.
@@ -56,6 +79,7 @@ void ICString<TChar, TStorage>::AssignMid(const ICString& source, TPosition star
   } else if (from == nullptr) {
     Assign(from, 0);
   } else {
-    Assign(from, static_cast<std::int64_t>(TCharTraits<TChar>::Length(from)));
+    // The tail by the source's known length: zero units inside are data.
+    Assign(from, sourceLength - (from - source.m_pData));
   }
 }

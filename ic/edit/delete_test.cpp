@@ -154,8 +154,12 @@ TYPED_TEST(DeleteTest, AssignMidFromAnotherString) {
       {"kEnd", abcdef, kEndPosition, TUnits<S>()},
       {"codepoint position", aeb, CP(2), U<S>("b")},
       {"codepoint position past the end", aeb, CP(4), TUnits<S>()},
-      // The tail is taken up to its first zero unit.
-      {"a zero unit in the tail", Z<S>("ab\0cd", 5), CU(1), U<S>("b")},
+      // Zero units in the tail are data: the tail is copied by its length
+      // (a light target borrows it, and reads it to its first zero unit).
+      {"a zero unit in the tail", Z<S>("ab\0cd", 5), CU(1), Z<S>("b\0cd", 4)},
+      {"a zero unit at the start", Z<S>("ab\0cd", 5), CU(2), Z<S>("\0cd", 3)},
+      {"a codepoint position past a zero unit", Z<S>("ab\0cd", 5), CP(3), U<S>("cd")},
+      {"a codepoint position at a zero unit", Z<S>("ab\0cd", 5), CP(2), Z<S>("\0cd", 3)},
   };
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
@@ -164,8 +168,9 @@ TYPED_TEST(DeleteTest, AssignMidFromAnotherString) {
       S source;
       SetText(source, row.source);
       subject.s.AssignMid(source, row.start);
-      EXPECT_EQ(TUnits<S>(subject.s.c_str()), row.expected) << what;
-      EXPECT_EQ(subject.s.GetLength(), static_cast<std::int64_t>(row.expected.size())) << what;
+      const TUnits<S> expected = S::kLight ? TUnits<S>(row.expected.c_str()) : row.expected;
+      EXPECT_EQ(All(subject.s), expected) << what;
+      EXPECT_EQ(subject.s.GetLength(), static_cast<std::int64_t>(expected.size())) << what;
       EXPECT_EQ(All(source), row.source) << what;
       subject.ExpectOthersIntact(what);
     }
@@ -190,6 +195,29 @@ TYPED_TEST(DeleteTest, AssignMidFromItselfWorksInPlace) {
       subject.s.AssignMid(subject.s, row.start);
       EXPECT_EQ(All(subject.s), U<S>(row.expected)) << what;
       subject.ExpectOthersIntact(what);
+    }
+  }
+  if constexpr (!S::kLight) {
+    // Zero units inside are data, from itself as from another string: the
+    // tail keeps them and codepoint starts count them.
+    struct TZeroRow {
+      const char* what;
+      TPosition start;
+      TUnits<S> expected;
+    };
+    const TZeroRow zeroRows[] = {
+        {"a zero unit in the tail", CU(1), Z<S>("b\0cd", 4)},
+        {"a codepoint start past a zero unit", CP(3), U<S>("cd")},
+        {"a codepoint start at a zero unit", CP(2), Z<S>("\0cd", 3)},
+    };
+    for (TState state : StatesOf<S>()) {
+      for (const auto& row : zeroRows) {
+        const std::string what = std::string(row.what) + " (" + Name(state) + ")";
+        TSubject<S> subject(Z<S>("ab\0cd", 5), state);
+        subject.s.AssignMid(subject.s, row.start);
+        EXPECT_EQ(All(subject.s), row.expected) << what;
+        subject.ExpectOthersIntact(what);
+      }
     }
   }
   if constexpr (S::kShared) {

@@ -52,7 +52,7 @@ TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offs
     // Growing: head and tail go once into a new block of exactly the total,
     // with the gap between them, and the new block takes the string's place.
     ICString<TChar, TUniqueStorage> fresh;
-    fresh._ReallocateStorage(total, TReallocateMode::None);  // throws before any change
+    fresh._AllocateStorage(total);  // throws before any change
     std::memcpy(fresh.m_pData, m_pData, static_cast<std::size_t>(offset) * sizeof(TChar));
     std::memcpy(fresh.m_pData + offset + count, m_pData + offset,
                 static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
@@ -71,8 +71,13 @@ TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offs
 template <class TChar, class TStorage>
 std::int64_t ICString<TChar, TStorage>::_EditOffset(TPosition position) const {
   const std::int64_t length = GetLength();
-  if (!_ResolvePosition(position, false, false, length)) return -1;
-  return position.value;
+  if (position.value < 0) return -1;
+  // Edits count codepoints over the stored length: zero units inside are
+  // characters (the searches end their text at the first one instead).
+  if (_CountsCodepoints(position) && position.value != TPosition::kEnd) {
+    return TCharTraits<TChar>::CodepointsToUnits(m_pData, m_pData + length, position.value);
+  }
+  return position.value <= length ? position.value : -1;
 }
 
 template <class TChar, class TStorage>

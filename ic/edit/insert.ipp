@@ -149,7 +149,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Pad(char32_t fill, TPositi
   const std::int64_t length = GetLength();
   std::int64_t current = length;
   if (_CountsCodepoints(width)) {
-    current = TCharTraits<TChar>::CountCodepoints(m_pData);
+    // Over the stored length: zero units inside are characters.
+    current = TCharTraits<TChar>::CountCodepoints(m_pData, m_pData + length);
   } else if (b > 1) {
     return *this;  // a width in bytes cannot take whole multi-byte fills
   }
@@ -158,6 +159,19 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Pad(char32_t fill, TPositi
   const std::int64_t units = ic::edit::SaturatingMul(b, k);
   TChar* at = nullptr;
   if (atFront) {
+    const std::int64_t total = ic::edit::SaturatingAdd(length, units);
+    if (_GetCapacity() < total && _MayTakeFreshBlock()) {
+      // Growing: the fill and then the text go once into a new block of
+      // exactly the total, which takes the string's place.
+      ICString<TChar, TUniqueStorage> fresh;
+      fresh._AllocateStorage(total);  // throws before any change
+      ic::edit::WriteRepeated(fresh.m_pData, unit.GetUnits(), b, k);
+      std::memcpy(fresh.m_pData + units, m_pData,
+                  static_cast<std::size_t>(length + 1) * sizeof(TChar));
+      fresh._SetLength(total);
+      _TakeResult(std::move(fresh));
+      return *this;
+    }
     at = _OpenGap(units, 0);
   } else {
     _PrepareEdit(ic::edit::SaturatingAdd(length, units));

@@ -129,6 +129,64 @@ TYPED_TEST(InsertTest, Codepoints) {
 // A char argument is its byte value as a codepoint (U+0000-U+00FF), never
 // sign-extended; a char16_t is its unit value. The same holds for every edit
 // that takes a codepoint.
+// Zero units inside a text are data: a codepoint position or width is
+// counted over the stored length, each zero unit one character, in every
+// edit that takes one.
+TYPED_TEST(InsertTest, CodepointPositionsCountZeroUnitsAsCharacters) {
+  using S = TypeParam;
+  const auto abc = Z<S>("a\0bc", 4);
+  const auto ab = Z<S>("a\0b", 3);
+  // a, a zero unit, an e-acute (two bytes in UTF-8), c: four characters.
+  const auto aec = X<S>(std::string("a\0\xC3\xA9"
+                                    "c",
+                                    5),
+                        std::u16string(u"a\0\u00E9c", 4));
+  const auto x = U<S>("X");
+  const auto xy = U<S>("XY");
+  const auto with = [](const char* narrow, std::size_t n, const char16_t* wide, std::size_t w) {
+    return X<S>(std::string(narrow, n), std::u16string(wide, w));
+  };
+  RunRows<S>({
+      {"insert after a zero unit", abc, [&](S& s) { s.Insert(x.c_str(), CP(3)); },
+       Z<S>("a\0bXc", 5)},
+      {"insert after a multi-byte character past a zero unit", aec,
+       [&](S& s) { s.Insert(x.c_str(), CP(3)); }, with("a\0\xC3\xA9Xc", 6, u"a\0\u00E9Xc", 5)},
+      {"insert at the zero unit's end", aec, [&](S& s) { s.Insert(x.c_str(), CP(2)); },
+       with("a\0X\xC3\xA9"
+            "c",
+            6, u"a\0X\u00E9c", 5)},
+      {"delete past a zero unit", aec, [&](S& s) { s.Delete(CP(2), 1); }, Z<S>("a\0c", 3)},
+      {"delete a zero unit and what follows", aec, [&](S& s) { s.Delete(CP(1), 2); }, U<S>("ac")},
+      {"overwrite past a zero unit", aec, [&](S& s) { s.Overwrite(CP(3), x.c_str()); },
+       with("a\0\xC3\xA9X", 5, u"a\0\u00E9X", 4)},
+      {"replace a range over a zero unit", aec,
+       [&](S& s) { s.ReplaceRange(CP(1), 2, xy.c_str(), 2); }, U<S>("aXYc")},
+      {"pad after, five characters", ab, [](S& s) { s.Pad(U'-', CP(5), false); },
+       Z<S>("a\0b--", 5)},
+      {"pad before, six characters", aec, [](S& s) { s.Pad(U'-', CP(6), true); },
+       with("--a\0\xC3\xA9"
+            "c",
+            7, u"--a\0\u00E9c", 6)},
+      {"pad to the width it has", aec, [](S& s) { s.Pad(U'-', CP(4), false); }, std::nullopt},
+      // The ends: the last character, one past it (the end for codepoints,
+      // refused for units), and the refused positions.
+      {"insert at the fourth character's end", aec, [&](S& s) { s.Insert(x.c_str(), CP(4)); },
+       with("a\0\xC3\xA9"
+            "cX",
+            6, u"a\0\u00E9cX", 5)},
+      {"insert one past the last character", aec, [&](S& s) { s.Insert(x.c_str(), CP(5)); },
+       Per<S>(std::string("a\0\xC3\xA9"
+                          "cX",
+                          6),
+              std::nullopt)},
+      {"insert at -1", aec, [&](S& s) { s.Insert(x.c_str(), CP(-1)); }, std::nullopt},
+      {"insert at the minimum", aec, [&](S& s) { s.Insert(x.c_str(), CP(INT64_MIN)); },
+       std::nullopt},
+      {"insert at kEnd", aec, [&](S& s) { s.Insert(x.c_str(), CP(TPosition::kEnd)); },
+       std::nullopt},
+  });
+}
+
 TYPED_TEST(InsertTest, CharArgumentsAreTheirByteValues) {
   using S = TypeParam;
   S s;

@@ -18,8 +18,9 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Overwrite(TPosition positi
                                                                 const TChar* text) {
   if (position.value < 0) position.value = 0;
   std::int64_t p = position.value;
+  // Codepoints are counted over the stored length: zero units are characters.
   if (_CountsCodepoints(position) && p != TPosition::kEnd) {
-    p = TCharTraits<TChar>::CodepointsToUnits(m_pData, p);
+    p = TCharTraits<TChar>::CodepointsToUnits(m_pData, m_pData + GetLength(), p);
   }
   if (p >= GetLength()) return *this;  // never appends
   const std::int64_t n =
@@ -100,7 +101,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceRange(TPosition sta
   const std::int64_t total = GetLength();
   std::int64_t c = count < 0 ? 0 : count;
   if (_CountsCodepoints(start) && c != TPosition::kEnd) {
-    c = TCharTraits<TChar>::CodepointsToUnits(m_pData + s, c);
+    c = TCharTraits<TChar>::CodepointsToUnits(m_pData + s, m_pData + total, c);
   }
   if (c > total - s) c = total - s;
   const std::int64_t tail = total - s - c;  // units after the range

@@ -83,6 +83,49 @@ TYPED_TEST(CompareTest, EqualsIgnoring) {
   }
 }
 
+// A comparison never allocates, whatever the size of the set: here 300
+// non-ASCII members and one ASCII member, past every inline list. Members
+// found late in the set text count as much as the first ones.
+TYPED_TEST(CompareTest, EqualsIgnoringNeverAllocatesForLargeSets) {
+  using S = TypeParam;
+  std::string set = "-";
+  for (char32_t c = 0x100; c < 0x100 + 300; ++c) {
+    set += static_cast<char>(0xC0 | (c >> 6));
+    set += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  set += "\xE4\xB8\x80";  // U+4E00, the last member
+  struct TCase {
+    const char* self;
+    const char* other;
+    bool equal;
+  };
+  const TCase cases[] = {
+      {"a-b\xC4\x80"
+       "c",
+       "abc", true},  // U+0100, the first member
+      {"a\xC8\xAB"
+       "bc\xE4\xB8\x80",
+       "abc", true},  // U+022B and U+4E00, the last ones
+      {"abc",
+       "a\xC6\x80"
+       "b-c",
+       true},  // U+0180, in the middle
+      {"ab\xCC\x80"
+       "c",
+       "abc", false},  // U+0300 is no member
+      {"abc", "abd", false},
+  };
+  S s;
+  const auto setUnits = U<S>(set.c_str());
+  for (const TCase& c : cases) {
+    SetText(s, U<S>(c.self));
+    const auto other = U<S>(c.other);
+    TAllocationScope scope;
+    EXPECT_EQ(s.EqualsIgnoring(other.c_str(), setUnits.c_str()), c.equal) << c.self;
+    EXPECT_EQ(scope.NewArrays(), 0) << c.self;
+  }
+}
+
 TEST(Compare, EqualsIgnoringSkipsWholeCodepoints) {
   const ICStringA cafe("caf\xC3\xA9");
   EXPECT_TRUE(cafe.EqualsIgnoring("caf", "\xC3\xA9"));

@@ -295,10 +295,57 @@ bool EqualTexts(const char16_t* a, const char16_t* b, bool caseSensitive) {
   return false;
 }
 
+namespace {
+
+// The codepoints of a UTF-8 set text, for membership tests that never
+// allocate (a comparison must not): ASCII members in a 128-bit table, the
+// first kListed others in a list on the stack, and any further ones looked up
+// in the set text itself. Members are the text's sequences as every walk
+// reads them, up to the terminator or a sequence that decodes to 0.
+class TUTF8MemberTable {
+ public:
+  explicit TUTF8MemberTable(const char* text) {
+    if (text == nullptr) return;
+    for (TUTF8Sequence s = ReadUTF8Sequence(text); s.length != 0 && s.codepoint != 0;
+         s = ReadUTF8Sequence(text += s.length)) {
+      if (s.codepoint < 0x80) {
+        m_Ascii[s.codepoint >> 6] |= std::uint64_t{1} << (s.codepoint & 63);
+      } else if (m_Count < kListed) {
+        m_Listed[m_Count++] = s.codepoint;
+      } else if (m_Rest == nullptr) {
+        m_Rest = text;
+      }
+    }
+  }
+
+  bool IsMember(char32_t codepoint) const {
+    if (codepoint < 0x80) return ((m_Ascii[codepoint >> 6] >> (codepoint & 63)) & 1) != 0;
+    for (int i = 0; i < m_Count; ++i) {
+      if (m_Listed[i] == codepoint) return true;
+    }
+    if (m_Rest == nullptr) return false;
+    const char* text = m_Rest;
+    for (TUTF8Sequence s = ReadUTF8Sequence(text); s.length != 0 && s.codepoint != 0;
+         s = ReadUTF8Sequence(text += s.length)) {
+      if (s.codepoint == codepoint) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kListed = 32;
+  std::uint64_t m_Ascii[2] = {0, 0};  // never holds 0: the set ends there
+  char32_t m_Listed[kListed] = {};
+  int m_Count = 0;
+  const char* m_Rest = nullptr;  // the first member not listed
+};
+
+}  // namespace
+
 bool EqualTextsIgnoring(const char* a, const char* b, const char* ignoreSet) {
   if (a == nullptr) a = "";
   if (b == nullptr) b = "";
-  const ICCharSet<char> set(ignoreSet);
+  const TUTF8MemberTable set(ignoreSet);
   for (;;) {
     TUTF8Sequence x = ReadUTF8Sequence(a);
     while (x.length != 0 && set.IsMember(x.codepoint)) x = ReadUTF8Sequence(a += x.length);

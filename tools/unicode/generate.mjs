@@ -257,6 +257,39 @@ const kCaseBlockSize = 1 << kCaseBlockShift;
 const kCaseGrowingLeadMask = 0xfc;
 const kCaseGrowingLeadValue = 0xc8;
 
+// A two-stage table: the values of each of `blockCount` blocks (valuesOf(b)),
+// every distinct block kept once, after the blocks of `first`. Returns the
+// blocks and, per block, the index of its values.
+function distinctBlocks(blockCount, valuesOf, first = []) {
+  const blocks = [...first];
+  const keys = new Map(blocks.map((values, i) => [values.join(','), i]));
+  const stage1 = [];
+  for (let b = 0; b < blockCount; ++b) {
+    const values = valuesOf(b);
+    const key = values.join(',');
+    if (!keys.has(key)) {
+      keys.set(key, blocks.length);
+      blocks.push(values);
+    }
+    stage1.push(keys.get(key));
+  }
+  return { blocks, stage1 };
+}
+
+// Numbers as the lines of a C++ initialiser, `perLine` a line after `indent`.
+function numberLines(values, perLine, indent) {
+  const lines = [];
+  for (let i = 0; i < values.length; i += perLine) {
+    lines.push(indent + values.slice(i, i + perLine).map((v) => ` ${v},`).join(''));
+  }
+  return lines;
+}
+
+// The blocks of a two-stage table as braced rows of `perLine` numbers.
+function blockRows(blocks, perLine) {
+  return blocks.map((values) => ['    {', ...numberLines(values, perLine, '     '), '    },'].join('\n'));
+}
+
 function utf8Length(c) {
   return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
@@ -277,22 +310,14 @@ async function caseIndex(data) {
   const limit = blockCount << kCaseBlockShift;
 
   const direction = (name, map) => {
-    const blocks = [new Array(kCaseBlockSize).fill(0)];
-    const keys = new Map([[blocks[0].join(','), 0]]);
-    const stage1 = [];
-    for (let b = 0; b < blockCount; ++b) {
+    const { blocks, stage1 } = distinctBlocks(blockCount, (b) => {
       const deltas = [];
       for (let i = 0; i < kCaseBlockSize; ++i) {
         const c = (b << kCaseBlockShift) | i;
         deltas.push((map.get(c) ?? c) - c);
       }
-      const key = deltas.join(',');
-      if (!keys.has(key)) {
-        keys.set(key, blocks.length);
-        blocks.push(deltas);
-      }
-      stage1.push(keys.get(key));
-    }
+      return deltas;
+    }, [new Array(kCaseBlockSize).fill(0)]);
     expect(blocks.length <= 256, `case index: ${name} has ${blocks.length} blocks`);
     // Every mapping that lengthens the UTF-8 form starts at a lead the
     // rewrites look for before they write.
@@ -303,17 +328,8 @@ async function caseIndex(data) {
       expect((utf8Lead(from) & kCaseGrowingLeadMask) === kCaseGrowingLeadValue,
              `case index: ${name} of ${hex(from)} grows from lead ${hex(utf8Lead(from), 2)}`);
     }
-    const rows = blocks.map((deltas) => {
-      const lines = [];
-      for (let i = 0; i < deltas.length; i += 8) {
-        lines.push('     ' + deltas.slice(i, i + 8).map((d) => ` ${d},`).join(''));
-      }
-      return ['    {', ...lines, '    },'].join('\n');
-    });
-    const stage1Lines = [];
-    for (let i = 0; i < stage1.length; i += 16) {
-      stage1Lines.push('   ' + stage1.slice(i, i + 16).map((v) => ` ${v},`).join(''));
-    }
+    const rows = blockRows(blocks, 8);
+    const stage1Lines = numberLines(stage1, 16, '   ');
     return { blocks: blocks.length, growing, rows, stage1Lines };
   };
 
@@ -852,12 +868,85 @@ async function propertyTables(data) {
 }
 
 // ---------------------------------------------------------------------------
+// Category index: ic/charsets/unicode_category_index.cpp
+//
+// The general categories again, as a two-stage table that
+// UnicodeCategoryIndexOf reads directly: the codepoint's high bits pick a
+// block of 128 values, its low 7 bits the value, which is the index in
+// UnicodeCategoryTable of the codepoint's two-letter category. Blocks with the
+// same values are stored once. Beside it, per entry of the table, the mask of
+// the two-letter indices the entry holds (its own for a two-letter value, its
+// members for a group and LC), so that membership is one shift.
+
+const kCategoryBlockShift = 7;
+const kCategoryBlockSize = 1 << kCategoryBlockShift;
+
+async function categoryIndex(data) {
+  const index = await data.load('index.mjs');
+  const categoryOf = await data.load('General_Category/index.mjs');
+  const entries = await categoryEntries(data, index);
+  const names = entries.map((e) => e.name);
+  expect(names.length <= 64, `category index: ${names.length} entries do not fit a 64-bit mask`);
+  const value = new Uint8Array(kLastCodepoint + 1);
+  for (let c = 0; c <= kLastCodepoint; ++c) {
+    value[c] = names.indexOf(kCategoryCodes.get(categoryOf.get(c)));
+  }
+  const members = names.map((name) => {
+    const parts = name.length === 2 && name !== 'LC' ? [name]
+      : name === 'LC' ? ['Lu', 'Ll', 'Lt']
+      : [...kCategoryCodes.values()].filter((v) => v[0] === name);
+    return parts.reduce((mask, part) => mask | (1n << BigInt(names.indexOf(part))), 0n);
+  });
+  // Every entry's runs through the index are the entry's ranges.
+  for (let i = 0; i < entries.length; ++i) {
+    const mask = members[i];
+    const ranges = runsOf((c) => ((mask >> BigInt(value[c])) & 1n) === 1n);
+    expect(sameRanges(ranges, entries[i].ranges), `category index: ${names[i]} differs from its ranges`);
+  }
+
+  const blockCount = (kLastCodepoint + 1) >> kCategoryBlockShift;
+  const { blocks, stage1 } = distinctBlocks(blockCount, (b) =>
+    Array.from(value.subarray(b << kCategoryBlockShift, (b + 1) << kCategoryBlockShift)));
+  expect(blocks.length <= 256, `category index: ${blocks.length} blocks`);
+  const rows = blockRows(blocks, 16);
+  const stage1Lines = numberLines(stage1, 16, '   ');
+  const maskLines = members.map((mask, i) =>
+    `    0x${mask.toString(16).toUpperCase().padStart(16, '0')}u,  // ${names[i]}`);
+  return {
+    text: [
+      banner('Direct-index table of the Unicode 9.0 general categories.'),
+      '#include "ic/charsets/unicode_property.h"',
+      '',
+      `static_assert(kCategoryIndexBlocks == ${blockCount} && kCategoryBlockSize == ${kCategoryBlockSize});`,
+      `static_assert(UnicodeCategoryTableSize == ${names.length});`,
+      '',
+      '// clang-format off',
+      'constinit const std::uint8_t UnicodeCategoryBlocks[kCategoryIndexBlocks] = {',
+      ...stage1Lines,
+      '};',
+      '',
+      `constinit const std::uint8_t UnicodeCategoryValues[${blocks.length}][kCategoryBlockSize] = {`,
+      ...rows,
+      '};',
+      '',
+      'constinit const std::uint64_t UnicodeCategoryMembers[UnicodeCategoryTableSize] = {',
+      ...maskLines,
+      '};',
+      '// clang-format on',
+      '',
+    ].join('\n'),
+    counts: { blocks: blockCount, 'value blocks': blocks.length },
+  };
+}
+
+// ---------------------------------------------------------------------------
 
 // Output path (relative to the repository root) and the section that makes it.
 const sections = [
   { output: 'ic/core/unicode_case_table.cpp', make: caseTable },
   { output: 'ic/core/unicode_case_index.cpp', make: caseIndex },
   { output: 'ic/charsets/unicode_property_tables.cpp', make: propertyTables },
+  { output: 'ic/charsets/unicode_category_index.cpp', make: categoryIndex },
 ];
 
 function parseArguments(argv) {
