@@ -84,6 +84,10 @@ constexpr bool HasModeBits(TReallocateMode mode, TReallocateMode bits) {
          static_cast<std::uint8_t>(bits);
 }
 
+namespace ic::charsets {
+struct TTokenSpan;  // what one tokenizer scan found (ic/charsets/tokenizer.ipp)
+}  // namespace ic::charsets
+
 namespace ic::detail {
 
 // An integer argument other than int64_t (and bool): members that take either
@@ -2491,10 +2495,23 @@ class ICString {
   // The scanning routine of every tokenizer: writes the next token into
   // `result` and returns it. `setMode`: each member delimits on its own;
   // otherwise the members in order form one delimiter string.
+  // What `result` held before is released (after the token is copied, so the
+  // text may lie in it).
   static ICString& _NextToken(ICString& result, const TChar* text, std::int64_t bound,
                               const ICCharSet<TChar>& delimiters, bool setMode, bool skipEmpty,
                               const ICCharSet<TChar>& quotes, std::int64_t& position,
                               std::int32_t skipN, bool* atEnd);
+  // The set form's core: ASCII sets are read from their texts as they stand,
+  // others are built into ICCharSet objects for _NextToken. `end` (null:
+  // unknown) is the end of the text's stored length, up to which it may be
+  // read in blocks.
+  static ICString _NextTokenInSet(const TChar* text, std::int64_t count, const TChar* delimiters,
+                                  std::int64_t& position, const TChar* quotes, bool skipEmpty,
+                                  std::int32_t skipN, bool* atEnd, const TChar* end);
+  // Stores what a scan found: `atEnd`, `position`, and the token in `result`,
+  // which gets a block of its own and releases what it held.
+  static void _TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
+                        std::int64_t& position, bool* atEnd);
   // The next token ended by any character of the NUL-terminated `delimiters`
   // (null or "": the rest of the text is the token).
   ICString NextToken(const TChar* delimiters, std::int64_t& position, const TChar* quotes = nullptr,
@@ -2530,7 +2547,7 @@ class ICString {
   // the inclusive range a-z; null or "" empties the string.
   ICString& KeepChars(const TChar* set);
   // Replaces every character of the NUL-terminated `set` by `replacement`
-  // (char strings: only 1..127; wide strings: a unit up to 0xFFFF). Null or ""
+  // (char strings: only 1..127; wide strings: any unit 0..0xFFFF). Null or ""
   // changes nothing.
   ICString& ReplaceChars(const TChar* set, std::int32_t replacement);
 
