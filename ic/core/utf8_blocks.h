@@ -3,6 +3,7 @@
 // the run-time test for AVX2 itself.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 
@@ -13,11 +14,16 @@
 
 namespace ic::detail {
 
-// True when the processor runs AVX2 instructions (asked once).
+// Cleared by the test programs (--ic-no-avx2) so that the SSE2 and scalar
+// kernels also run on a processor with AVX2; nothing else changes it.
+inline std::atomic<bool> gAVX2Allowed{true};
+
+// True when the processor runs AVX2 instructions (asked once) and the AVX2
+// kernels are allowed. Every kernel with an AVX2 form chooses by this test.
 inline bool HasAVX2() {
 #if defined(IC_UTF8_BLOCKS_AVX2)
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && gAVX2Allowed.load(std::memory_order_relaxed);
 #else
   return false;
 #endif

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "ic/core/utf8.h"
+#include "ic/core/utf8_blocks.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -80,10 +81,6 @@ __attribute__((target("avx2"))) const char* SkipPlainAVX2(const char* text, cons
   return text;
 }
 
-bool HasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 #if defined(__SSE2__)
@@ -126,7 +123,7 @@ const char* ScanUTF8Table(const char* text, const char* end, const TASCIISet& ta
   int skip = 0;
 #if defined(IC_SCAN_AVX2)
   TNibbleSet nibbles;
-  if (want && end != nullptr && HasAVX2()) {
+  if (want && end != nullptr && ic::detail::HasAVX2()) {
     nibbles = BuildNibbleSet(table);
     skip = 2;
   }

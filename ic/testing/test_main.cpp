@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ic/core/string.h"
+#include "ic/core/utf8_blocks.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ class TNullDataEnvironment : public ::testing::Environment {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // --ic-no-avx2: the kernels chosen at run time take their SSE2 and scalar
+  // forms, so a second run checks those on a processor with AVX2.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--ic-no-avx2") == 0) ic::detail::gAVX2Allowed = false;
+  }
   auto* listener = new TNullDataListener;  // owned by GoogleTest
   ::testing::UnitTest::GetInstance()->listeners().Append(listener);
   ::testing::AddGlobalTestEnvironment(new TNullDataEnvironment(listener));
