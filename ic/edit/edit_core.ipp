@@ -81,7 +81,19 @@ std::int64_t ICString<TChar, TStorage>::_EditOffset(TPosition position) const {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorage>&& result) {
+inline void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorage>&& result) {
+  if constexpr (kUnique) {
+    // Two plain blocks (the common case): the old one goes straight back and
+    // the new one takes its place, as the move would do, without the call.
+    if (((TStringHeader::PolicyWord(m_pData) | TStringHeader::PolicyWord(result.m_pData)) &
+         kInlineCapable) == 0) {
+      TChar* const old = m_pData;
+      m_pData = result.m_pData;
+      result.m_pData = NullChars();
+      if (old != NullChars()) _FreeBlock(old);
+      return;
+    }
+  }
   // The policies' moves from a TUniqueStorage string do exactly this,
   // ICStringInline copies included.
   *this = std::move(result);
