@@ -1681,6 +1681,13 @@ class ICString {
   // releases its block; TLightStorage frees a block it owns. `result` ends
   // empty.
   void _TakeResult(ICString<TChar, TUniqueStorage>&& result);
+  // Edit core. Points the string at a fresh block of `total` code units that
+  // `write(chars, oldText)` fills (its first `total` units and the
+  // terminator) while the old text is still there, then releases the old
+  // storage by the policy's rule. The allocation comes first, so when it
+  // throws the string is unchanged. Only where _MayTakeFreshBlock holds.
+  template <class TWrite>
+  void _WriteFreshBlock(std::int64_t total, TWrite&& write);
 
   // Inserts the whole text of `text` (its length, zero units included) at
   // `position`. An empty source, or one whose first unit is 0, changes

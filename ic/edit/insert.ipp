@@ -166,13 +166,10 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Pad(char32_t fill, TPositi
     if (_GetCapacity() < total && _MayTakeFreshBlock()) {
       // Growing: the fill and then the text go once into a new block of
       // exactly the total, which takes the string's place.
-      ICString<TChar, TUniqueStorage> fresh;
-      fresh._AllocateStorage(total);  // throws before any change
-      ic::edit::WriteRepeated(fresh.m_pData, fillUnits, b, k);
-      std::memcpy(fresh.m_pData + units, m_pData,
-                  static_cast<std::size_t>(length + 1) * sizeof(TChar));
-      fresh._SetLength(total);
-      _TakeResult(std::move(fresh));
+      _WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
+        ic::edit::WriteRepeated(out, fillUnits, b, k);
+        std::memcpy(out + units, in, static_cast<std::size_t>(length + 1) * sizeof(TChar));
+      });
       return *this;
     }
     at = _OpenGap(units, 0);
