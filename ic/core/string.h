@@ -325,19 +325,26 @@ class ICString {
     }
     // The common case in one step: short header, text, terminator. `text`
     // is read before the new block replaces m_pData.
-    constexpr auto kHeaderUnits =
-        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
-    TChar* const block = new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1];
-    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
-    TStringHeader::InitializeShort(chars, length, lengthInHeader ? length : -1);
+    TChar* const chars = _NewShortBlock(length, lengthInHeader ? length : -1);
     std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[length] = 0;
     m_pData = chars;
     if constexpr (kLight) {
       if (!lengthInHeader) m_Light.Length = length;
     }
+  }
+  // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
+  // holding `length` (uncounted when negative) and policy word 0; returns its
+  // character area, uninitialised.
+  static TChar* _NewShortBlock(std::int64_t n, std::int64_t length) {
+    constexpr auto kHeaderUnits =
+        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
+    TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
+    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
+    TStringHeader::InitializeShort(chars, n, length);
+    return chars;
   }
   // _InitStorage for a length that needs the long header.
   void _InitLongStorage(const TChar* text, std::int64_t length);

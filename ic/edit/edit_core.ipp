@@ -114,9 +114,13 @@ inline void ICString<TChar, TStorage>::_WriteFreshBlock(std::int64_t total, TWri
     // TSharedStorage: one owner fewer). Flags 0 of the new block read as one
     // owner.
     TChar* const old = m_pData;
-    _AllocateStorage(total);  // throws before any change
+    if (total >= 1 && total <= TStringHeader::kMaxShortCapacity) {
+      m_pData = _NewShortBlock(total, total);  // throws before any change
+    } else {
+      _AllocateStorage(total);  // throws before any change
+      TStringHeader::StoreLength(m_pData, total);
+    }
     write(m_pData, static_cast<const TChar*>(old));
-    TStringHeader::StoreLength(m_pData, total);
     if constexpr (kUnique) {
       if (old != NullChars()) _FreeBlock(old);
     } else {
