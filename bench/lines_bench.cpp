@@ -5,12 +5,15 @@
 #include <absl/strings/str_split.h>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "bench/bench.h"
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
+#include "ic/core/string_block.h"
 #include "ic/edit/lines.h"
 
 namespace {
@@ -52,6 +55,33 @@ void AddSplitAndJoin() {
       SplitText(text.c_str(), pieces, comma, false, false, false);
       benchmark::DoNotOptimize(pieces.data());
     }
+    SetBytes(state, bytes);
+  });
+  // The allocation floor of the pieces: each owns a block of exactly its
+  // length (header, units, terminator), made and filled per pass and freed on
+  // the next, as SplitText's pieces are.
+  Add("SplitText/comma", kFloor, [&text, bytes](benchmark::State& state) {
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;  // offset, length
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = text.find(',', start);
+      const std::size_t end = comma == std::string::npos ? text.size() : comma;
+      pieces.emplace_back(start, end - start);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    std::vector<char*> blocks(pieces.size(), nullptr);
+    for (auto _ : state) {
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        delete[] blocks[i];
+        const auto [offset, length] = pieces[i];
+        char* block = new char[TStringHeader::kShortBytes + length + 1];
+        std::memcpy(block + TStringHeader::kShortBytes, text.data() + offset, length);
+        block[TStringHeader::kShortBytes + length] = 0;
+        blocks[i] = block;
+      }
+      benchmark::DoNotOptimize(blocks.data());
+    }
+    for (char* block : blocks) delete[] block;
     SetBytes(state, bytes);
   });
   Add("SplitText/comma", "absl", [&text, bytes](benchmark::State& state) {

@@ -3,7 +3,9 @@
 // and where the pattern ends, the rest is the pattern and then the subject
 // (bytes, or pairs of bytes as UTF-16 units). Every call must end (a limit is
 // an answer), results must lie inside the subject, a whole match must be a
-// match found at 0, and the ICString operations must agree with the engine.
+// match found at 0, the memoized search must find the match that plain
+// backtracking over the same program finds (where that ends within its
+// budget), and the ICString operations must agree with the engine.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -45,6 +47,14 @@ void Run(FuzzedDataProvider& data, std::size_t patternUnits) {
   const TRegexStatus found = regex.Search(subject.data(), length, begin, end);
   FUZZ_CHECK(found != TRegexStatus::BadPattern);
   if (found == TRegexStatus::Match) FUZZ_CHECK(0 <= begin && begin <= end && end <= length);
+  std::int64_t plainBegin = -1;
+  std::int64_t plainEnd = -1;
+  const TRegexStatus plain =
+      regex.SearchUnmemoized(subject.data(), length, std::int64_t{1} << 18, plainBegin, plainEnd);
+  if (plain != TRegexStatus::Limit && found != TRegexStatus::Limit) {
+    FUZZ_CHECK(plain == found);
+    if (found == TRegexStatus::Match) FUZZ_CHECK(plainBegin == begin && plainEnd == end);
+  }
   const TRegexStatus whole = regex.MatchWhole(subject.data(), length);
   // Search at 0 runs the same program in the same order and stops earlier.
   if (whole == TRegexStatus::Match) FUZZ_CHECK(found == TRegexStatus::Match && begin == 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_model.h"
+#include "ic/charsets/set_rewrite.ipp"  // the character walk, as the reference
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
 
@@ -18,6 +19,25 @@ void Rewrites(const std::basic_string<TChar>& text, const std::basic_string<TCha
               const std::basic_string<TChar>& target, std::uint8_t mode) {
   using S = ICString<TChar, TStorage>;
   const auto size = static_cast<std::int64_t>(text.size());
+  {
+    // Removal equals the character walk of the rewrites (the block paths of
+    // ASCII sets included).
+    S s(text.c_str(), size);
+    const ICCharSet<TChar> members(set.c_str());
+    S walk(text.c_str(), size);
+    const auto decide = [&members](char32_t value, bool whole) {
+      return whole && members.IsMember(value) ? ic::charsets::kRewriteDrop
+                                              : ic::charsets::kRewriteKeep;
+    };
+    s.RemoveChars(set.c_str());
+    if (members.Members()[0] != 0) {
+      const std::int64_t first = walk._FindFirstChange(decide);
+      if (first >= 0) walk._RewriteFrom(first, decide);
+    }
+    FUZZ_CHECK(s.GetLength() == walk.GetLength());
+    FUZZ_CHECK(std::basic_string<TChar>(s.c_str(), static_cast<std::size_t>(s.GetLength())) ==
+               std::basic_string<TChar>(walk.c_str(), static_cast<std::size_t>(walk.GetLength())));
+  }
   {
     S s(text.c_str(), size);
     const S other(s);

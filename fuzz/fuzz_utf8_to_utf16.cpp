@@ -1,5 +1,6 @@
-// UTF-8 into wide strings (ConvertFromUTF8String, all three policies) on
-// arbitrary bytes against a model that finds each maximal ill-formed subpart
+// UTF-8 into wide strings (ConvertFromUTF8String, all three policies, through a
+// fresh block and in place; the bounded decoder at the exact size and one unit
+// short) on arbitrary bytes against a model that finds each maximal ill-formed subpart
 // by the range of codepoints a prefix can still complete to.
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "fuzz/fuzz_model.h"
 #include "ic/core/string.h"
+#include "ic/textservices/utf_convert.h"
 
 namespace {
 
@@ -85,6 +87,34 @@ void Check(const std::string& text, const std::u16string& expected) {
   FUZZ_CHECK(s.GetLength() == static_cast<std::int64_t>(expected.size()));
   FUZZ_CHECK(std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())) == expected);
   FUZZ_CHECK(s.c_str()[s.GetLength()] == 0);
+  // A string whose own block holds the result converts in place, in one pass.
+  const std::u16string room(exact.size() + 1, u'x');  // a light string borrows it first
+  TString roomy(room.c_str());
+  roomy.ConvertFromUTF8String(exact.data(), static_cast<std::int32_t>(exact.size()));
+  FUZZ_CHECK(std::u16string(roomy.c_str(), static_cast<std::size_t>(roomy.GetLength())) ==
+             expected);
+}
+
+// The bounded decoder into an exact-size buffer and one unit short of it.
+void CheckBounded(const std::string& text, const std::u16string& expected) {
+  const std::vector<char> exact(text.begin(), text.end());
+  const auto length = static_cast<std::int64_t>(exact.size());
+  FUZZ_CHECK(ic::textservices::Utf16LengthOfUtf8(exact.data(), length) ==
+             static_cast<std::int64_t>(expected.size()));
+  std::vector<char16_t> out(expected.size());
+  std::int64_t consumed = -1;
+  const std::int64_t written = ic::textservices::DecodeUtf8AsUtf16Bounded(
+      exact.data(), length, out.data(), static_cast<std::int64_t>(out.size()), consumed);
+  FUZZ_CHECK(consumed == length && written == static_cast<std::int64_t>(expected.size()));
+  FUZZ_CHECK(std::u16string(out.begin(), out.end()) == expected);
+  if (!expected.empty()) {
+    std::vector<char16_t> shorter(expected.size() - 1);
+    const std::int64_t part = ic::textservices::DecodeUtf8AsUtf16Bounded(
+        exact.data(), length, shorter.data(), static_cast<std::int64_t>(shorter.size()), consumed);
+    FUZZ_CHECK(consumed < length);
+    FUZZ_CHECK(std::u16string(shorter.begin(), shorter.begin() + part) ==
+               expected.substr(0, static_cast<std::size_t>(part)));
+  }
 }
 
 }  // namespace
@@ -96,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check<ICString<char16_t, TUniqueStorage>>(text, expected);
   Check<ICString<char16_t, TSharedStorage>>(text, expected);
   Check<ICString<char16_t, TLightStorage>>(text, expected);
+  CheckBounded(text, expected);
 
   // Well-formed text comes back byte for byte through the encoder.
   if (wellFormed) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ic/charsets/set_rewrite.ipp"  // the rewrite walk itself, as the reference
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
 #include "ic/edit/edit_test_support.h"
@@ -151,6 +152,37 @@ TEST(SetOpsWide, CodepointAboveFFFFDelimitsNothing) {
   EXPECT_EQ(All(r), u"a\uF600b");
 }
 
+// A result string that already holds text gives it up when _NextToken writes
+// the token: an own block is freed, a shared block loses one owner (the other
+// keeps its text), borrowed text is left alone; the token gets one new block.
+// The token may also come from the result's own text.
+TYPED_TEST(SetOpsTest, NextTokenReleasesWhatTheResultHeld) {
+  using S = TypeParam;
+  const auto comma = U<S>(",");
+  const ICCharSet<C<S>> delimiters(comma.c_str());
+  const ICCharSet<C<S>> noQuotes(static_cast<const C<S>*>(nullptr));
+  const auto text = U<S>("ab,cd");
+  for (TState state : StatesOf<S>()) {
+    TSubject<S> subject(U<S>("held text"), state);
+    std::int64_t pos = 3;
+    bool end = false;
+    {
+      ic::testing::TAllocationScope scope;
+      S::_NextToken(subject.s, text.c_str(), 6, delimiters, true, false, noQuotes, pos, 0, &end);
+      EXPECT_EQ(scope.NewArrays(), 1) << Name(state);
+      EXPECT_EQ(scope.DeleteArrays(), state == TState::Own ? 1 : 0) << Name(state);
+    }
+    EXPECT_EQ(All(subject.s), U<S>("cd")) << Name(state);
+    EXPECT_EQ(pos, 5);
+    EXPECT_TRUE(end);
+    subject.ExpectOthersIntact(Name(state));
+    // The result's own text as the scanned text: "cd" gives "d" from 1.
+    pos = 1;
+    S::_NextToken(subject.s, subject.s.c_str(), 3, delimiters, true, false, noQuotes, pos, 0, &end);
+    EXPECT_EQ(All(subject.s), U<S>("d")) << Name(state);
+  }
+}
+
 TEST(SetOpsNarrow, BytePositions) {
   const ICString<char, TUniqueStorage> s("\xC3\xA9,x");
   std::int64_t pos = 0;
@@ -187,12 +219,30 @@ TYPED_TEST(SetOpsTest, RemoveKeepReplaceTable) {
       {"keep all", U<S>("abc"), keep("a..z"), std::nullopt},
       {"replace -_", U<S>("a-b_c"), replace("-_", '.'), U<S>("a.b.c")},
       {"replace none", U<S>("abc"), replace("-_", '.'), std::nullopt},
-      {"replace by 0", U<S>("a-b"), replace("-", 0), std::nullopt},
+      // Char strings take only 1..127; a wide string takes any unit, and a
+      // zero unit written inside the text is data.
+      {"replace by 0", U<S>("a-b"), replace("-", 0),
+       Per<S>(std::nullopt, std::u16string(u"a\0b", 3))},
       {"replace by -1", U<S>("a-b"), replace("-", -1), std::nullopt},
       {"replace empty set", U<S>("a-b"), replace("", '.'), std::nullopt},
   };
   rows.push_back({"keep empty", hello, keep(""), U<S>("")});
   RunRows(rows);
+}
+
+// The wide forms accept any unit as the replacement: 0 becomes a zero unit
+// inside the text and the length stays 3.
+TYPED_TEST(SetOpsTest, WideReplaceCharsWritesAZeroUnit) {
+  using S = TypeParam;
+  if constexpr (!kNarrow<S>) {
+    for (TState state : StatesOf<S>()) {
+      TSubject<S> subject(u"a-b", state);
+      subject.s.ReplaceChars(u"-", 0);
+      EXPECT_EQ(subject.s.GetLength(), 3) << Name(state);
+      EXPECT_EQ(All(subject.s), std::u16string(u"a\0b", 3)) << Name(state);
+      subject.ExpectOthersIntact(Name(state));
+    }
+  }
 }
 
 // Only an ASCII replacement 1..127 is written into char strings; 0x141 and
@@ -320,6 +370,75 @@ TEST(SetOpsNarrow, FoldingSourceTranslatesLowerCase) {
 // Malformed UTF-8: bytes before the first change keep their bytes; after it
 // surrogates and an overlong 0 are dropped (never a zero byte that cuts the
 // text); a sequence cut short by the end is copied as read.
+// The tokenizer passes over bytes from 0x80 on without reading them as
+// characters, except the leads whose whole sequence can have an ASCII value
+// (overlong forms): those are read and delimit as that value does. A lead cut
+// short by an ASCII byte never takes it.
+TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
+  struct TRow {
+    std::string text;
+    const char* delimiters;
+    std::vector<std::string> tokens;
+  };
+  const std::vector<TRow> rows = {
+      {"a\xC1\x81\x62", "A", {"a", "b"}},
+      {"a\xC0\xA0\x62", " ", {"a", "b"}},
+      {"a\xE0\x81\x81\x62", "A", {"a", "b"}},
+      {"a\xF0\x80\x81\x81\x62", "A", {"a", "b"}},
+      {"a\xF8\x80\x81\x81\x62", "A", {"a", "b"}},
+      // Not whole (cut short by the 'b'): no member.
+      {"a\xE0\x81\x62", "A", {"a\xE0\x81\x62"}},
+      // Other leads never give an ASCII value.
+      {"a\xC2\x81\x62\xE1\x80\x81\x63", "A", {"a\xC2\x81\x62\xE1\x80\x81\x63"}},
+      {"x\xC3,\xE6\x97,\xF0\x9F\x98,y\x80,z",
+       ",",
+       {"x\xC3", "\xE6\x97", "\xF0\x9F\x98", "y\x80", "z"}},
+  };
+  for (const auto& row : rows) {
+    const ICString<char, TUniqueStorage> s(row.text.c_str());
+    std::vector<std::string> tokens;
+    std::int64_t pos = 0;
+    bool end = false;
+    while (!end) tokens.push_back(All(s.NextToken(row.delimiters, pos, nullptr, false, 0, &end)));
+    EXPECT_EQ(tokens, row.tokens) << row.text;
+  }
+}
+
+// The object form knows where its text ends and skips long tokens in blocks;
+// the text form reads unit by unit. On long random texts (runs without a
+// stop, overlong leads, zero bytes) both give the same tokens and positions.
+TEST(SetOpsNarrow, BlockSkipOfLongTokensMatchesTheTextForm) {
+  std::mt19937 rng(57);
+  static const char* const kPieces[] = {
+      "\xE6\x97\xA5",    "\xE6\x97\xA5\xE6\x9C\xAC", "word",         ",", " ",
+      "\xC1\x81",        "\xF0\x9F\x98\x80",         "\xE0\x81\x81", "'", "A",
+      "\xF8\x80\x81\x81"};
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(rng() % 60); i > 0; --i) {
+      const int pick = static_cast<int>(rng() % 11);
+      // Mostly long runs of one piece, so that tokens pass 16 bytes.
+      for (int n = pick < 2 ? static_cast<int>(rng() % 20) : 1; n > 0; --n) text += kPieces[pick];
+    }
+    if (rng() % 4 == 0) text.insert(rng() % (text.size() + 1), 1, '\0');
+    const ICString<char, TUniqueStorage> s(text.data(), static_cast<std::int64_t>(text.size()));
+    const char* const quotes = rng() % 2 == 0 ? "'" : nullptr;
+    const char* const delimiters = rng() % 2 == 0 ? ", " : "A";
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    bool endA = false;
+    bool endB = false;
+    while (!endA) {
+      const auto viaObject = All(s.NextToken(delimiters, a, quotes, false, 0, &endA));
+      const auto viaText = All(ICString<char, TUniqueStorage>::NextToken(
+          s.c_str(), s.GetLength() + 1, delimiters, b, quotes, false, 0, &endB));
+      ASSERT_EQ(viaObject, viaText) << "round " << round;
+      ASSERT_EQ(a, b) << "round " << round;
+      ASSERT_EQ(endA, endB) << "round " << round;
+    }
+  }
+}
+
 TEST(SetOpsNarrow, MalformedBytes) {
   struct TRow {
     std::string input;
@@ -374,6 +493,42 @@ TYPED_TEST(SetOpsTest, ZeroUnitsSurvive) {
     ic::testing::SetText(s, Z<S>("a,\0b", 4));
     s.RemoveChars(U<S>(",").c_str());
     EXPECT_EQ(All(s), Z<S>("a\0b", 3));
+  }
+}
+
+// RemoveChars with an ASCII set tests blocks of bytes at once; on long random
+// texts of ASCII, members, zero bytes, well-formed and malformed sequences,
+// at every offset from the start of the block, it removes exactly what the
+// character-by-character rewrite removes.
+TEST(SetOpsNarrow, AsciiSetRemovalMatchesTheCharacterWalk) {
+  std::mt19937 rng(41);
+  static const unsigned char kPool[] = {'a',  'b',  ' ',  ',',  '.',  0x00, 0x7F, 0xC2, 0xA9,
+                                        0xC3, 0xA1, 0xE3, 0x81, 0x82, 0xF0, 0x9F, 0x98, 0x80,
+                                        0x80, 0xBF, 0xC0, 0xC1, 0xE0, 0xED, 0xA0, 0xF4, 0x90,
+                                        0x8F, 0xF5, 0xFF, 0xEF, 0xDF, 0xAC, 0x20};
+  bool members[128] = {};
+  members[' '] = members[','] = members['.'] = true;
+  const auto decide = [&members](char32_t value, bool whole) {
+    return whole && value < 0x80 && members[value] ? ic::charsets::kRewriteDrop
+                                                   : ic::charsets::kRewriteKeep;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(static_cast<std::size_t>(round % 33), 'x');  // the offset
+    const int length = static_cast<int>(rng() % 120);
+    // Mostly well-formed runs (so that whole blocks pass), with malformed bytes.
+    for (int i = 0; i < length; ++i) {
+      if (rng() % 4 == 0) {
+        text.push_back(static_cast<char>(kPool[rng() % sizeof kPool]));
+      } else {
+        text.append(rng() % 2 == 0 ? "\xE6\x97\xA5" : (rng() % 2 == 0 ? "word" : " "));
+      }
+    }
+    ICString<char, TUniqueStorage> fast(text.data(), static_cast<std::int64_t>(text.size()));
+    fast.RemoveChars(" ,.");
+    ICString<char, TUniqueStorage> walk(text.data(), static_cast<std::int64_t>(text.size()));
+    const std::int64_t first = walk._FindFirstChange(decide);
+    if (first >= 0) walk._RewriteFrom(first, decide);
+    ASSERT_EQ(All(fast), All(walk)) << "round " << round;
   }
 }
 

@@ -13,17 +13,28 @@ void ICCodepointRangeSet::Add(const TCodepointRange& range, bool caseClosure) {
   if (range.last < range.first || range.first > kLastCodepoint) return;
   const std::uint32_t first = range.first;
   const std::uint32_t last = std::min(range.last, kLastCodepoint);
-  _AddRange(first, last);
-  if (!caseClosure) return;
+  if (!caseClosure) {
+    _AddRange(first, last);  // one insertion at most: the vector's own guarantee
+    return;
+  }
 
   // The case variants of the range's codepoints, one step deep. Walking the
   // table entries that lie in the range visits, in ascending order, exactly
   // the codepoints that have an entry; the others add nothing.
   const TCaseMapping* const end = std::end(UnicodeCaseTable);
-  const TCaseMapping* entry = std::lower_bound(
+  const TCaseMapping* const from = std::lower_bound(
       std::begin(UnicodeCaseTable), end, first,
       [](const TCaseMapping& e, std::uint32_t value) { return e.Codepoint < value; });
-  for (; entry != end && entry->Codepoint <= last; ++entry) {
+  const TCaseMapping* const to = std::upper_bound(
+      from, end, last,
+      [](std::uint32_t value, const TCaseMapping& e) { return value < e.Codepoint; });
+  // Each addition inserts at most one range: room for all of them first, so
+  // that either the whole closure goes in or, when the room cannot be had,
+  // the set stays as it was.
+  const std::size_t most = m_Ranges.size() + 1 + 4 * static_cast<std::size_t>(to - from);
+  if (m_Ranges.capacity() < most) m_Ranges.reserve(std::max(most, 2 * m_Ranges.capacity()));
+  _AddRange(first, last);
+  for (const TCaseMapping* entry = from; entry != to; ++entry) {
     const std::uint32_t variants[] = {entry->Upper, entry->Lower, entry->ClassMember1,
                                       entry->ClassMember1 != 0 ? entry->ClassMember2 : 0};
     for (const std::uint32_t variant : variants) {
@@ -52,11 +63,20 @@ void ICCodepointRangeSet::_RebuildAscii() noexcept {
   }
 }
 
+void ICCodepointRangeSet::_RebuildSortedAscii() noexcept {
+  m_Ascii[0] = m_Ascii[1] = 0;
+  for (const TCodepointRange& range : m_Ranges) {
+    if (range.first >= 0x80) break;  // ascending: no later range reaches ASCII
+    _MarkAscii(range.first, range.last);
+  }
+}
+
 void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
-  _MarkAscii(first, last);
+  // The ASCII bits follow the ranges only once the ranges hold the codepoints.
   // Appending past the end is the common case of sets built in order.
   if (m_Ranges.empty() || m_Ranges.back().last + 1 < first) {
     m_Ranges.push_back({first, last});
+    _MarkAscii(first, last);
     return;
   }
   // [low, high): the ranges that overlap or touch [first, last]; first - 1
@@ -70,6 +90,7 @@ void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
       low, m_Ranges.end(), [&](const TCodepointRange& r) { return r.first <= touchAbove; });
   if (low == high) {
     m_Ranges.insert(low, {first, last});
+    _MarkAscii(first, last);
     return;
   }
   // The last of them takes in the others and the new range.
@@ -77,9 +98,16 @@ void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
   merged->first = std::min(low->first, first);
   merged->last = std::max(merged->last, last);
   m_Ranges.erase(low, merged);
+  _MarkAscii(first, last);
 }
 
 void ICCodepointRangeSet::Complement() {
+  // The gaps are never more than the ranges plus the tail after the last
+  // one: room for that first, so that the rewrite below cannot fail half way.
+  if (m_Ranges.size() == m_Ranges.capacity() &&
+      (m_Ranges.empty() || m_Ranges.back().last < kLastCodepoint)) {
+    m_Ranges.reserve(m_Ranges.size() + 1);
+  }
   // Each range is replaced by the gap before it, in place: the write index
   // never passes the read index. A range that starts where the previous one
   // ended (or at 0) leaves no gap and is dropped.
@@ -96,34 +124,52 @@ void ICCodepointRangeSet::Complement() {
   if (next <= kLastCodepoint) {
     m_Ranges.push_back({static_cast<std::uint32_t>(next), kLastCodepoint});
   }
-  _RebuildAscii();
+  _RebuildSortedAscii();
 }
 
 void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
-  const std::vector<TCodepointRange>& cut = other.m_Ranges;
-  if (m_Ranges.empty() || cut.empty()) return;
-  // One pass over both sets into a fresh array (each cut can split a range,
-  // so the result may hold more ranges than either set), which then takes
-  // the set's place. `other` may be this set itself: it is read in full
-  // before the swap.
+  if (m_Ranges.empty() || other.m_Ranges.empty()) return;
+  // One pass over both sets into a fresh array (each cut can split one
+  // range in two, so the result holds at most one range per cut more),
+  // which then takes the set's place: when the array cannot be had the set
+  // is unchanged. `other` may be this set itself: it is read in full before
+  // the swap.
   std::vector<TCodepointRange> result;
-  result.reserve(m_Ranges.size() + cut.size());
-  std::size_t b = 0;
-  for (TCodepointRange a : m_Ranges) {
+  result.reserve(m_Ranges.size() + other.m_Ranges.size());  // no growth below
+  const TCodepointRange* a = m_Ranges.data();
+  const TCodepointRange* const aEnd = a + m_Ranges.size();
+  const TCodepointRange* b = other.m_Ranges.data();
+  const TCodepointRange* const bEnd = b + other.m_Ranges.size();
+  while (a != aEnd) {
+    while (b != bEnd && b->last < a->first) ++b;
+    if (b == bEnd) break;
+    // The ranges that end before the next cut begins stay whole: one copy
+    // for the run.
+    const TCodepointRange* run = a;
+    while (run != aEnd && run->last < b->first) ++run;
+    if (run != a) {
+      result.insert(result.end(), a, run);
+      a = run;
+      continue;
+    }
+    // *a overlaps *b: keep what lies before each cut, until the rest of the
+    // range lies inside a cut or before the next one.
+    TCodepointRange rest = *a++;
     for (;;) {
-      while (b < cut.size() && cut[b].last < a.first) ++b;
-      if (b == cut.size() || cut[b].first > a.last) {
-        result.push_back(a);
+      if (rest.first < b->first) result.push_back({rest.first, b->first - 1});
+      if (rest.last <= b->last) break;
+      rest.first = b->last + 1;
+      while (b != bEnd && b->last < rest.first) ++b;
+      if (b == bEnd || b->first > rest.last) {
+        result.push_back(rest);
         break;
       }
-      if (a.first < cut[b].first) result.push_back({a.first, cut[b].first - 1});
-      if (a.last <= cut[b].last) break;  // the rest of a lies inside the cut
-      a.first = cut[b].last + 1;
-      ++b;
     }
   }
+  // Whatever no cut reaches stays as it is.
+  result.insert(result.end(), a, aEnd);
   m_Ranges.swap(result);
-  _RebuildAscii();
+  _RebuildSortedAscii();
 }
 
 std::uint32_t ICCodepointRangeSet::FirstCommon(const ICCodepointRangeSet& other) const noexcept {

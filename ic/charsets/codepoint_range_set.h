@@ -126,6 +126,9 @@ class ICCodepointRangeSet {
   void _MarkAscii(std::uint32_t first, std::uint32_t last) noexcept;
   // Rebuilds the ASCII bits from the ranges.
   void _RebuildAscii() noexcept;
+  // The same for ranges in ascending order: stops at the first range above
+  // ASCII.
+  void _RebuildSortedAscii() noexcept;
 
   std::vector<TCodepointRange> m_Ranges;
   // Membership of 0..0x7F, one bit each (bit c % 64 of word c / 64), kept

@@ -9,6 +9,9 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <pthread.h>
+
+#include <functional>
 #include <regex>
 #endif
 
@@ -72,6 +75,11 @@ TYPED_TEST(RegexEngineTest, MatchPlaces) {
       {"(?=ab)a", "aab", 1, 2},
       {"(?!a)\\w", "aab", 2, 3},
       {"(?=(a+))a*b\\1", "baaabac", 3, 6},
+      // A lookahead that succeeded at one start is asked again at the next.
+      {"(?=a*b)ab", "aaab", 2, 4},
+      {"(?!a*b)a", "aaabac", 4, 5},
+      {"(?=(?:a|b)*c)b", "abababc", 1, 2},
+      {"(?=a+?b)ab", "aaab", 2, 4},
       {"(.*)c", "abcbc", 0, 5},
       {"[^abc]", "abcd", 3, 4},
       {"[a-c-]+", "x-ab-", 1, 5},
@@ -101,10 +109,10 @@ TYPED_TEST(RegexEngineTest, MatchPlaces) {
 
 // Patterns the ECMAScript grammar refuses.
 TYPED_TEST(RegexEngineTest, InvalidPatternsAreRefused) {
-  const char* patterns[] = {"(",     ")",       "a)",          "*a",   "a**",    "a{2,1}", "a{",
-                            "a{x}",  "[b-a]",   "[a",          "\\",   "\\1",    "(a\\1)", "(a)\\2",
-                            "(?<a)", "(?",      "^*",          "\\b+", "(?=a)*", "\\x4",   "\\u12",
-                            "\\c1",  "[\\d-z]", "[[:alpha:]]", "{1}",  "a|*"};
+  const char* patterns[] = {"(",     ")",       "a)",  "*a",   "a**",    "a{2,1}", "a{",
+                            "a{x}",  "[b-a]",   "[a",  "\\",   "\\1",    "(a\\1)", "(a)\\2",
+                            "(?<a)", "(?",      "^*",  "\\b+", "(?=a)*", "\\x4",   "\\u12",
+                            "\\c1",  "[\\d-z]", "{1}", "a|*"};
   for (const char* p : patterns) {
     const auto pattern = Units<TypeParam>(p);
     ICRegex<TypeParam> regex;
@@ -117,33 +125,37 @@ TYPED_TEST(RegexEngineTest, InvalidPatternsAreRefused) {
   }
 }
 
-// Nesting and program size are capped when compiling; backtracking is
-// bounded by the step budget; none of them recurses or crashes.
-TYPED_TEST(RegexEngineTest, BoundsEndWithTheLimitStatus) {
+// Nesting and program size are capped when compiling; none of the bounds
+// recurses or crashes.
+TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
   using TChar = TypeParam;
-  {
-    const int depth = ICRegex<TChar>::kMaxNesting + 10;
-    const auto pattern = Units<TChar>(std::string(depth, '(') + "a" + std::string(depth, ')'));
+  const int depth = ICRegex<TChar>::kMaxNesting + 10;
+  const std::string patterns[] = {
+      std::string(depth, '(') + "a" + std::string(depth, ')'),
+      "(ab){100000}",
+      "((a{1,1000}){1,1000}){1,1000}[b]",
+  };
+  for (const std::string& p : patterns) {
+    const auto pattern = Units<TChar>(p);
     ICRegex<TChar> regex;
     EXPECT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
-              TRegexStatus::Limit);
+              TRegexStatus::Limit)
+        << p.substr(0, 40);
   }
-  {
-    const auto pattern = Units<TChar>("(ab){100000}");
-    ICRegex<TChar> regex;
-    EXPECT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
-              TRegexStatus::Limit);
-  }
+}
+
+// Back-references are searched by plain backtracking under the step budget:
+// a pattern that backtracks exponentially ends with Limit.
+TYPED_TEST(RegexEngineTest, BackReferenceSearchEndsWithinTheBudget) {
+  using TChar = TypeParam;
   struct TCase {
     const char* pattern;
     char unit;
     std::size_t count;
   };
   const TCase cases[] = {
-      {"(a*)*b", 'a', 40},
-      {"(x+x+)+y", 'x', 40},
-      {"(a|b)*c", 'a', 100000},
-      {"(?:a|a)*c", 'a', 60},
+      {"(a|a)*\\1b", 'a', 40},
+      {"(x+x+)+\\1y", 'x', 40},
   };
   for (const TCase& c : cases) {
     std::int64_t begin, end;
@@ -152,13 +164,118 @@ TYPED_TEST(RegexEngineTest, BoundsEndWithTheLimitStatus) {
         TRegexStatus::Limit)
         << c.pattern;
   }
-  // Within the budget the same long subject is searched to the end.
-  std::int64_t begin, end;
-  std::basic_string<TChar> subject(100000, TChar('a'));
-  subject.push_back(TChar('c'));
-  EXPECT_EQ(SearchIn(Units<TChar>("a*c"), subject, begin, end), TRegexStatus::Match);
-  EXPECT_EQ(begin, 0);
-  EXPECT_EQ(end, 100001);
+}
+
+// Without back-references no search has a step budget: patterns that make a
+// backtracker explode end at once with no match over 100 KiB.
+TYPED_TEST(RegexEngineTest, CatastrophicPatternsEndWithNoMatch) {
+  using TChar = TypeParam;
+  const char* patterns[] = {"(a*)*b",    "(x+x+)+y",  "(a|b)*c",    "(a|a)*b",
+                            "(?:a|a)*c", "(a|aa)+$b", "(?=(a*)*b)", "(a?){20}a{20}b"};
+  const std::basic_string<TChar> subject(100 * 1024, TChar('a'));
+  for (const char* p : patterns) {
+    std::int64_t begin, end;
+    EXPECT_EQ(SearchIn(Units<TChar>(p), subject, begin, end), TRegexStatus::NoMatch) << p;
+    const auto pattern = Units<TChar>(p);
+    ICRegex<TChar> regex;
+    ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
+              TRegexStatus::Match);
+    EXPECT_EQ(regex.MatchWhole(subject.data(), static_cast<std::int64_t>(subject.size())),
+              TRegexStatus::NoMatch)
+        << p;
+  }
+}
+
+// Ordinary patterns over texts of a few KiB whose match lies far from the
+// start: every start is tried, none of it ends in a false "no match".
+TYPED_TEST(RegexEngineTest, LongTextsFindTheMatchBehindTheStart) {
+  using TChar = TypeParam;
+  struct TCase {
+    const char* pattern;
+    char fill;
+    std::size_t count;
+    const char* tail;
+    std::int64_t begin, end;  // offsets counted from the end of the fill
+  };
+  const TCase cases[] = {
+      {"a*c", 'a', 3000, "bc", 1, 2},           {"\\d+px", '1', 4000, " 12px", 1, 5},
+      {"\\w+@", 'w', 5000, " x@", 1, 3},        {"x*y", 'x', 2500, "zy", 1, 2},
+      {"[a-z]+[0-9]", 'q', 6000, "!k7", 1, 3},  {"(?:ab|a)*c", 'a', 3000, "xc", 1, 2},
+      {"(?=\\w*!)\\w", 'a', 3000, " b!", 1, 2}, {"a*?c", 'a', 3000, "bc", 1, 2},
+      {"(a|b)*?c", 'a', 3000, "xc", 1, 2},      {"a*c", 'a', 100000, "c", -100000, 1},
+  };
+  for (const TCase& c : cases) {
+    const std::basic_string<TChar> subject =
+        std::basic_string<TChar>(c.count, TChar(c.fill)) + Units<TChar>(c.tail);
+    std::int64_t begin, end;
+    EXPECT_EQ(SearchIn(Units<TChar>(c.pattern), subject, begin, end), TRegexStatus::Match)
+        << c.pattern;
+    const auto offset = static_cast<std::int64_t>(c.count);
+    EXPECT_EQ(begin, offset + c.begin) << c.pattern;
+    EXPECT_EQ(end, offset + c.end) << c.pattern;
+  }
+}
+
+// POSIX bracket items, ASCII members as in the "C" locale, inside and beside
+// other class items; unknown names and misplaced ranges are bad patterns.
+TYPED_TEST(RegexEngineTest, PosixBracketItems) {
+  struct TCase {
+    const char* pattern;
+    const char* subject;
+    std::int64_t begin;  // -1: no match, -2: a bad pattern
+  };
+  const TCase cases[] = {
+      {"[[:digit:]]+", "ab12", 2},
+      {"[[:alpha:]]+", "12ab", 2},
+      {"[[:space:]]", "ab\v", 2},
+      {"[[:space:]]", "a_b", -1},
+      {"[[:upper:]]", "abC", 2},
+      {"[[:lower:]]", "ABc", 2},
+      {"[[:alnum:]]", "-_a", 2},
+      {"[[:punct:]]", "ab_", 2},
+      {"[[:punct:]]", "a1 ", -1},
+      {"[[:xdigit:]]+", "xyzF0g", 3},
+      {"[[:cntrl:]]", "ab\x7f", 2},
+      {"[[:print:]]", "\x01\x1f ", 2},
+      {"[[:graph:]]", " \x01!", 2},
+      {"[[:blank:]]", "a\nb\t", 3},
+      {"[[:w:]]", "-!_", 2},
+      {"[[:s:]]", "a ", 1},
+      {"[[:d:]]", "a5", 1},
+      {"[[:DIGIT:]]", "a5", 1},
+      {"[^[:digit:]]", "12a", 2},
+      {"[[:digit:]a-c]+", "xx1b9", 2},
+      {"[[:alpha:][:digit:]]", "_5", 1},
+      {"[[:alpha:]-]", "1-", 1},
+      {"[[.a.]]", "ba", 1},
+      {"[[.hyphen.]]", "a-", 1},
+      {"[[.space.]]", "a b", 1},
+      {"[[.NUL.]x]", "ax", 1},
+      {"[[.a.]-c]", "xb", 1},
+      {"[[=x=]]", "aX", 1},
+      {"[[=x=]]", "ax", 1},
+      {"[[:alphabet:]]", "a", -2},
+      {"[[:alpha:]", "a", -2},
+      {"[[:alpha]]", "a", -2},
+      {"[[.ab.]]", "a", -2},
+      {"[[.-.]]", "-", -2},
+      {"[[=ab=]]", "a", -2},
+      {"[a-[:digit:]]", "a", -2},
+      {"[[:digit:]-z]", "a", -2},
+      {"[[.a.]-[.c.]]", "a", -2},
+      {"[[=a=]-c]", "a", -2},
+      {"[[::]]", "a", -2},
+  };
+  for (const TCase& c : cases) {
+    std::int64_t begin, end;
+    const TRegexStatus status =
+        SearchIn(Units<TypeParam>(c.pattern), Units<TypeParam>(c.subject), begin, end);
+    if (c.begin == -2) {
+      EXPECT_EQ(status, TRegexStatus::BadPattern) << c.pattern;
+    } else {
+      EXPECT_EQ(begin, c.begin) << c.pattern << " in " << c.subject;
+    }
+  }
 }
 
 // Whole-text matching tries the alternatives that reach the end.
@@ -358,6 +475,142 @@ TEST(RegexDifferentialTest, RandomPatterns) {
     for (int k = 0; k < length; ++k) subject += kSubjectUnits[rng() % 5];
     ExpectSameAsStd(pattern, subject);
     if (HasFailure()) break;
+  }
+}
+
+// The bracket items against the standard library, over every ASCII unit.
+TEST(RegexDifferentialTest, PosixBracketTable) {
+  std::vector<std::string> patterns;
+  for (const char* name : {"alpha", "digit", "space", "upper", "lower", "alnum", "punct", "xdigit",
+                           "cntrl", "print", "graph", "blank", "w", "s", "d", "Alpha", "nope"}) {
+    patterns.push_back(std::string("[[:") + name + ":]]");
+    patterns.push_back(std::string("[^[:") + name + ":]]");
+  }
+  for (const char* p : {"[[.a.]]",
+                        "[[.Z.]]",
+                        "[[.hyphen.]]",
+                        "[[.space.]]",
+                        "[[.tab.]]",
+                        "[[.left-square-bracket.]]",
+                        "[[.DEL.]]",
+                        "[[.left-curly-bracket.]]",
+                        "[[.zero.]-[.nine.]]",
+                        "[[.zero.]-9]",
+                        "[[=a=]]",
+                        "[[=Q=]]",
+                        "[[=5=]]",
+                        "[[=five=]]",
+                        "[[:digit:]x-z]",
+                        "[a[:upper:]_]",
+                        "[[:digit:]-]",
+                        "[-[:alpha:]]",
+                        "[[:digit:]-z]",
+                        "[[.a.]-c]",
+                        "[[.a.]-[.c.]]",
+                        "[[.-.]]",
+                        "[[.ab.]]",
+                        "[[:alpha:]",
+                        "[[:]]",
+                        "[[]",
+                        "[[]]",
+                        "[[:digit:]]+x",
+                        "x[^[:space:][:punct:]]"}) {
+    patterns.push_back(p);
+  }
+  for (const std::string& p : patterns) {
+    for (int u = 1; u < 128; ++u) {
+      ExpectSameAsStd(p, std::string(1, static_cast<char>(u)) + "x");
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Runs `work` on a thread with a stack of 1 GiB: the standard engine recurses
+// once per unit or more, which overflows an ordinary stack on long subjects.
+void OnLargeStack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, std::size_t{1} << 30);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+template <class TChar>
+std::int64_t StdSearchBegin(const std::basic_string<TChar>& pattern,
+                            const std::basic_string<TChar>& subject) {
+  std::int64_t begin = -1;
+  OnLargeStack([&] {
+    const std::basic_regex<TChar> regex(pattern, std::regex_constants::ECMAScript);
+    std::match_results<typename std::basic_string<TChar>::const_iterator> m;
+    if (std::regex_search(subject, m, regex)) begin = m.position(0);
+  });
+  return begin;
+}
+
+// Random patterns and a few back-references over subjects of 1, 16 and 64
+// KiB: a short random text at the end, nowhere, or at the start of a filler
+// of line feeds. The standard
+// engine backtracks as a plain backtracker does, so a case is compared where
+// plain backtracking over our program ends within a budget (the others would
+// keep the standard engine busy for minutes); our search must agree with
+// that backtracking in every case it answers, and with the standard engine.
+TEST(RegexDifferentialTest, LongSubjects) {
+  std::mt19937 rng(20261227);
+  static const char kSubjectUnits[] = "abc 1";
+  constexpr std::int64_t kBudget = std::int64_t{1} << 20;
+  // Back-references run by plain backtracking under the search's own
+  // budget, which is larger than the one that picks the compared cases.
+  // (Each names a group that is set: the standard engine lets a reference to
+  // an unset group fail, where ECMAScript matches it empty.)
+  static const char* const kBackReferences[] = {"(a|b)\\1", "(\\w)\\1+", "(c) 1\\1?", "(1|b)\\1?c",
+                                                "(\\s)\\1{3}"};
+  for (std::size_t i = 0; i < 25 + std::size(kBackReferences); ++i) {
+    const std::string pattern = i < 25 ? RandomPattern(rng, 0) : kBackReferences[i - 25];
+    std::string text;
+    const int length = 1 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < length; ++k) text += kSubjectUnits[rng() % 5];
+    for (const std::size_t size :
+         {std::size_t{1} << 10, std::size_t{1} << 14, std::size_t{1} << 16}) {
+      const std::string filler(size - text.size(), '\n');
+      for (const std::string& subject :
+           {filler + text, filler + "\n" + std::string(text.size() - 1, '\n'), text + filler}) {
+        const auto p = Units<char>(pattern);
+        ICRegex<char> regex;
+        ASSERT_EQ(regex.Compile(p.data(), static_cast<std::int64_t>(p.size())), TRegexStatus::Match)
+            << pattern;
+        const auto n = static_cast<std::int64_t>(subject.size());
+        std::int64_t begin = -1, end = -1, plainBegin = -1, plainEnd = -1;
+        const TRegexStatus found = regex.Search(subject.data(), n, begin, end);
+        ASSERT_NE(found, TRegexStatus::Limit) << pattern << " over " << size;
+        if (found != TRegexStatus::Match) begin = end = -1;
+        const TRegexStatus plain =
+            regex.SearchUnmemoized(subject.data(), n, kBudget, plainBegin, plainEnd);
+        if (plain == TRegexStatus::Limit) continue;
+        if (plain != TRegexStatus::Match) plainBegin = plainEnd = -1;
+        EXPECT_EQ(begin, plainBegin) << pattern << " over " << size;
+        EXPECT_EQ(end, plainEnd) << pattern << " over " << size;
+        EXPECT_EQ(begin, StdSearchBegin(pattern, subject)) << pattern << " over " << size;
+        const auto wide = Units<char16_t>(subject);
+        const auto widePattern = Units<char16_t>(pattern);
+        ICRegex<char16_t> wideRegex;
+        ASSERT_EQ(
+            wideRegex.Compile(widePattern.data(), static_cast<std::int64_t>(widePattern.size())),
+            TRegexStatus::Match);
+        std::int64_t wideBegin = -1, wideEnd = -1;
+        if (wideRegex.Search(wide.data(), n, wideBegin, wideEnd) != TRegexStatus::Match)
+          wideBegin = -1;
+        EXPECT_EQ(wideBegin, StdSearchBegin(Units<wchar_t>(pattern), Units<wchar_t>(subject)))
+            << pattern << " over " << size;
+        if (HasFailure()) return;
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "ic/core/utf8.h"
 
@@ -28,6 +29,44 @@ inline TReadChar ReadSetChar(const char* p, const char* end) {
 }
 inline TReadChar ReadSetChar(const char16_t* p, const char16_t* /*end*/) {
   return {*p, 1, *p != 0};
+}
+
+// True when the whole multi-byte character `c` read at `p` is written as
+// EncodeUTF8Codepoint writes its value: a lead of its length's range, only
+// continuation bytes after it, and a value whose shortest form has that length.
+inline bool IsShortestUTF8Form(const char* p, const TReadChar& c) {
+  if (c.length < 2 || UTF8EncodedLength(c.value) != c.length) return false;
+  // The lead prefixes of 2, 3 and 4 bytes: 110xxxxx, 1110xxxx, 11110xxx.
+  constexpr unsigned char kMask[5] = {0, 0, 0xE0, 0xF0, 0xF8};
+  constexpr unsigned char kPrefix[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+  if ((static_cast<unsigned char>(p[0]) & kMask[c.length]) != kPrefix[c.length]) return false;
+  for (std::int64_t i = 1; i < c.length; ++i) {
+    if (!IsUTF8Continuation(static_cast<unsigned char>(p[i]))) return false;
+  }
+  return true;
+}
+
+// Writes one character behind the cursor: `c` read at `p` is copied as read
+// when it is not whole, else written in its shortest form (char), a decoded
+// 0 and values without a form dropped; wide units are copied.
+template <class TChar>
+inline void WriteKept(TChar*& w, const TChar* p, const TReadChar& c) {
+  if constexpr (sizeof(TChar) == 1) {
+    if (!c.whole) {
+      std::memmove(w, p, static_cast<std::size_t>(c.length));
+      w += c.length;
+    } else if (c.value < 0x80 && c.length == 1) {
+      *w++ = *p;
+    } else if (IsShortestUTF8Form(p, c)) {
+      // Already the form the encoder would write: copied as it stands.
+      for (std::int64_t i = 0; i < c.length; ++i) w[i] = p[i];
+      w += c.length;
+    } else if (c.value != 0) {
+      EncodeUTF8Codepoint(w, c.value);
+    }
+  } else {
+    *w++ = *p;
+  }
 }
 
 // What a rewrite does with one character: keep it, drop it, or (any other
@@ -67,6 +106,9 @@ class TSetLookup {
     if (m_Ascii) return value < 0x80 && m_Table[value];
     return m_Set.IsMember(value);
   }
+  // True when the table holds the whole set (every member ASCII, no fold).
+  bool IsAscii() const { return m_Ascii; }
+  const bool (&Table() const)[0x80] { return m_Table; }
 
  private:
   const TSet& m_Set;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ic/charsets/ascii_runs.h"
 #include "ic/charsets/set_rewrite.h"
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
@@ -29,25 +30,6 @@ bool MatchesFirst(const ICCharSet<TChar>& set, char32_t value) {
   auto v = static_cast<typename ICCharSet<TChar>::TMember>(value);
   if (set.IsFolded()) v = ICCharSet<TChar>::FoldMember(v);
   return v == first;
-}
-
-// Writes one character behind the cursor: `c` read at `p` is copied as read
-// when it is not whole, else written in its shortest form (char), a decoded
-// 0 and values without a form dropped; wide units are copied.
-template <class TChar>
-inline void WriteKept(TChar*& w, const TChar* p, const TReadChar& c) {
-  if constexpr (sizeof(TChar) == 1) {
-    if (!c.whole) {
-      std::memmove(w, p, static_cast<std::size_t>(c.length));
-      w += c.length;
-    } else if (c.value < 0x80 && c.length == 1) {
-      *w++ = *p;
-    } else if (c.value != 0) {
-      EncodeUTF8Codepoint(w, c.value);
-    }
-  } else {
-    *w++ = *p;
-  }
 }
 
 template <class TChar>
@@ -110,6 +92,18 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::RemoveChars(const ICCharSet<TChar>& set) {
   if (set.Members()[0] == 0) return *this;
   const ic::charsets::TSetLookup<ICCharSet<TChar>> lookup(set);
+  if constexpr (sizeof(TChar) == 1) {
+    if (lookup.IsAscii()) {
+      // Block tests over the runs of ASCII bytes, the same walk otherwise.
+      const ic::charsets::TASCIIRunSet runs(lookup.Table());
+      const std::int64_t first = runs.FindFirst(m_pData, GetLength());
+      if (first < 0) return *this;
+      _MakeWritable();
+      char* const at = m_pData + first;
+      _SetStringEnd(runs.Remove(at, m_pData + GetLength(), at));
+      return *this;
+    }
+  }
   const auto decide = [&lookup](char32_t value, bool whole) {
     return whole && lookup.Contains(value) ? ic::charsets::kRewriteDrop
                                            : ic::charsets::kRewriteKeep;
@@ -178,7 +172,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceChars(const TChar* 
   if constexpr (sizeof(TChar) == 1) {
     if (replacement < 1 || replacement > 127) return *this;
   } else {
-    if (replacement < 1 || replacement > 0xFFFF) return *this;
+    // Any unit, 0 included: a zero unit inside the text is data.
+    if (replacement < 0 || replacement > 0xFFFF) return *this;
   }
   const ic::charsets::TArgumentSet<TChar> members(set);
   const auto to = static_cast<char32_t>(replacement);

@@ -239,7 +239,7 @@ TYPED_TEST(StringRegexTest, SearchLeavesSharingAlone) {
 }
 
 // The long subject that overflows recursive engines ends in no match.
-TYPED_TEST(StringRegexTest, LongSubjectGivesNoMatchWithinTheBudget) {
+TYPED_TEST(StringRegexTest, LongSubjectWithoutMatchGivesNoMatch) {
   using TChar = typename TestFixture::TChar;
   const std::basic_string<TChar> text(100000, TChar('a'));
   const TypeParam s(text.c_str());
@@ -247,6 +247,44 @@ TYPED_TEST(StringRegexTest, LongSubjectGivesNoMatchWithinTheBudget) {
   EXPECT_EQ(s.FindRegex(TestFixture::U("(a|b)*c").c_str(), TPosition::CodeUnits(0), mask), -1);
   EXPECT_FALSE(s.MatchesRegex(TestFixture::U("(a|b)*c").c_str(), mask));
   EXPECT_EQ(s.GetLength(), 100000);
+}
+
+// Ordinary patterns over texts of a few KiB find the match behind the start
+// in every variant, and POSIX bracket items are part of the grammar.
+TYPED_TEST(StringRegexTest, LongTextsAndBracketItemsFindTheirMatch) {
+  using TChar = typename TestFixture::TChar;
+  struct TCase {
+    char fill;
+    std::size_t count;
+    const char* tail;
+    const char* pattern;
+    std::int64_t found;  // from the end of the fill; -1: none
+  };
+  const TCase cases[] = {
+      {'a', 3000, "bc", "a*c", 1},
+      {'1', 4000, " 12px", "\\d+px", 1},
+      {'w', 4000, " x@", "\\w+@", 1},
+      {'x', 2500, "zy", "x*y", 1},
+      {'a', 3000, "b", "a*c", -1},
+      {'a', 2, "b12", "[[:digit:]]+", 1},
+      {'a', 2, "b12", "[^[:alpha:][:space:]]", 1},
+      {'a', 2, "b12", "[[:blank:]]", -1},
+  };
+  for (const TCase& c : cases) {
+    const std::basic_string<TChar> text =
+        std::basic_string<TChar>(c.count, TChar(c.fill)) + TestFixture::U(c.tail);
+    const TypeParam s(text.c_str());
+    TRegexMask<TChar> mask;
+    const std::int64_t expected = c.found < 0 ? -1 : static_cast<std::int64_t>(c.count) + c.found;
+    EXPECT_EQ(s.FindRegex(TestFixture::U(c.pattern).c_str(), TPosition::Codepoints(0), mask),
+              expected)
+        << c.pattern;
+  }
+  const std::basic_string<TChar> text = std::basic_string<TChar>(5000, TChar('a')) + TChar('c');
+  const TypeParam s(text.c_str());
+  TRegexMask<TChar> mask;
+  EXPECT_TRUE(s.MatchesRegex(TestFixture::U("(a|b)*c").c_str(), mask));
+  EXPECT_FALSE(s.MatchesRegex(TestFixture::U("(a|b)*").c_str(), mask));
 }
 
 // Borrowed light text is read through its pointer.

@@ -84,6 +84,10 @@ constexpr bool HasModeBits(TReallocateMode mode, TReallocateMode bits) {
          static_cast<std::uint8_t>(bits);
 }
 
+namespace ic::charsets {
+struct TTokenSpan;  // what one tokenizer scan found (ic/charsets/tokenizer.ipp)
+}  // namespace ic::charsets
+
 namespace ic::detail {
 
 // An integer argument other than int64_t (and bool): members that take either
@@ -688,6 +692,11 @@ class ICString {
   // text is empty) and sets its heap flag; the block's length stays uncounted.
   // The borrowed text is only read. An owned string is left alone.
   void _Materialize() requires kLight;
+  // _Materialize into a block of capacity max(room, length) in one
+  // allocation, so that a growing write allocates once; when the allocation
+  // fails the string still borrows (or holds inline) what it did. Without
+  // `keep` a block larger than the text starts empty (the caller rewrites it).
+  void _MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
 
   // Makes the string writable in place without growing it: TUniqueStorage
   // nothing; a shared TSharedStorage string _Unshare(-1) (keeping the capacity),
@@ -750,8 +759,8 @@ class ICString {
   // Capacity at least n code units; when new storage is needed the text is not
   // kept and the string reads as empty (length uncounted) until the caller
   // writes it and sets the end. TSharedStorage takes new storage also when the
-  // block is shared: it releases its share and allocates exactly n (TNullData
-  // for n <= 0).
+  // block is shared: it allocates exactly n (TNullData for n <= 0), then
+  // releases its share, so a failed allocation leaves the string as it was.
   void _ReserveDiscard(std::int64_t n);
 
   // TUniqueStorage: capacity exactly the size, text cut at the size with a
@@ -777,14 +786,14 @@ class ICString {
   // before a write. An operation that only reads calls none of them. Text that
   // lies in the string's own storage may move or be freed by them: callers take
   // offsets (or a copy) of such text before the call. An allocation failure
-  // passes out as std::bad_alloc; the text is then unchanged, except that a
-  // TSharedStorage assign-prepare may have released its share (TNullData).
+  // passes out as std::bad_alloc; the string is then exactly as it was (text,
+  // block, capacity, share; a light string still borrows what it borrowed).
 
   // Assign-prepare: room for n code units where the whole text is rewritten
   // (the old text is not kept). TUniqueStorage: capacity below n ->
   // _ReallocateStorage(n, None). TSharedStorage: capacity below n or shared ->
-  // release the block and allocate exactly n (TNullData for n <= 0).
-  // TLightStorage: _Materialize, then as TUniqueStorage. Afterwards the
+  // allocate exactly n (TNullData for n <= 0), then release the old block.
+  // TLightStorage: _MaterializeWithRoom(n, false), then as TUniqueStorage. Afterwards the
   // capacity is at least n, or the string is TNullData when n <= 0: write
   // nothing then.
   void _PrepareAssign(std::int64_t n);
@@ -793,7 +802,7 @@ class ICString {
   // length). TUniqueStorage: capacity below m -> _ReallocateStorage(m,
   // KeepContents). TSharedStorage: capacity below m -> _GrowStorage(m), else
   // when shared _Unshare(m) (a private block of exactly m). TLightStorage:
-  // _Materialize, then as TUniqueStorage. Grown storage is exactly m.
+  // _MaterializeWithRoom(m), then as TUniqueStorage. Grown storage is exactly m.
   void _PrepareAppend(std::int64_t m);
 
   // Writer-prepare: room for writes that end at offset `needed`, keeping the
@@ -2500,10 +2509,23 @@ class ICString {
   // The scanning routine of every tokenizer: writes the next token into
   // `result` and returns it. `setMode`: each member delimits on its own;
   // otherwise the members in order form one delimiter string.
+  // What `result` held before is released (after the token is copied, so the
+  // text may lie in it).
   static ICString& _NextToken(ICString& result, const TChar* text, std::int64_t bound,
                               const ICCharSet<TChar>& delimiters, bool setMode, bool skipEmpty,
                               const ICCharSet<TChar>& quotes, std::int64_t& position,
                               std::int32_t skipN, bool* atEnd);
+  // The set form's core: ASCII sets are read from their texts as they stand,
+  // others are built into ICCharSet objects for _NextToken. `end` (null:
+  // unknown) is the end of the text's stored length, up to which it may be
+  // read in blocks.
+  static ICString _NextTokenInSet(const TChar* text, std::int64_t count, const TChar* delimiters,
+                                  std::int64_t& position, const TChar* quotes, bool skipEmpty,
+                                  std::int32_t skipN, bool* atEnd, const TChar* end);
+  // Stores what a scan found: `atEnd`, `position`, and the token in `result`,
+  // which gets a block of its own and releases what it held.
+  static void _TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
+                        std::int64_t& position, bool* atEnd);
   // The next token ended by any character of the NUL-terminated `delimiters`
   // (null or "": the rest of the text is the token).
   ICString NextToken(const TChar* delimiters, std::int64_t& position, const TChar* quotes = nullptr,
@@ -2539,7 +2561,7 @@ class ICString {
   // the inclusive range a-z; null or "" empties the string.
   ICString& KeepChars(const TChar* set);
   // Replaces every character of the NUL-terminated `set` by `replacement`
-  // (char strings: only 1..127; wide strings: a unit up to 0xFFFF). Null or ""
+  // (char strings: only 1..127; wide strings: any unit 0..0xFFFF). Null or ""
   // changes nothing.
   ICString& ReplaceChars(const TChar* set, std::int32_t replacement);
 

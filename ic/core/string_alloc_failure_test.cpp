@@ -21,6 +21,61 @@ using ic::testing::U;
 
 namespace {
 
+// The injected failure reaches every replaceable form of operator new: the
+// throwing forms throw std::bad_alloc, the nothrow forms return null, and
+// the allocation after it succeeds again.
+TEST(FailingAllocationTest, ReachesEveryForm) {
+  struct alignas(64) TOverAligned {
+    char bytes[64];
+  };
+  struct TRow {
+    const char* name;
+    std::function<void*()> allocate;  // null: the form returned null
+    std::function<void(void*)> free;
+    bool nothrow;
+  };
+  const TRow rows[] = {
+      {"new", [] { return static_cast<void*>(new int(1)); },
+       [](void* p) { delete static_cast<int*>(p); }, false},
+      {"new[]", [] { return static_cast<void*>(new int[4]); },
+       [](void* p) { delete[] static_cast<int*>(p); }, false},
+      {"new(nothrow)", [] { return static_cast<void*>(new (std::nothrow) int(1)); },
+       [](void* p) { delete static_cast<int*>(p); }, true},
+      {"new[](nothrow)", [] { return static_cast<void*>(new (std::nothrow) int[4]); },
+       [](void* p) { delete[] static_cast<int*>(p); }, true},
+      {"new(aligned)", [] { return static_cast<void*>(new TOverAligned); },
+       [](void* p) { delete static_cast<TOverAligned*>(p); }, false},
+      {"new[](aligned)", [] { return static_cast<void*>(new TOverAligned[2]); },
+       [](void* p) { delete[] static_cast<TOverAligned*>(p); }, false},
+      {"new(aligned, nothrow)",
+       [] { return static_cast<void*>(new (std::nothrow) TOverAligned); },
+       [](void* p) { delete static_cast<TOverAligned*>(p); }, true},
+      {"std::vector growth",
+       [] { return static_cast<void*>(new std::vector<int>(100, 7)); },
+       [](void* p) { delete static_cast<std::vector<int>*>(p); }, false},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ic::testing::TFailingAllocation failure(1);
+    void* block = nullptr;
+    bool threw = false;
+    try {
+      block = row.allocate();
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    EXPECT_TRUE(failure.Failed());
+    EXPECT_EQ(threw, !row.nothrow);
+    EXPECT_EQ(block, nullptr);
+    void* next = row.allocate();  // the next one succeeds
+    EXPECT_NE(next, nullptr);
+    if (std::string(row.name).find("aligned") != std::string::npos) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(next) % alignof(TOverAligned), 0u);
+    }
+    row.free(next);
+  }
+}
+
 template <class TString>
 class AllocationFailureTest : public ::testing::Test {};
 TYPED_TEST_SUITE(AllocationFailureTest, ic::testing::TAllStringTypes);
@@ -91,11 +146,10 @@ TYPED_TEST(AllocationFailureTest, FailedGrowthLeavesTheStringAsItWas) {
   }
 }
 
-// Assignments of a longer text: TUniqueStorage and a light string that owns a
-// block allocate before they free, so they keep their text; a TSharedStorage
-// string releases its share first and is left empty on TNullData, while the
-// other owner keeps the text and nothing leaks.
-TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheTextOrEmptiesASharedString) {
+// Assignments of a longer text allocate before they free: every policy keeps
+// its text when the allocation fails, a shared string its share too (the
+// other owner still shares the block), and nothing leaks.
+TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheText) {
   using TString = TypeParam;
   const auto text = U<TString>("abcdef");
   const auto longer = U<TString>("a text longer than six units");
@@ -124,12 +178,12 @@ TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheTextOrEmptiesASharedSt
         [&] { row.operation(s); },
         [&](std::int64_t) {
           ++failures;
+          EXPECT_EQ(Text(s), text);
+          EXPECT_EQ(s.GetLength(), 6);
           if constexpr (TString::kShared) {
-            EXPECT_TRUE(s._IsNullData());
             EXPECT_EQ(Text(owner), text);
-          } else {
-            EXPECT_EQ(Text(s), text);
-            EXPECT_EQ(s.GetLength(), 6);
+            EXPECT_EQ(owner.c_str(), s.c_str());
+            EXPECT_TRUE(s._IsShared());
           }
         });
     EXPECT_GT(failures, 0);

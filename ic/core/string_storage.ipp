@@ -201,6 +201,25 @@ void ICString<TChar, TStorage>::_Materialize() requires kLight {
   m_Light.Heap = true;
 }
 
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_MaterializeWithRoom(std::int64_t room, bool keep) requires kLight {
+  if (m_Light.Heap) return;
+  const TChar* const text = m_pData;  // borrowed or inline: never freed here
+  const std::int64_t length = GetLength();
+  if (room <= length) {
+    _Materialize();
+    return;
+  }
+  // One block of the final size: when it cannot be had, the string still
+  // borrows (or holds inline) exactly what it did.
+  _AllocateStorage(room);
+  const std::int64_t kept = keep ? length : 0;
+  std::memcpy(m_pData, text, static_cast<std::size_t>(kept) * sizeof(TChar));
+  m_pData[kept] = 0;
+  m_Light.Heap = true;
+  _SetLength(kept);
+}
+
 // ---- Making writable ----
 
 template <class TChar, class TStorage>
@@ -318,7 +337,7 @@ void ICString<TChar, TStorage>::_Reserve(std::int64_t n) {
       _Unshare(std::max(n, GetLength()));
     }
   } else {
-    if constexpr (kLight) _Materialize();
+    if constexpr (kLight) _MaterializeWithRoom(n);
     if (_GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::KeepContents);
   }
 }
@@ -327,14 +346,18 @@ template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_ReserveDiscard(std::int64_t n) {
   if constexpr (kShared) {
     if (_GetCapacity() >= n && !_IsShared()) return;
-    _ReleaseShared(m_pData);
-    m_pData = NullChars();
+    // The fresh block first: when it cannot be had, the string keeps its
+    // block and its share.
+    TChar* const old = m_pData;
     if (n > 0) {
       _AllocateStorage(n);
       m_pData[0] = 0;
+    } else {
+      m_pData = NullChars();
     }
+    _ReleaseShared(old);
   } else {
-    if constexpr (kLight) _Materialize();
+    if constexpr (kLight) _MaterializeWithRoom(n, false);
     if (_GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::None);
   }
 }
@@ -383,7 +406,7 @@ void ICString<TChar, TStorage>::_PrepareAppend(std::int64_t m) {
       _Unshare(m);
     }
   } else {
-    if constexpr (kLight) _Materialize();
+    if constexpr (kLight) _MaterializeWithRoom(m);
     if (_GetCapacity() < m) _ReallocateStorage(m, TReallocateMode::KeepContents);
   }
 }
@@ -398,7 +421,10 @@ void ICString<TChar, TStorage>::_PrepareWriter(std::int64_t needed, std::int64_t
       _Unshare(-1);
     }
   } else {
-    if constexpr (kLight) _Materialize();
+    if constexpr (kLight) {
+      if (!m_Light.Heap && GetLength() < needed) _MaterializeWithRoom(size);
+      _Materialize();
+    }
     if (_GetCapacity() < needed) _ReallocateStorage(size, TReallocateMode::KeepContents);
   }
 }

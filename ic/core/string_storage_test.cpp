@@ -528,11 +528,9 @@ TYPED_TEST(StoragePolicyTest, FailedGrowthLeavesTheString) {
     TypeParam co;
     if constexpr (TypeParam::kShared) co._ShareFrom(s);
     ExpectAllocationRefused([&] { c.prepare(s); }, c.name);
-    // A shared assign-prepare gives up its share before it allocates.
-    if (TypeParam::kShared && std::string(c.name) == "assign") {
-      EXPECT_TRUE(s._IsNullData());
-      EXPECT_FALSE(co._IsShared());
-    } else {
+    // Every prepare allocates before it gives anything up, a shared
+    // assign-prepare included.
+    {
       EXPECT_EQ(Text(s), this->T("abcdef")) << c.name;
       EXPECT_EQ(s._GetCapacity(), 6) << c.name;
       if constexpr (TypeParam::kShared) {
@@ -771,11 +769,11 @@ TYPED_TEST(LightTest, WritesNeverTouchTheBorrowedText) {
       {"_SetEmpty()", [](TLight& s) { s._SetEmpty(); }, "", 0},
       {"Empty()", [](TLight& s) { s.Empty(); }, "", 1},
       {"_Reserve(4)", [](TLight& s) { s._Reserve(4); }, "borrowed", 1},
-      {"_Reserve(20)", [](TLight& s) { s._Reserve(20); }, "borrowed", 2},
-      {"_ReserveDiscard(20)", [](TLight& s) { s._ReserveDiscard(20); }, "", 2},
+      {"_Reserve(20)", [](TLight& s) { s._Reserve(20); }, "borrowed", 1},
+      {"_ReserveDiscard(20)", [](TLight& s) { s._ReserveDiscard(20); }, "", 1},
       {"_PrepareAssign(3)", [](TLight& s) { s._PrepareAssign(3); }, "borrowed", 1},
-      {"_PrepareAppend(12)", [](TLight& s) { s._PrepareAppend(12); }, "borrowed", 2},
-      {"_PrepareWriter(9,1024)", [](TLight& s) { s._PrepareWriter(9, 1024); }, "borrowed", 2},
+      {"_PrepareAppend(12)", [](TLight& s) { s._PrepareAppend(12); }, "borrowed", 1},
+      {"_PrepareWriter(9,1024)", [](TLight& s) { s._PrepareWriter(9, 1024); }, "borrowed", 1},
       {"_ReallocateStorage(4,7)", [](TLight& s) { s._ReallocateStorage(4, Mode(7)); }, "borr", 2},
   };
   for (const TCase& c : cases) {

@@ -2,6 +2,7 @@
 // ReadUTF8SequenceBefore (utf8.h), so none reads past the terminator or before
 // its start.
 #include "ic/core/utf8.h"
+#include "ic/core/utf8_count.h"
 
 #include <algorithm>
 #include <bit>
@@ -64,9 +65,8 @@ char32_t DecodeUTF8CodepointBefore(const char* end) {
 }
 
 std::int64_t CountUTF8Codepoints(const char* text) {
-  std::int64_t count = 0;
-  StepUTF8Codepoints(text, text + std::strlen(text), INT64_MAX, count);
-  return count;
+  // Blocks of well-built sequences at once, the rest by the step rule.
+  return CountUTF8SequencesInRange(text, text + std::strlen(text));
 }
 
 std::int64_t UTF8CodepointsToBytes(const char* text, std::int64_t n) {

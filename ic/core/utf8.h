@@ -188,9 +188,9 @@ inline bool EncodeUTF16Codepoint(char16_t*& cursor, char32_t codepoint) {
 char32_t DecodeUTF8CodepointBefore(const char* end);
 
 // The number of sequences from the start to the terminator (0 for "").
-// Well-formed UTF-8 is counted 8 bytes at a time; a word with any malformed
-// byte sequence by sequence, so the count always equals a walk of
-// ReadUTF8Sequence steps.
+// Well-built blocks are counted 16 or 32 bytes at a time (utf8_count.h), a
+// block with any malformed byte sequence by sequence, so the count always
+// equals a walk of ReadUTF8Sequence steps.
 std::int64_t CountUTF8Codepoints(const char* text);
 
 // The byte length of the first n sequences, stopping at the terminator: an n

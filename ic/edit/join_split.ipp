@@ -17,10 +17,8 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Join(
     const std::vector<ICString<TChar, TUniqueStorage>>& elements, const TChar* separator) {
   const std::int64_t separatorLength = ic::edit::TextLength(separator);
-  // Measure first; note whether anything to be read lies in this string's
-  // own block (the string may be one of the elements).
-  // Each element owns its block, so an element can lie in this string's
-  // block only by being this string.
+  // One measuring pass. Each element owns its block, so an element can lie
+  // in this string's block only by being this string.
   std::int64_t total = 0;
   bool readsOwnText = separatorLength > 0 && _IsOwnText(separator);
   const TChar* const own = _IsNullData() ? nullptr : m_pData;
@@ -37,37 +35,48 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Join(
     return *this;
   }
   auto write = [&](TChar* out) {
-    bool first = true;
-    for (const auto& element : elements) {
-      if (!first && separatorLength > 0) {
-        if (separatorLength == 1) {
-          *out = *separator;
-        } else {
-          ic::edit::CopyUnits(out, separator, separatorLength);
-        }
-        out += separatorLength;
+    auto element = elements.begin();
+    const auto last = elements.end();
+    std::int64_t n = element->GetLength();
+    ic::edit::CopyUnits(out, element->c_str(), n);
+    out += n;
+    if (separatorLength == 1) {
+      const TChar unit = *separator;
+      for (++element; element != last; ++element) {
+        *out++ = unit;
+        n = element->GetLength();
+        ic::edit::CopyUnits(out, element->c_str(), n);
+        out += n;
       }
-      first = false;
-      const std::int64_t n = element.GetLength();
-      ic::edit::CopyUnits(out, element.c_str(), n);
-      out += n;
+    } else {
+      for (++element; element != last; ++element) {
+        ic::edit::CopyUnits(out, separator, separatorLength);
+        out += separatorLength;
+        n = element->GetLength();
+        ic::edit::CopyUnits(out, element->c_str(), n);
+        out += n;
+      }
     }
     *out = 0;
   };
-  if (readsOwnText) {
-    // Build beside the old text, which stays readable until the new block
-    // takes its place.
-    ICString<TChar, TUniqueStorage> result;
-    result._AllocateStorage(total);
-    write(result.m_pData);
-    result._SetLength(total);
-    _TakeResult(std::move(result));
+  // The string's own block takes the text when it is private and large
+  // enough and nothing to be read lies in it; otherwise the text is built in
+  // one fresh block of exactly the total, which takes the string's place only
+  // once it is complete (a failed allocation leaves the string as it was).
+  bool inPlace = !readsOwnText && !_IsNullData();
+  if constexpr (kShared) inPlace = inPlace && !_IsShared();
+  if constexpr (kLight) inPlace = inPlace && m_Light.Heap;
+  inPlace = inPlace && _GetCapacity() >= total;
+  if (inPlace) {
+    write(m_pData);
+    _SetLength(total);
     return *this;
   }
-  if constexpr (kLight) _SetEmpty();  // borrowed text is only read
-  _PrepareAssign(total);
-  write(m_pData);
-  _SetLength(total);
+  ICString<TChar, TUniqueStorage> result;
+  result._AllocateStorage(total);
+  write(result.m_pData);
+  result._SetLength(total);
+  _TakeResult(std::move(result));
   return *this;
 }
 

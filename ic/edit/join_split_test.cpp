@@ -202,6 +202,22 @@ TYPED_TEST(JoinSplitTest, SplitAppendsOrReplaces) {
   EXPECT_EQ(All(joined), text);
 }
 
+// Text that lies in one of the vector's own elements is read in full before
+// the old elements go (and while the vector grows).
+TYPED_TEST(JoinSplitTest, SplitReadsTextThatLiesInTheVector) {
+  using S = TypeParam;
+  using T = typename S::TCharType;
+  const auto comma = U<S>(",");
+  const ICCharSet<T> set(comma.c_str());
+  for (const bool append : {false, true}) {
+    TElements<S> out = Elements<S>({U<S>("first,second,third"), U<S>("z")});
+    SplitText(out[0].c_str(), out, set, false, false, append);
+    std::vector<TUnits<S>> expected{U<S>("first"), U<S>("second"), U<S>("third")};
+    if (append) expected.insert(expected.begin(), {U<S>("first,second,third"), U<S>("z")});
+    EXPECT_EQ(Texts<S>(out), expected) << (append ? "append" : "replace");
+  }
+}
+
 TEST(SplitNarrowTest, MultiByteSeparatorsAndCutSequences) {
   std::vector<ICString<char, TUniqueStorage>> out;
   const ICCharSet<char> eAcute("\xC3\xA9");

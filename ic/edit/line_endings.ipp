@@ -144,8 +144,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertLineEndings(const T
       _SetEmpty();
       return *this;
     }
-    if constexpr (kLight) _SetEmpty();  // borrowed text is only read
-    _PrepareAssign(length);
+    _PrepareAssign(length);  // the old text stays until the new block exists
     const std::int64_t written = ic::edit::ConvertLineBreaks(source, length, m_pData, ending, 1);
     _SetStringEnd(written);
     return *this;
@@ -172,8 +171,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertLineEndings(const T
     _TakeResult(std::move(result));
     return *this;
   }
-  if constexpr (kLight) _SetEmpty();
-  _PrepareAssign(size);
+  _PrepareAssign(size);  // the old text stays until the new block exists
   const std::int64_t written = ic::edit::ConvertLineBreaks(source, length, m_pData, ending, 2);
   _SetStringEnd(written);
   return *this;

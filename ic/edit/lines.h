@@ -103,18 +103,12 @@ const TChar* FindDifferentLineEnding(const TChar* text, const TChar* ending) {
   return nullptr;
 }
 
-// Cuts the NUL-terminated `text` (null: empty) at every member of
-// `separators` and appends the pieces to `elements` (emptied first unless
-// `append`). Char text is walked by UTF-8 sequence (a sequence cut short by
-// the terminator ends there), wide text by unit; a folding set folds each
-// character up first. The text after the last separator is always a piece,
-// empty when the text ends in a separator. With `trim` pieces lose their
-// leading and trailing space, TAB, LF and CR; with `skipEmpty` empty pieces
-// are not appended. Each piece owns a block of exactly its length.
+namespace ic::edit {
+
+// SplitText's walk: appends the pieces of `text` to `elements`.
 template <class TChar>
-void SplitText(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& elements,
-               const ICCharSet<TChar>& separators, bool trim, bool skipEmpty, bool append) {
-  if (!append) elements.clear();
+void SplitInto(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& elements,
+               const ICCharSet<TChar>& separators, bool trim, bool skipEmpty) {
   static constexpr TChar kEmpty[1] = {0};
   const TChar* p = text == nullptr ? kEmpty : text;
   const TChar* pieceStart = p;
@@ -185,4 +179,32 @@ void SplitText(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& 
     p += length;
   }
   offer(pieceStart, p);
+}
+
+}  // namespace ic::edit
+
+// Cuts the NUL-terminated `text` (null: empty) at every member of
+// `separators` and appends the pieces to `elements` (emptied first unless
+// `append`). Char text is walked by UTF-8 sequence (a sequence cut short by
+// the terminator ends there), wide text by unit; a folding set folds each
+// character up first. The text after the last separator is always a piece,
+// empty when the text ends in a separator. With `trim` pieces lose their
+// leading and trailing space, TAB, LF and CR; with `skipEmpty` empty pieces
+// are not appended. Each piece owns a block of exactly its length. When
+// memory runs out the vector is left as it was (its old elements included).
+template <class TChar>
+void SplitText(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& elements,
+               const ICCharSet<TChar>& separators, bool trim, bool skipEmpty, bool append) {
+  // The pieces go in behind the old elements (which `text` may lie in); a
+  // failed allocation takes them out again, and without `append` the old
+  // elements leave only once every piece is in. The vector keeps its room
+  // from call to call, so splitting again allocates only the pieces.
+  const std::size_t old = elements.size();
+  try {
+    ic::edit::SplitInto(text, elements, separators, trim, skipEmpty);
+  } catch (...) {
+    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(old), elements.end());
+    throw;
+  }
+  if (!append) elements.erase(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(old));
 }

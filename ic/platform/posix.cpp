@@ -33,11 +33,16 @@ std::int32_t Utf8ToUtf16(const char* text, std::int32_t length, char16_t* out,
   // A negative length converts the terminator too, as the system does.
   const std::int64_t bytes = length < 0 ? static_cast<std::int64_t>(std::strlen(text)) + 1 : length;
   if (bytes > kMaxInt32) return 0;
-  const std::int64_t units = textservices::Utf16LengthOfUtf8(text, bytes);
-  if (units > kMaxInt32) return 0;
-  if (out == nullptr || capacity == 0) return static_cast<std::int32_t>(units);
-  if (units > capacity) return 0;
-  textservices::DecodeUtf8AsUtf16(text, bytes, out);
+  if (out == nullptr || capacity == 0) {
+    return static_cast<std::int32_t>(textservices::Utf16LengthOfUtf8(text, bytes));
+  }
+  if (capacity < 0) return 0;
+  // Units never outnumber bytes, so the count fits in 31 bits; a text whose
+  // units do not fit the output is a failure, as for the system converter.
+  std::int64_t consumed = 0;
+  const std::int64_t units =
+      textservices::DecodeUtf8AsUtf16Bounded(text, bytes, out, capacity, consumed);
+  if (consumed != bytes) return 0;
   return static_cast<std::int32_t>(units);
 }
 

@@ -1,13 +1,15 @@
 // Counts the array allocations of a test binary, so that tests can assert that
 // an operation allocates nothing, shares a block, or frees each block once.
 //
-// The test binaries replace operator new[] and operator delete[]; the counts
-// cover every thread. The same replacement can make a chosen allocation fail
-// (TFailingAllocation), to show what an operation leaves when memory runs out.
+// The test binaries replace every form of operator new and operator delete;
+// the counts cover the array forms, on every thread. The same replacement can
+// make a chosen allocation fail, scalar or array (TFailingAllocation), to show
+// what an operation leaves when memory runs out, standard containers included.
 #pragma once
 
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace ic::testing {
 
@@ -33,8 +35,9 @@ class TAllocationScope {
 };
 
 // Allocation-failure injection: while a TFailingAllocation lives, the
-// `nth` array allocation from its start (1 = the next one) throws
-// std::bad_alloc instead of allocating; later ones succeed again. Counts cover
+// `nth` allocation from its start (1 = the next one; scalar and array forms
+// count alike) throws std::bad_alloc instead of allocating, or returns null
+// from a nothrow form; later ones succeed again. Counts cover
 // every thread, so use it where one thread allocates. Scopes do not nest: a
 // new scope replaces the countdown of the one before, and leaving either ends
 // the injection.
@@ -49,17 +52,20 @@ class TFailingAllocation {
   bool Failed() const;
 };
 
-// Runs `operation` with the nth array allocation failing, for n = 1, 2, ...
+// Runs `operation` with the nth allocation failing, for n = 1, 2, ...
 // until a run completes without reaching the injected failure. Before each run
 // `reset` rebuilds the state under test; after a run that threw std::bad_alloc
-// `check(n)` asserts what the failure must leave. Returns the number of
-// allocations the complete run made. Stops after `limit` failing runs.
+// `check(n)` asserts what the failure must leave. A `check(n, threw)` is also
+// called after a run that met the failure and swallowed it (threw false).
+// Returns the number of allocations the complete run made. Stops after
+// `limit` failing runs.
 template <class TReset, class TOperation, class TCheck>
 std::int64_t ForEachFailingAllocation(TReset reset, TOperation operation, TCheck check,
-                                      std::int64_t limit = 64) {
+                                      std::int64_t limit = 10000) {
   for (std::int64_t n = 1; n <= limit; ++n) {
     reset();
     bool threw = false;
+    bool failed = false;
     {
       TFailingAllocation failure(n);
       try {
@@ -67,9 +73,14 @@ std::int64_t ForEachFailingAllocation(TReset reset, TOperation operation, TCheck
       } catch (const std::bad_alloc&) {
         threw = true;
       }
-      if (!threw && !failure.Failed()) return n - 1;
+      failed = failure.Failed();
     }
-    if (threw) check(n);
+    if (!threw && !failed) return n - 1;
+    if constexpr (std::is_invocable_v<TCheck&, std::int64_t, bool>) {
+      check(n, threw);
+    } else if (threw) {
+      check(n);
+    }
   }
   return limit;
 }

@@ -3,6 +3,7 @@
 
 #include "ic/compose/builder.h"
 #include "ic/core/string.h"
+#include "ic/edit/blank.h"
 #include "ic/search/search.h"
 #include "ic/textservices/paths.h"
 
@@ -16,16 +17,30 @@ struct TFileUrlText {
   static constexpr TChar kFileColon[] = {'f', 'i', 'l', 'e', ':', 0};
 };
 
+// The number of leading space, TAB, LF and CR units of the `length` units
+// at `text`.
+template <class TChar>
+std::int64_t LeadingBlanks(const TChar* text, std::int64_t length) {
+  std::int64_t n = 0;
+  while (n < length && ic::edit::IsBlankUnit(text[n])) ++n;
+  return n;
+}
+
 }  // namespace ic::textservices::detail
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
   namespace d = ic::textservices::detail;
   using TText = d::TFileUrlText<TChar>;
-  TrimLeft();  // leading space, TAB, LF and CR
-  const std::int64_t length = GetLength();
-  if (length == 0) return *this;
-  const TChar* const text = m_pData;
+  // Leading space, TAB, LF and CR go.
+  const std::int64_t fullLength = GetLength();
+  const std::int64_t skip = d::LeadingBlanks(m_pData, fullLength);
+  if (skip == fullLength) {
+    if (skip > 0) TrimLeft();  // all blanks: the empty string
+    return *this;
+  }
+  const TChar* const text = m_pData + skip;
+  const std::int64_t length = fullLength - skip;
   bool colon = false;
   for (std::int64_t i = 0; i < length && !colon; ++i) colon = text[i] == TChar(':');
   const bool twoSeparators =
@@ -36,37 +51,49 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
   if (colon || twoSeparators) {
     bool fileSystem;
     if (ICUrlHook<TChar>* hook = GetUrlHook<TChar>()) {
-      fileSystem = hook->IsFileSystemPath(m_pData);
+      fileSystem = hook->IsFileSystemPath(text);
     } else {
       fileSystem = ic::detail::FindSchemeMark(text, length) < 0;
     }
     if (fileSystem) {
       bool fileText;
       if constexpr (sizeof(TChar) == 1) {
-        fileText = StartsWithUTF8(m_pData, TText::kFileColon, true);
+        fileText = StartsWithUTF8(text, TText::kFileColon, true);
       } else {
-        fileText = StartsWithUTF16(m_pData, TText::kFileColon, true);
+        fileText = StartsWithUTF16(text, TText::kFileColon, true);
       }
       prefix = !fileText;
     }
   }
+  // Every step works on a copy beside the text, which takes the string's
+  // place once the URL is complete: a failed allocation on the way leaves
+  // the string as it was.
+  const bool unc = prefix && text[0] == TChar('\\') && text[1] == TChar('\\');
+  ICString<TChar, TUniqueStorage> url;
+  if (prefix && !unc) {
+    TPiece<TChar> lead = TPiece<TChar>::From(TText::kFileThreeSlashes);
+    TPiece<TChar> path = TPiece<TChar>::FromText(text, length);
+    url.Assign(lead, path);
+  } else {
+    url.Assign(text, length);
+  }
   if (prefix) {
-    if (text[0] == TChar('\\') && text[1] == TChar('\\')) {
-      ReplaceRange(TPosition::CodeUnits(0), 2, TText::kFileSlashes);
+    if (unc) {
+      url.ReplaceRange(TPosition::CodeUnits(0), 2, TText::kFileSlashes);
       // A bare server name ends in a separator.
       bool separator = false;
-      for (std::int64_t i = 7, n = GetLength(); i < n && !separator; ++i) {
-        separator = ic::detail::IsPathSeparator(m_pData[i]);
+      const TChar* const chars = url.c_str();
+      for (std::int64_t i = 7, n = url.GetLength(); i < n && !separator; ++i) {
+        separator = ic::detail::IsPathSeparator(chars[i]);
       }
-      if (!separator) AppendCodepoint(U'/');
-    } else {
-      Assign(TText::kFileThreeSlashes + *this);
+      if (!separator) url.AppendCodepoint(U'/');
     }
-    _PercentEncode(0, false);
+    url._PercentEncode(0, false);
   } else {
-    _PercentEncode(0, true);
+    url._PercentEncode(0, true);
   }
-  ReplaceCodepoint(U'\\', U'/');
+  url.ReplaceCodepoint(U'\\', U'/');
+  _TakeResult(std::move(url));
   return *this;
 }
 
@@ -79,12 +106,17 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::PathToFileUrl(const TChar* 
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFileUrlToPath() {
-  TrimLeft();  // leading space, TAB, LF and CR
-  const std::int64_t length = GetLength();
-  const TChar* const text = m_pData;
-  if (length < 5) return *this;
-  for (int i = 0; i < 5; ++i) {
-    if (text[i] != ic::textservices::detail::TFileUrlText<TChar>::kFileColon[i]) return *this;
+  namespace d = ic::textservices::detail;
+  // Leading space, TAB, LF and CR go, also from text that is no file URL.
+  const std::int64_t fullLength = GetLength();
+  const std::int64_t skip = d::LeadingBlanks(m_pData, fullLength);
+  const TChar* const text = m_pData + skip;
+  const std::int64_t length = fullLength - skip;
+  bool fileUrl = length >= 5;
+  for (int i = 0; i < 5 && fileUrl; ++i) fileUrl = text[i] == d::TFileUrlText<TChar>::kFileColon[i];
+  if (!fileUrl) {
+    if (skip > 0) TrimLeft();
+    return *this;
   }
   // How much of the front to drop: "file:" alone, "file://" before a drive or
   // a backslash UNC lead, "file:///"; a host name keeps its two slashes,
@@ -102,9 +134,22 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFileUrlToPath() {
       k = text[8] == TChar('\\') ? 7 : 8;
     }
   }
-  KeepFrom(m_pData + k);
-  _PercentDecode(true);
-  ReplaceCodepoint(U'/', U'\\');
+  // A private char string decodes in place without allocating; otherwise the
+  // path is built beside the URL and takes its place once complete, so a
+  // failed allocation leaves the string as it was.
+  bool inPlace = sizeof(TChar) == 1 && !_IsNullData();
+  if constexpr (kShared) inPlace = inPlace && !_IsShared();
+  if constexpr (kLight) inPlace = inPlace && m_Light.Heap;
+  if (inPlace) {
+    KeepFrom(m_pData + skip + k);
+    _PercentDecode(true);
+    ReplaceCodepoint(U'/', U'\\');
+    return *this;
+  }
+  ICString<TChar, TUniqueStorage> path(text + k, length - k);
+  path._PercentDecode(true);
+  path.ReplaceCodepoint(U'/', U'\\');
+  _TakeResult(std::move(path));
   return *this;
 }
 

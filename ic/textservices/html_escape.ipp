@@ -77,6 +77,12 @@ void ICString<TChar, TStorage>::_AssignHtml(const TChar* text, const TChar* end,
     _AssignHtml(copy.c_str(), copy.c_str() + (end - text), lineBreaksAsBR);
     return;
   }
+  if constexpr (kShared) {
+    // A shared block is traded for a private empty one of the same capacity
+    // (taken before the share goes), so that a failed growth keeps what was
+    // written, as it does on a private block, rather than nothing.
+    if (_IsShared() && text != nullptr && end > text) _ReserveDiscard(_GetCapacity());
+  }
   Empty();
   if (text == nullptr || end <= text) return;
 

@@ -6,6 +6,7 @@
 
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
+#include "ic/edit/blank.h"
 #include "ic/textservices/paths.h"
 
 namespace ic::detail {
@@ -48,10 +49,14 @@ const TChar* ICString<TChar, TStorage>::FindLastSeparator(bool afterSeparator) c
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::EnsureTrailingSeparator() {
-  TrimRight();
-  const std::int64_t length = GetLength();
-  if (length == 0) return *this;
-  if (ic::detail::IsPathSeparator(m_pData[length - 1])) return *this;
+  // The trailing blanks go and the separator comes in one write, so that a
+  // failed allocation leaves the string as it was.
+  std::int64_t length = GetLength();
+  while (length > 0 && ic::edit::IsBlankUnit(m_pData[length - 1])) --length;
+  if (length == 0 || ic::detail::IsPathSeparator(m_pData[length - 1])) {
+    if (length < GetLength()) TrimRight();
+    return *this;
+  }
   bool backslash = false;
   if constexpr (sizeof(TChar) == 1) {
     backslash = std::memchr(m_pData, '\\', static_cast<std::size_t>(length)) != nullptr;

@@ -1,6 +1,14 @@
 #include "ic/textservices/utf_convert.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "ic/core/utf8_blocks.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ic::textservices {
 namespace {
@@ -28,30 +36,61 @@ bool AsciiWord16(const char16_t* p) {
   return (word & 0xFF80FF80FF80FF80ULL) == 0;
 }
 
-// One walk for both passes of the decoder: `kWrite` false only counts.
+// Widens the 16 ASCII bytes at `p` to `out`; false, writing nothing, when
+// one of them is not ASCII.
+inline bool WidenAscii16(const unsigned char* p, char16_t* out) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if (_mm_movemask_epi8(block) != 0) return false;
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+  return true;
+#else
+  if (!AsciiWord8(p) || !AsciiWord8(p + 8)) return false;
+  for (int i = 0; i < 16; ++i) out[i] = p[i];
+  return true;
+#endif
+}
+
+// One walk for both passes of the decoder: `kWrite` false only counts. The
+// walk stops before the first character whose units would pass `room`
+// (writing walks only; INT64_MAX: no bound) and sets `consumed` to the bytes
+// it decoded.
+// Only the steps that begin before `stopAfter` bytes are taken (reads still
+// go up to `length`).
 template <bool kWrite>
-std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
+std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, std::int64_t room,
+                        std::int64_t& consumed, std::int64_t stopAfter) {
+  const auto* const start = reinterpret_cast<const unsigned char*>(text);
+  const auto* p = start;
   const unsigned char* const end = p + length;
+  const unsigned char* const stop = p + stopAfter;
   std::int64_t units = 0;
   auto emit = [&](char16_t unit) {
     if constexpr (kWrite) out[units] = unit;
     ++units;
   };
-  while (p < end) {
+  // Every step writes one unit, a surrogate pair two (checked where it is
+  // written).
+  while (p < stop && units < room) {
     const unsigned lead = *p;
     if (lead < 0x80) {
-      // ASCII run: this byte, then eight bytes at a time, then byte by byte.
+      // ASCII run: this byte, then 16 bytes at a time, then byte by byte.
       emit(static_cast<char16_t>(lead));
       ++p;
-      while (end - p >= 8 && AsciiWord8(p)) {
-        if constexpr (kWrite) {
-          for (int i = 0; i < 8; ++i) out[units + i] = p[i];
+      if constexpr (kWrite) {
+        while (end - p >= 16 && units <= room - 16 && WidenAscii16(p, out + units)) {
+          units += 16;
+          p += 16;
         }
-        units += 8;
-        p += 8;
+      } else {
+        while (end - p >= 8 && AsciiWord8(p)) {
+          units += 8;
+          p += 8;
+        }
       }
-      while (p < end && *p < 0x80) emit(*p++);
+      while (p < end && *p < 0x80 && units < room) emit(*p++);
       continue;
     }
     const std::int64_t left = end - p;
@@ -76,6 +115,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
       const std::uint32_t c =
           ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
       if (c >= 0x10000 && c <= 0x10FFFF) {
+        if (units + 2 > room) break;
         emit(static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10)));
         emit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
         p += 4;
@@ -122,6 +162,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
       } else {
         const std::uint32_t c =
             ((lead & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+        if (units + 2 > room) break;
         emit(static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10)));
         emit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
         p += 4;
@@ -132,8 +173,123 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out) {
       p += 1;
     }
   }
+  consumed = p - start;
   return units;
 }
+
+#if defined(IC_UTF8_BLOCKS_AVX2)
+// The units of [text, text + length): well-formed blocks by their masks (a
+// character per byte that is no continuation byte, one more for each 4-byte
+// form), the rest step by step.
+__attribute__((target("avx2,popcnt"), flatten)) std::int64_t MeasureAVX2(const char* text,
+                                                                         std::int64_t length) {
+  std::int64_t units = 0;
+  std::int64_t at = 0;
+  while (at < length) {
+    if (length - at > 32) {
+      const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(text + at);
+      if (shape.wellFormed != 0) {
+        const std::uint32_t inside =
+            shape.wellFormed >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << shape.wellFormed) - 1;
+        units += shape.wellFormed - std::popcount(shape.continuation & inside) +
+                 std::popcount(shape.lead4 & inside);
+        at += shape.wellFormed;
+        continue;
+      }
+    }
+    std::int64_t consumed = 0;
+    units += DecodeWalk<false>(text + at, length - at, nullptr, INT64_MAX, consumed, 1);
+    at += consumed;
+  }
+  return units;
+}
+#endif
+
+#if defined(IC_UTF8_BLOCKS_AVX2)
+// DecodeWalk<true> with the well-formed blocks decoded without checks: all
+// ASCII at once, else ASCII runs 16 bytes at a time and the other characters
+// by their lead alone.
+__attribute__((target("avx2,popcnt"), flatten)) std::int64_t DecodeAVX2(const char* text,
+                                                                        std::int64_t length,
+                                                                        char16_t* out,
+                                                                        std::int64_t room,
+                                                                        std::int64_t& consumed) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
+  std::int64_t units = 0;
+  std::int64_t at = 0;
+  while (at < length && units < room) {
+    // A block reads 33 bytes, its ASCII runs up to 48 and write up to 48
+    // units.
+    if (length - at > 48 && room - units >= 48) {
+      const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(text + at);
+      if (shape.high == 0) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+        const __m256i zero = _mm256_setzero_si256();
+        // Lanes: bytes 0-7 and 16-23 in `low`, 8-15 and 24-31 in `high`.
+        const __m256i low = _mm256_unpacklo_epi8(block, zero);
+        const __m256i high = _mm256_unpackhi_epi8(block, zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + units),
+                            _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + units + 16),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+        units += 32;
+        at += 32;
+        continue;
+      }
+      if (shape.wellFormed != 0) {
+        const std::int64_t base = at;
+        const std::int64_t stop = at + shape.wellFormed;
+        while (at < stop) {
+          const auto k = static_cast<int>(at - base);
+          const std::uint32_t rest = shape.high >> k;
+          if ((rest & 1u) == 0) {
+            // An ASCII run, widened 16 bytes at a time (what is written past
+            // it is written over next).
+            const std::int64_t run =
+                std::min<std::int64_t>(rest == 0 ? 32 - k : std::countr_zero(rest), stop - at);
+            for (std::int64_t i = 0; i < run; i += 16) {
+              const __m128i chunk =
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + i));
+              const __m128i zero = _mm_setzero_si128();
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + units + i),
+                               _mm_unpacklo_epi8(chunk, zero));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + units + i + 8),
+                               _mm_unpackhi_epi8(chunk, zero));
+            }
+            units += run;
+            at += run;
+            continue;
+          }
+          const std::uint32_t b0 = bytes[at];
+          const std::uint32_t b1 = bytes[at + 1] & 0x3Fu;
+          const std::uint32_t b2 = bytes[at + 2] & 0x3Fu;
+          if (b0 < 0xE0) {
+            out[units++] = static_cast<char16_t>(((b0 & 0x1Fu) << 6) | b1);
+            at += 2;
+          } else if (b0 < 0xF0) {
+            out[units++] = static_cast<char16_t>(((b0 & 0x0Fu) << 12) | (b1 << 6) | b2);
+            at += 3;
+          } else {
+            const std::uint32_t c =
+                ((b0 & 0x07u) << 18) | (b1 << 12) | (b2 << 6) | (bytes[at + 3] & 0x3Fu);
+            out[units] = static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10));
+            out[units + 1] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+            units += 2;
+            at += 4;
+          }
+        }
+        continue;
+      }
+    }
+    std::int64_t step = 0;
+    units += DecodeWalk<true>(text + at, length - at, out + units, room - units, step, 1);
+    if (step == 0) break;  // the next character does not fit
+    at += step;
+  }
+  consumed = at;
+  return units;
+}
+#endif
 
 }  // namespace
 
@@ -141,22 +297,34 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
   // One byte per unit, one more from 0x80 and one more from 0x800: right for
   // every unit outside a pair, lone surrogates included (three bytes, as
   // U+FFFD). A pair counts 3 + 3 that way but takes 4, so each pair gives back
-  // 2. The sum has no branch, so the compiler can vectorise it; pairs are
-  // looked for only when a surrogate occurs at all.
+  // 2. A high surrogate directly followed by a low one is always a pair (a
+  // low surrogate never opens one), so pairs are counted position by
+  // position, in a chunk that holds a surrogate at all. The sums have no
+  // branch, so the compiler vectorises them; they run in 32 bits over chunks
+  // that cannot overflow them.
+  if (count <= 0) return 0;
   std::int64_t bytes = count;
-  unsigned surrogates = 0;
-  for (std::int64_t i = 0; i < count; ++i) {
-    const unsigned unit = text[i];
-    bytes += static_cast<std::int64_t>(unit >= 0x80) + static_cast<std::int64_t>(unit >= 0x800);
-    surrogates |= static_cast<unsigned>((unit & 0xF800) == 0xD800);
-  }
-  if (surrogates != 0) {
-    for (std::int64_t i = 0; i + 1 < count; ++i) {
-      if (IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1])) {
-        bytes -= 2;
-        ++i;
+  constexpr std::int64_t kChunk = std::int64_t{1} << 24;
+  for (std::int64_t start = 0; start < count; start += kChunk) {
+    const std::int64_t stop = std::min(count, start + kChunk);
+    std::uint32_t extra = 0;
+    std::uint32_t surrogates = 0;
+    for (std::int64_t i = start; i < stop; ++i) {
+      const unsigned unit = text[i];
+      extra += static_cast<std::uint32_t>(unit >= 0x80) + static_cast<std::uint32_t>(unit >= 0x800);
+      surrogates |= static_cast<std::uint32_t>((unit & 0xF800) == 0xD800);
+    }
+    // Pairs that start in this chunk, looked for only when it holds a
+    // surrogate; the unit after the last one is read only when it belongs to
+    // the text.
+    std::uint32_t pairs = 0;
+    if (surrogates != 0) {
+      const std::int64_t pairStop = std::min(stop, count - 1);
+      for (std::int64_t i = start; i < pairStop; ++i) {
+        pairs += static_cast<std::uint32_t>(IsHighSurrogate(text[i]) & IsLowSurrogate(text[i + 1]));
       }
     }
+    bytes += static_cast<std::int64_t>(extra) - 2 * static_cast<std::int64_t>(pairs);
   }
   return bytes;
 }
@@ -164,6 +332,19 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
 char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
   std::int64_t i = 0;
   while (i < count) {
+#if defined(__SSE2__)
+    // ASCII runs 8 units at a time (packed to bytes).
+    while (count - i >= 8 && text[i] < 0x80) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-128)),
+                                            _mm_setzero_si128())) != 0xFFFF) {
+        break;
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+      out += 8;
+      i += 8;
+    }
+#endif
     while (count - i >= 4 && text[i] < 0x80 && AsciiWord16(text + i)) {
       out[0] = static_cast<char>(text[i]);
       out[1] = static_cast<char>(text[i + 1]);
@@ -171,6 +352,24 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
       out[3] = static_cast<char>(text[i + 3]);
       out += 4;
       i += 4;
+    }
+    // Units outside the surrogates by one 4-byte store each, advanced by
+    // their length: at least one byte of the output is left per unit left,
+    // so with 4 units left the store stays inside it.
+    while (count - i >= 4) {
+      const std::uint32_t u = text[i];
+      if (u < 0x80 || (u & 0xF800) == 0xD800) break;  // to the ASCII runs, or a pair
+      const std::uint32_t two = (0xC0 | (u >> 6)) | ((0x80 | (u & 0x3F)) << 8);
+      const std::uint32_t three =
+          (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
+      const std::uint32_t word = u < 0x800 ? two : three;
+      // The bytes in memory order, the first lowest.
+      const unsigned char bytes[4] = {static_cast<unsigned char>(word),
+                                      static_cast<unsigned char>(word >> 8),
+                                      static_cast<unsigned char>(word >> 16), 0};
+      std::memcpy(out, bytes, 4);
+      out += 2 + static_cast<int>(u >= 0x800);
+      ++i;
     }
     if (i >= count) break;
     std::uint32_t c = text[i];
@@ -199,11 +398,24 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
 }
 
 std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length) {
-  return DecodeWalk<false>(text, length, nullptr);
+#if defined(IC_UTF8_BLOCKS_AVX2)
+  if (ic::detail::HasAVX2()) return MeasureAVX2(text, length);
+#endif
+  std::int64_t consumed = 0;
+  return DecodeWalk<false>(text, length, nullptr, INT64_MAX, consumed, length);
 }
 
 char16_t* DecodeUtf8AsUtf16(const char* text, std::int64_t length, char16_t* out) {
-  return out + DecodeWalk<true>(text, length, out);
+  std::int64_t consumed = 0;
+  return out + DecodeUtf8AsUtf16Bounded(text, length, out, INT64_MAX, consumed);
+}
+
+std::int64_t DecodeUtf8AsUtf16Bounded(const char* text, std::int64_t length, char16_t* out,
+                                      std::int64_t capacity, std::int64_t& consumed) {
+#if defined(IC_UTF8_BLOCKS_AVX2)
+  if (ic::detail::HasAVX2()) return DecodeAVX2(text, length, out, capacity, consumed);
+#endif
+  return DecodeWalk<true>(text, length, out, capacity, consumed, length);
 }
 
 }  // namespace ic::textservices

@@ -27,4 +27,11 @@ std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length);
 // end of what was written.
 char16_t* DecodeUtf8AsUtf16(const char* text, std::int64_t length, char16_t* out);
 
+// Decodes as DecodeUtf8AsUtf16 into `out`, which holds `capacity` units, and
+// stops before the first character whose units would not fit. Sets
+// `consumed` to the bytes decoded (`length` when everything fitted) and
+// returns the units written. One pass: nothing is measured first.
+std::int64_t DecodeUtf8AsUtf16Bounded(const char* text, std::int64_t length, char16_t* out,
+                                      std::int64_t capacity, std::int64_t& consumed);
+
 }  // namespace ic::textservices

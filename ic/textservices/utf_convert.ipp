@@ -3,6 +3,7 @@
 // the exact UTF-8 prefix test.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "ic/core/string.h"
@@ -45,6 +46,30 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
   }
   if (length == 0) {
     Empty();
+    return *this;
+  }
+  // A block of our own that holds `length` units holds the result (units
+  // never outnumber bytes): convert straight into it, without measuring. The
+  // text must not lie in that block, which the conversion overwrites.
+  bool inPlace = !_IsNullData() && !_IsShared() && _GetCapacity() >= length;
+  if constexpr (kLight) inPlace = inPlace && m_Light.Heap;
+  if (inPlace) {
+    const auto from = reinterpret_cast<std::uintptr_t>(text);
+    const auto block = reinterpret_cast<std::uintptr_t>(m_pData);
+    const auto blockEnd = block + static_cast<std::uintptr_t>(_GetCapacity() + 1) * sizeof(TChar);
+    inPlace = from + static_cast<std::uintptr_t>(length) <= block || from >= blockEnd;
+  }
+  if (inPlace) {
+    const std::int64_t capacity = _GetCapacity();
+    const std::int32_t offered =
+        static_cast<std::int32_t>(capacity + 1 > 0x7FFFFFFF ? 0x7FFFFFFF : capacity + 1);
+    const std::int32_t written =
+        ic::platform::Utf8ToUtf16(text, length, reinterpret_cast<char16_t*>(m_pData), offered);
+    if (written <= 0 || written > capacity) {
+      Empty();
+      throw std::runtime_error("ICString::ConvertFromUTF8String failed!");
+    }
+    _SetStringEnd(static_cast<std::int64_t>(written));
     return *this;
   }
   // Measure; a failure here leaves the string as it was.

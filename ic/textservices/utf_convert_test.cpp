@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -11,6 +12,7 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/utf8_buffer.h"
+#include "ic/textservices/utf_convert.h"
 
 #if defined(IC_TEST_WITH_ICU)
 #include <unicode/ustring.h>
@@ -345,10 +347,53 @@ std::string RandomUtf8ish(std::mt19937& random, int length) {
   return out;
 }
 
+// The random bytes with a run of ASCII letters spliced in at a random place,
+// long enough for the block paths of the converters.
+std::string WithAsciiRun(std::mt19937& random, std::string bytes) {
+  std::uniform_int_distribution<std::size_t> at(0, bytes.size());
+  std::uniform_int_distribution<int> run(0, 40);
+  bytes.insert(at(random), std::string(static_cast<std::size_t>(run(random)), 'q'));
+  return bytes;
+}
+
+// Mostly well-formed text: random characters of 1 to 4 bytes (surrogates
+// and overlong forms among them), now and then a random byte, so that whole
+// blocks of it are well formed or hold one anomaly.
+std::string RandomMostlyWellFormed(std::mt19937& random, int characters) {
+  static const char32_t kFirst[] = {0x20, 0x80, 0x800, 0xD800, 0xE000, 0x10000, 0x10FFF0};
+  std::string out;
+  for (int i = 0; i < characters; ++i) {
+    if (random() % 16 == 0) {
+      out.push_back(static_cast<char>(random() % 256));
+      continue;
+    }
+    const char32_t c = kFirst[random() % 7] + random() % 16;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  }
+  return out;
+}
+
+// Through a fresh string (measured first) and through a string whose block
+// already holds the result (converted in one pass), the converter gives what
+// ICU gives.
 TEST(Utf8AgainstIcu, DecodingMatchesIcuWithReplacement) {
   std::mt19937 random(24);
+  TWide reused;
+  reused.Reserve(TPosition::CodeUnits(256));
   for (int round = 0; round < 4000; ++round) {
-    const std::string bytes = RandomUtf8ish(random, round % 40);
+    const std::string bytes = round % 2 == 0
+                                  ? WithAsciiRun(random, RandomUtf8ish(random, round % 40))
+                                  : RandomMostlyWellFormed(random, round % 80);
     std::vector<UChar> expected(bytes.size() * 2 + 2);
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -356,10 +401,50 @@ TEST(Utf8AgainstIcu, DecodingMatchesIcuWithReplacement) {
                          bytes.data(), static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr,
                          &status);
     ASSERT_TRUE(U_SUCCESS(status));
+    const std::u16string icu(expected.begin(), expected.begin() + length);
     TWide s;
     s.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    ASSERT_EQ(WideText(s), std::u16string(expected.begin(), expected.begin() + length))
+    ASSERT_EQ(WideText(s), icu) << "round " << round;
+    const char16_t* const block = reused.c_str();
+    reused.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_EQ(WideText(reused), icu) << "round " << round;
+    ASSERT_EQ(reused.c_str(), block) << "round " << round;
+  }
+}
+
+// The bounded decoder stops before the first character that does not fit:
+// what it wrote is the start of the whole result, and what it read is where
+// the rest decodes to the remainder. A surrogate pair never goes in halves.
+TEST(Utf8AgainstIcu, BoundedDecodingStopsBeforeWhatDoesNotFit) {
+  std::mt19937 random(31);
+  for (int round = 0; round < 600; ++round) {
+    const std::string bytes = WithAsciiRun(random, RandomUtf8ish(random, round % 48));
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    std::vector<char16_t> whole(bytes.size() + 1);
+    const std::int64_t units =
+        ic::textservices::DecodeUtf8AsUtf16(bytes.data(), length, whole.data()) - whole.data();
+    // The measure (by blocks where they are well formed) counts what is written.
+    ASSERT_EQ(ic::textservices::Utf16LengthOfUtf8(bytes.data(), length), units)
         << "round " << round;
+    for (std::int64_t capacity = 0; capacity <= units + 1; ++capacity) {
+      std::vector<char16_t> out(static_cast<std::size_t>(capacity) + 1, u'#');
+      std::int64_t consumed = -1;
+      const std::int64_t written = ic::textservices::DecodeUtf8AsUtf16Bounded(
+          bytes.data(), length, out.data(), capacity, consumed);
+      ASSERT_LE(written, capacity);
+      ASSERT_GE(written, capacity - 1) << "stopped early, round " << round;
+      ASSERT_EQ(out[static_cast<std::size_t>(capacity)], u'#') << "wrote past the capacity";
+      ASSERT_EQ(std::u16string(out.data(), static_cast<std::size_t>(written)),
+                std::u16string(whole.data(), static_cast<std::size_t>(std::min(written, units))));
+      ASSERT_EQ(consumed == length, capacity >= units) << "round " << round;
+      std::vector<char16_t> rest(bytes.size() + 1);
+      const std::int64_t more = ic::textservices::DecodeUtf8AsUtf16(
+                                    bytes.data() + consumed, length - consumed, rest.data()) -
+                                rest.data();
+      ASSERT_EQ(written + more, units) << "round " << round;
+      ASSERT_EQ(std::u16string(rest.data(), static_cast<std::size_t>(more)),
+                std::u16string(whole.data() + written, static_cast<std::size_t>(more)));
+    }
   }
 }
 
@@ -368,9 +453,13 @@ TEST(Utf8AgainstIcu, EncodingMatchesIcuWithReplacement) {
   static const char16_t kPool[] = {u'a',   0x7F,   0x80,   0x7FF,  0x800,  0xD7FF, 0xD800,
                                    0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF, 0x20AC};
   std::uniform_int_distribution<int> pick(0, sizeof kPool / sizeof kPool[0] - 1);
+  std::uniform_int_distribution<int> run(0, 24);
   for (int round = 0; round < 4000; ++round) {
     std::u16string units;
     for (int i = 0; i < round % 30; ++i) units.push_back(kPool[pick(random)]);
+    // An ASCII run long enough for the block path, at a random place.
+    units.insert(std::uniform_int_distribution<std::size_t>(0, units.size())(random),
+                 std::u16string(static_cast<std::size_t>(run(random)), u'q'));
     std::vector<char> expected(units.size() * 3 + 1);
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;

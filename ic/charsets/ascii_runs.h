@@ -1,0 +1,59 @@
+// Block kernels over 8-bit text for sets whose members are all ASCII: finding
+// the first member and removing every member in place, 16 or 32 bytes at a
+// time (SSE2, or AVX2 when the processor has it; chosen at run time).
+//
+// A byte below 0x80 is always a character of its own, so runs of ASCII bytes
+// are tested as bytes. A byte at or above 0x80 opens a sequence that is read
+// with ReadUTF8Sequence, as every walk reads it: a whole sequence whose value
+// is a member (an overlong form of an ASCII member) counts as that member, a
+// sequence cut short by the end is never a member. Zero bytes are data here:
+// they are never members and the walks run to the given end.
+#pragma once
+
+#include <cstdint>
+
+namespace ic::charsets {
+
+template <class TBlocks>
+struct TRunWalks;
+
+// The first byte of [p, end) that is one of the `count` bytes at `bytes` (1
+// to 16), found 32 or 16 bytes at a time; when there is none, the point where
+// fewer than a block are left (p itself when that is so from the start).
+const char* SkipToAnyByte(const char* p, const char* end, const unsigned char* bytes, int count);
+
+// An ASCII set prepared for the block tests. Build it once per call.
+class TASCIIRunSet {
+ public:
+  // The set of the members marked in `members` (index 0 is never a member).
+  explicit TASCIIRunSet(const bool (&members)[128]);
+
+  bool Contains(char32_t value) const { return value < 0x80 && m_Member[value]; }
+
+  // The offset of the first character of [text, text + length) that is a
+  // member, or -1.
+  std::int64_t FindFirst(const char* text, std::int64_t length) const;
+
+  // Removes the members from [read, end), writing what is kept from `write`
+  // on (write <= read; the two may overlap). Kept ASCII bytes are copied;
+  // kept sequences are written in their shortest form, a surrogate or a
+  // value above 0x10FFFF and an overlong 0 dropped, a sequence cut short
+  // copied as read (as the set rewrites write every character after their
+  // first change). Returns the end of what was written.
+  char* Remove(const char* read, const char* end, char* write) const;
+
+ private:
+  template <class TBlocks>
+  friend struct TRunWalks;
+
+  bool m_Member[128] = {};
+  // Nibble tables: byte b (below 0x80) is a member when
+  // m_Low[b & 15] & m_High[b >> 4] is not 0.
+  alignas(16) unsigned char m_Low[16] = {};
+  alignas(16) unsigned char m_High[16] = {};
+  // Up to 8 members as bytes for the SSE2 compares; 0 when there are more.
+  unsigned char m_Splat[8] = {};
+  int m_SplatCount = 0;
+};
+
+}  // namespace ic::charsets

@@ -1,0 +1,130 @@
+#include "ic/core/utf8_count.h"
+
+#include <bit>
+#include <cstring>
+
+#include "ic/core/utf8.h"
+#include "ic/core/utf8_blocks.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define IC_COUNT_AVX2 1
+#define IC_COUNT_SSE2 1
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#define IC_COUNT_SSE2 1
+#endif
+
+namespace {
+
+// Steps over sequences from `p` until the walk reaches `until` (or `end`),
+// counting them; returns where it stopped (at `until` or past it, at a
+// sequence start).
+const char* WalkSequences(const char* p, const char* until, const char* end, std::int64_t& count) {
+  while (p < until) {
+    p += ReadUTF8Sequence(p, end).length;
+    ++count;
+  }
+  return p;
+}
+
+// One block's lead and continuation bytes as bit masks (bit i: byte i).
+struct TBlockShape {
+  std::uint32_t continuation;  // 0x80-0xBF
+  std::uint32_t lead2;         // 0xC0 and above
+  std::uint32_t lead3;         // 0xE0 and above
+  std::uint32_t lead4;         // 0xF0 and above
+  std::uint32_t unusual;       // 0xF8 and above: leads no UTF-8 has
+};
+
+// Counts blocks of `kWidth` bytes that are well built (see the header) and
+// hold no byte 0xF8-0xFF, the continuation bytes that the last sequence of a
+// block announces in the next one included (`carry`); the blocks follow each
+// other at a fixed step, so the loads do not wait for the counts. Any other
+// block is walked, from the lead of a sequence that ran into it. Stops where
+// fewer than kWidth bytes are left, at a sequence start; returns where.
+// TShape::Of(p) gives the shape of the kWidth bytes at p.
+template <int kWidth, class TShape>
+inline const char* CountBlocks(const char* p, const char* end, std::int64_t& count) {
+  constexpr std::uint64_t kAll = (std::uint64_t{1} << kWidth) - 1;
+  std::uint64_t carry = 0;
+  const char* lastLead = p;  // the lead of the sequence that `carry` continues
+  while (end - p >= kWidth) {
+    const TBlockShape s = TShape::Of(p);
+    const std::uint64_t announced = (std::uint64_t{s.lead2} << 1) | (std::uint64_t{s.lead3} << 2) |
+                                    (std::uint64_t{s.lead4} << 3);
+    if (((announced & kAll) | carry) != s.continuation || s.unusual != 0) {
+      const char* const blockEnd = p + kWidth;
+      if (carry != 0) {
+        // The sequence counted at the end of the last block is walked again.
+        --count;
+        p = lastLead;
+        carry = 0;
+      }
+      p = WalkSequences(p, blockEnd, end, count);
+      continue;
+    }
+    count += kWidth - std::popcount(s.continuation);
+    carry = announced >> kWidth;
+    if (carry != 0) lastLead = p + (31 - std::countl_zero(s.lead2));
+    p += kWidth;
+  }
+  if (carry != 0) {
+    --count;
+    p = lastLead;
+  }
+  return p;
+}
+
+#if defined(IC_COUNT_AVX2)
+struct TShapeAVX2 {
+  __attribute__((target("avx2"))) static TBlockShape Of(const char* q) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
+    // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
+    const std::uint32_t lead2 = ic::detail::AboveMask(block, -65) & high;
+    return {high & ~lead2, lead2, ic::detail::AboveMask(block, -33) & high,
+            ic::detail::AboveMask(block, -17) & high, ic::detail::AboveMask(block, -9) & high};
+  }
+};
+
+// Flattened, so that the block loop and the shape test are one AVX2 loop.
+__attribute__((target("avx2,popcnt"), flatten)) const char* CountBlocksAVX2(const char* p,
+                                                                            const char* end,
+                                                                            std::int64_t& count) {
+  return CountBlocks<32, TShapeAVX2>(p, end, count);
+}
+
+#endif
+
+#if defined(IC_COUNT_SSE2)
+inline std::uint32_t AboveSSE2(__m128i v, int bound) {
+  return static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(bound)))));
+}
+
+struct TShapeSSE2 {
+  static TBlockShape Of(const char* q) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(block));
+    const std::uint32_t lead2 = AboveSSE2(block, -65) & high;
+    return {high & ~lead2, lead2, AboveSSE2(block, -33) & high, AboveSSE2(block, -17) & high,
+            AboveSSE2(block, -9) & high};
+  }
+};
+#endif
+
+}  // namespace
+
+std::int64_t CountUTF8SequencesInRange(const char* text, const char* end) {
+  std::int64_t count = 0;
+  const char* p = text;
+#if defined(IC_COUNT_AVX2)
+  if (ic::detail::HasAVX2()) p = CountBlocksAVX2(p, end, count);
+#endif
+#if defined(IC_COUNT_SSE2)
+  p = CountBlocks<16, TShapeSSE2>(p, end, count);
+#endif
+  WalkSequences(p, end, end, count);
+  return count;
+}
