@@ -111,7 +111,7 @@ void AddGroupingAndPadding() {
   const std::string number(40, '4');
   Add("Pad/front", kOurs, [number](benchmark::State& state) {
     for (auto _ : state) {
-      ICStringA s(number.c_str());
+      ICStringA s(number.c_str(), static_cast<std::int64_t>(number.size()));
       s.Pad(U'0', TPosition::CodeUnits(64), true);
       benchmark::DoNotOptimize(s.c_str());
     }

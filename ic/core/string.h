@@ -329,19 +329,26 @@ class ICString {
     }
     // The common case in one step: short header, text, terminator. `text`
     // is read before the new block replaces m_pData.
-    constexpr auto kHeaderUnits =
-        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
-    TChar* const block = new TChar[static_cast<std::size_t>(length) + kHeaderUnits + 1];
-    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
-    TStringHeader::InitializeShort(chars, length, lengthInHeader ? length : -1);
+    TChar* const chars = _NewShortBlock(length, lengthInHeader ? length : -1);
     std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[length] = 0;
     m_pData = chars;
     if constexpr (kLight) {
       if (!lengthInHeader) m_Light.Length = length;
     }
+  }
+  // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
+  // holding `length` (uncounted when negative) and policy word 0; returns its
+  // character area, uninitialised.
+  static TChar* _NewShortBlock(std::int64_t n, std::int64_t length) {
+    constexpr auto kHeaderUnits =
+        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
+    TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
+    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
+    TStringHeader::InitializeShort(chars, n, length);
+    return chars;
   }
   // _InitStorage for a length that needs the long header.
   void _InitLongStorage(const TChar* text, std::int64_t length);
@@ -1690,6 +1697,13 @@ class ICString {
   // releases its block; TLightStorage frees a block it owns. `result` ends
   // empty.
   void _TakeResult(ICString<TChar, TUniqueStorage>&& result);
+  // Edit core. Points the string at a fresh block of `total` code units that
+  // `write(chars, oldText)` fills (its first `total` units and the
+  // terminator) while the old text is still there, then releases the old
+  // storage by the policy's rule. The allocation comes first, so when it
+  // throws the string is unchanged. Only where _MayTakeFreshBlock holds.
+  template <class TWrite>
+  void _WriteFreshBlock(std::int64_t total, TWrite&& write);
 
   // Inserts the whole text of `text` (its length, zero units included) at
   // `position`. An empty source, or one whose first unit is 0, changes

@@ -14,7 +14,7 @@
 // ---- Small helpers ----
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_FreeBlock(TChar* chars) {
+inline void ICString<TChar, TStorage>::_FreeBlock(TChar* chars) {
   delete[] reinterpret_cast<TChar*>(reinterpret_cast<unsigned char*>(chars) -
                                     TStringHeader::HeaderBytes(chars));
 }

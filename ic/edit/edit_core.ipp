@@ -51,13 +51,11 @@ TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offs
   if (count > 0 && _GetCapacity() < total && _MayTakeFreshBlock()) {
     // Growing: head and tail go once into a new block of exactly the total,
     // with the gap between them, and the new block takes the string's place.
-    ICString<TChar, TUniqueStorage> fresh;
-    fresh._AllocateStorage(total);  // throws before any change
-    std::memcpy(fresh.m_pData, m_pData, static_cast<std::size_t>(offset) * sizeof(TChar));
-    std::memcpy(fresh.m_pData + offset + count, m_pData + offset,
-                static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
-    fresh._SetLength(total);
-    _TakeResult(std::move(fresh));
+    _WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
+      std::memcpy(out, in, static_cast<std::size_t>(offset) * sizeof(TChar));
+      std::memcpy(out + offset + count, in + offset,
+                  static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
+    });
     return m_pData + offset;
   }
   _PrepareEdit(total);
@@ -81,8 +79,52 @@ std::int64_t ICString<TChar, TStorage>::_EditOffset(TPosition position) const {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorage>&& result) {
+inline void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorage>&& result) {
+  if constexpr (kUnique) {
+    // Two plain blocks (the common case): the old one goes straight back and
+    // the new one takes its place, as the move would do, without the call.
+    if (((TStringHeader::PolicyWord(m_pData) | TStringHeader::PolicyWord(result.m_pData)) &
+         kInlineCapable) == 0) {
+      TChar* const old = m_pData;
+      m_pData = result.m_pData;
+      result.m_pData = NullChars();
+      if (old != NullChars()) _FreeBlock(old);
+      return;
+    }
+  }
   // The policies' moves from a TUniqueStorage string do exactly this,
   // ICStringInline copies included.
   *this = std::move(result);
+}
+
+template <class TChar, class TStorage>
+template <class TWrite>
+inline void ICString<TChar, TStorage>::_WriteFreshBlock(std::int64_t total, TWrite&& write) {
+  if constexpr (kLight) {
+    // Borrowed, inline or owned text: the move from a TUniqueStorage string
+    // sets the heap flag and frees only what the string owned.
+    ICString<TChar, TUniqueStorage> fresh;
+    fresh._AllocateStorage(total);  // throws before any change
+    write(fresh.m_pData, static_cast<const TChar*>(m_pData));
+    fresh._SetLength(total);
+    _TakeResult(std::move(fresh));
+  } else {
+    // The string itself takes the new block; the old one is read, then goes
+    // back (TUniqueStorage: a plain block, as the caller has checked;
+    // TSharedStorage: one owner fewer). Flags 0 of the new block read as one
+    // owner.
+    TChar* const old = m_pData;
+    if (total >= 1 && total <= TStringHeader::kMaxShortCapacity) {
+      m_pData = _NewShortBlock(total, total);  // throws before any change
+    } else {
+      _AllocateStorage(total);  // throws before any change
+      TStringHeader::StoreLength(m_pData, total);
+    }
+    write(m_pData, static_cast<const TChar*>(old));
+    if constexpr (kUnique) {
+      if (old != NullChars()) _FreeBlock(old);
+    } else {
+      _ReleaseShared(old);
+    }
+  }
 }

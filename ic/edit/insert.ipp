@@ -143,9 +143,12 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Pad(char32_t fill, TPositi
   // Filling never writes a surrogate pair: a wide fill above 0xFFFF is refused
   // like a char fill without a UTF-8 form.
   if (sizeof(TChar) == 2 && fill > 0xFFFF) return *this;
-  const ic::edit::TEditText<TChar> unit(fill);
-  const std::int64_t b = unit.GetLength();
-  if (b == 0) return *this;
+  // The fill's own form, encoded here: no copy-first guard is needed for a
+  // single codepoint.
+  TChar fillUnits[4];
+  TChar* fillEnd = fillUnits;
+  if (!TCharTraits<TChar>::Encode(fillEnd, fill)) return *this;
+  const std::int64_t b = fillEnd - fillUnits;
   const std::int64_t length = GetLength();
   std::int64_t current = length;
   if (_CountsCodepoints(width)) {
@@ -163,13 +166,10 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Pad(char32_t fill, TPositi
     if (_GetCapacity() < total && _MayTakeFreshBlock()) {
       // Growing: the fill and then the text go once into a new block of
       // exactly the total, which takes the string's place.
-      ICString<TChar, TUniqueStorage> fresh;
-      fresh._AllocateStorage(total);  // throws before any change
-      ic::edit::WriteRepeated(fresh.m_pData, unit.GetUnits(), b, k);
-      std::memcpy(fresh.m_pData + units, m_pData,
-                  static_cast<std::size_t>(length + 1) * sizeof(TChar));
-      fresh._SetLength(total);
-      _TakeResult(std::move(fresh));
+      _WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
+        ic::edit::WriteRepeated(out, fillUnits, b, k);
+        std::memcpy(out + units, in, static_cast<std::size_t>(length + 1) * sizeof(TChar));
+      });
       return *this;
     }
     at = _OpenGap(units, 0);
@@ -177,7 +177,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Pad(char32_t fill, TPositi
     _PrepareEdit(ic::edit::SaturatingAdd(length, units));
     at = m_pData + length;
   }
-  ic::edit::WriteRepeated(at, unit.GetUnits(), b, k);
+  ic::edit::WriteRepeated(at, fillUnits, b, k);
   if (!atFront) _SetStringEnd(length + units);
   return *this;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -385,6 +387,45 @@ TYPED_TEST(InsertTest, PadWidthsThatOverflowAreRefusedByTheAllocator) {
   if constexpr (kNarrow<S>) {
     ExpectSizeRefused<S>(
         U<S>("7"), [](S& s) { s.Pad(U'\u20AC', CP(INT64_MAX / 2), false); }, "three-byte fill");
+  }
+}
+
+// A growing edit whose new block cannot be had leaves the string, its second
+// owner and borrowed text as they were; once the allocation succeeds the text
+// is complete (the zero unit inside kept).
+TYPED_TEST(InsertTest, GrowthThatCannotAllocateChangesNothing) {
+  using S = TypeParam;
+  const auto input = Z<S>("a\0b", 3);
+  const auto x = U<S>("X");
+  struct TCase {
+    const char* what;
+    std::function<void(S&)> edit;
+    TUnits<S> expected;
+  };
+  const std::vector<TCase> cases{
+      {"pad in front", [](S& s) { s.Pad(U'0', CU(5), true); }, Z<S>("00a\0b", 5)},
+      {"pad at the end", [](S& s) { s.Pad(U'0', CU(5), false); }, Z<S>("a\0b00", 5)},
+      {"insert in the middle", [&](S& s) { s.Insert(x.c_str(), CU(1)); }, Z<S>("aX\0b", 4)},
+  };
+  for (const auto& c : cases) {
+    for (TState state : StatesOf<S>()) {
+      const std::string what = std::string(c.what) + " (" + Name(state) + ")";
+      std::optional<TSubject<S>> subject;
+      std::optional<TSnapshot<S>> before;
+      const std::int64_t allocations = ic::testing::ForEachFailingAllocation(
+          [&] {
+            subject.emplace(input, state);
+            before.emplace(subject->s);
+          },
+          [&] { c.edit(subject->s); },
+          [&](std::int64_t n) {
+            before->ExpectUnchanged(subject->s, what + ", allocation " + std::to_string(n));
+            subject->ExpectOthersIntact(what);
+          });
+      EXPECT_GE(allocations, 1) << what << ": the growth allocated nothing";
+      EXPECT_EQ(All(subject->s), c.expected) << what;
+      subject->ExpectOthersIntact(what);
+    }
   }
 }
 
