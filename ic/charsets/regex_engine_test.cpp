@@ -562,6 +562,12 @@ std::int64_t StdSearchBegin(const std::basic_string<TChar>& pattern,
 // keep the standard engine busy for minutes); our search must agree with
 // that backtracking in every case it answers, and with the standard engine.
 TEST(RegexDifferentialTest, LongSubjects) {
+#if defined(__SANITIZE_THREAD__)
+  // The standard engine recurses once per unit or more, deeper than
+  // ThreadSanitizer's per-thread records follow on 16 and 64 KiB subjects
+  // (the run dies inside the sanitizer); the other builds run this test.
+  GTEST_SKIP() << "the standard engine's recursion is too deep for ThreadSanitizer";
+#endif
   std::mt19937 rng(20261227);
   static const char kSubjectUnits[] = "abc 1";
   constexpr std::int64_t kBudget = std::int64_t{1} << 20;
