@@ -321,7 +321,8 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
     if (surrogates != 0) {
       const std::int64_t pairStop = std::min(stop, count - 1);
       for (std::int64_t i = start; i < pairStop; ++i) {
-        pairs += static_cast<std::uint32_t>(IsHighSurrogate(text[i]) & IsLowSurrogate(text[i + 1]));
+        pairs += static_cast<std::uint32_t>(IsHighSurrogate(text[i])) &
+                 static_cast<std::uint32_t>(IsLowSurrogate(text[i + 1]));
       }
     }
     bytes += static_cast<std::int64_t>(extra) - 2 * static_cast<std::int64_t>(pairs);
