@@ -219,8 +219,11 @@ __attribute__((target("avx2,popcnt"), flatten)) std::int64_t DecodeAVX2(const ch
   std::int64_t at = 0;
   while (at < length && units < room) {
     // A block reads 33 bytes, its ASCII runs up to 48 and write up to 48
-    // units.
-    if (length - at > 48 && room - units >= 48) {
+    // units, past the end of a run. With 144 bytes left the output from here
+    // holds at least 48 units (no character and no ill-formed subpart takes
+    // more than 3 bytes a unit), so those writes stay inside an output of
+    // exactly the decoded size; `room` bounds a shorter one.
+    if (length - at >= 144 && room - units >= 48) {
       const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(text + at);
       if (shape.high == 0) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -329,6 +330,42 @@ TEST(Utf8StartsWith, ComparesWholeCodepointsExactly) {
 }
 
 // ---- Against ICU's converter ----
+
+// Decoding into an output of exactly the decoded size writes nothing past it
+// (the heap block has no slack, so AddressSanitizer sees any write beyond):
+// multi-byte characters, an ASCII run, then more multi-byte characters, so
+// that the output is much shorter than the input around the run.
+TEST(Utf8Decoding, IntoAnExactOutputWritesNothingPastIt) {
+  static const char* const kWide[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xE4"};
+  for (const char* before : kWide) {
+    for (const char* after : kWide) {
+      for (int p = 0; p <= 60; p += 6) {
+        for (int q = 1; q <= 40; q += 3) {
+          for (int r = 0; r <= 60; r += 5) {
+            std::string bytes;
+            for (int i = 0; i < p; ++i) bytes += before;
+            bytes.append(static_cast<std::size_t>(q), 'a');
+            for (int i = 0; i < r; ++i) bytes += after;
+            const auto length = static_cast<std::int64_t>(bytes.size());
+            const std::int64_t n = ic::textservices::Utf16LengthOfUtf8(bytes.data(), length);
+            std::vector<char16_t> roomy(bytes.size() + 64);
+            const std::int64_t expected =
+                ic::textservices::DecodeUtf8AsUtf16(bytes.data(), length, roomy.data()) -
+                roomy.data();
+            ASSERT_EQ(expected, n);
+            const std::unique_ptr<char16_t[]> exact(new char16_t[static_cast<std::size_t>(n)]);
+            ASSERT_EQ(ic::textservices::DecodeUtf8AsUtf16(bytes.data(), length, exact.get()) -
+                          exact.get(),
+                      n)
+                << p << " " << q << " " << r;
+            ASSERT_EQ(std::u16string(exact.get(), static_cast<std::size_t>(n)),
+                      std::u16string(roomy.data(), static_cast<std::size_t>(n)));
+          }
+        }
+      }
+    }
+  }
+}
 
 #if defined(IC_TEST_WITH_ICU)
 
