@@ -211,18 +211,22 @@ void EraseFront(std::vector<TElement>& elements, std::size_t old) {
   elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
 }
 
+// Moves `first` forward and `last` back over blank units; a piece of only
+// blanks becomes empty.
+template <class TChar>
+inline void TrimPiece(const TChar*& first, const TChar*& last) {
+  while (first != last && ic::edit::IsBlankUnit(*first)) ++first;
+  while (first != last && ic::edit::IsBlankUnit(last[-1])) --last;
+}
+
 // Offers the piece [first, last): with `trim` it loses its blanks at both
 // ends, with `skipEmpty` an empty piece is left out, and otherwise it is
 // appended.
 template <class TChar>
 inline void OfferPiece(std::vector<ICString<TChar, TUniqueStorage>>& elements, const TChar* first,
                        const TChar* last, bool trim, bool skipEmpty) {
-  if (trim) {
-    while (first != last && ic::edit::IsBlankUnit(*first)) ++first;
-    while (first != last && ic::edit::IsBlankUnit(last[-1])) --last;
-  }
-  if (skipEmpty && first == last) return;
-  ic::edit::AppendPiece(elements, first, last);
+  if (trim) ic::edit::TrimPiece(first, last);
+  if (!skipEmpty || first != last) ic::edit::AppendPiece(elements, first, last);
 }
 
 // SplitInto for one ASCII separator over [p, end): the separators are counted
@@ -244,7 +248,11 @@ inline void SplitAtByte(const char* p, const char* end, unsigned char separator,
       if (sequence.codepoint != separator) continue;
       length = sequence.length;
     }
-    ic::edit::OfferPiece(elements, pieceStart, cut, trim, skipEmpty);
+    // OfferPiece, written out so that the piece is made inside the loop.
+    const char* first = pieceStart;
+    const char* last = cut;
+    if (trim) ic::edit::TrimPiece(first, last);
+    if (!skipEmpty || first != last) ic::edit::AppendPiece(elements, first, last);
     if (cut == end) return;
     p = pieceStart = cut + length;
   }
