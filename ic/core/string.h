@@ -198,33 +198,6 @@ std::int64_t ReplaceArgumentText(std::nullptr_t, const TChar*& text) {
   return 0;
 }
 
-// memcpy of `bytes` (1 or more) bytes between blocks that do not overlap; up
-// to 16 bytes are moved inline, as two loads and two stores that may overlap
-// each other, so that making many short strings calls no copy routine.
-inline void CopyBlockBytes(void* to, const void* from, std::size_t bytes) {
-  auto* const out = static_cast<unsigned char*>(to);
-  const auto* const in = static_cast<const unsigned char*>(from);
-  if (bytes >= 8 && bytes <= 16) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, in, 8);
-    std::memcpy(&tail, in + bytes - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + bytes - 8, &tail, 8);
-  } else if (bytes >= 4 && bytes < 8) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, in, 4);
-    std::memcpy(&tail, in + bytes - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + bytes - 4, &tail, 4);
-  } else if (bytes < 4) {
-    out[0] = in[0];
-    out[bytes / 2] = in[bytes / 2];
-    out[bytes - 1] = in[bytes - 1];
-  } else {
-    std::memcpy(out, in, bytes);
-  }
-}
-
 }  // namespace ic::detail
 
 template <class TChar, class TStorage>
@@ -359,7 +332,7 @@ class ICString {
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TChar* const chars = _NewShortBlock(length, lengthInHeader ? length : -1);
-    ic::detail::CopyBlockBytes(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+    std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[length] = 0;
     m_pData = chars;
     if constexpr (kLight) {
