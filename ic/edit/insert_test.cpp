@@ -361,6 +361,7 @@ TYPED_TEST(InsertTest, PadWidths) {
       {"width -1", seven, pad(U'0', CU(-1), false), std::nullopt},
       {"width minimum", seven, pad(U'0', CU(INT64_MIN), false), std::nullopt},
       {"an empty string", TUnits<S>(), pad(U'.', CU(2), false), U<S>("..")},
+      {"an empty string, in front", TUnits<S>(), pad(U'.', CU(2), true), U<S>("..")},
       // char strings count codepoints (the width's unit) or bytes.
       {"é to 3 codepoints", e, pad(U'.', CP(3), false), X<S>("\xC3\xA9..", u"\u00E9..")},
       {"é to 3 code units", e, pad(U'.', CU(3), false), X<S>("\xC3\xA9.", u"\u00E9..")},
