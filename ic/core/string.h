@@ -1827,8 +1827,8 @@ class ICString {
     TChar* const chars = _NewShortBlock(total, total);  // throws before any change
     const std::int64_t k = total - length;
     ic::detail::FillUnits(chars, static_cast<TChar>(fill), k);
-    // The text, then its terminator on its own: a copy of exactly the units
-    // the text's last write stored reads them back without a stall.
+    // The text's units (zero units inside included), then a terminator of
+    // its own.
     std::memcpy(chars + k, old, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[total] = 0;
     m_pData = chars;
