@@ -211,59 +211,73 @@ inline void WriteDigitsOfCount(TChar* out, TValue value) {
 template <class TChar, class TValue>
 inline void WriteDecimalDigitsAndEnd(TChar* out, TValue value, int digits) {
   static_assert(std::is_same_v<TValue, std::uint32_t> || std::is_same_v<TValue, std::uint64_t>);
-  // A 32-bit value has at most 10 digits: no cases beyond.
-  constexpr bool kWide = sizeof(TValue) == 8;
-  switch (digits) {
-    case 1:
-      return WriteDigitsOfCount<1>(out, value);
-    case 2:
-      return WriteDigitsOfCount<2>(out, value);
-    case 3:
-      return WriteDigitsOfCount<3>(out, value);
-    case 4:
-      return WriteDigitsOfCount<4>(out, value);
-    case 5:
-      return WriteDigitsOfCount<5>(out, value);
-    case 6:
-      return WriteDigitsOfCount<6>(out, value);
-    case 7:
-      return WriteDigitsOfCount<7>(out, value);
-    case 8:
-      return WriteDigitsOfCount<8>(out, value);
-    case 9:
-      return WriteDigitsOfCount<9>(out, value);
-    case 10:
-      return WriteDigitsOfCount<10>(out, value);
-    case 11:
-      if constexpr (kWide) return WriteDigitsOfCount<11>(out, value);
-      break;
-    case 12:
-      if constexpr (kWide) return WriteDigitsOfCount<12>(out, value);
-      break;
-    case 13:
-      if constexpr (kWide) return WriteDigitsOfCount<13>(out, value);
-      break;
-    case 14:
-      if constexpr (kWide) return WriteDigitsOfCount<14>(out, value);
-      break;
-    case 15:
-      if constexpr (kWide) return WriteDigitsOfCount<15>(out, value);
-      break;
-    case 16:
-      if constexpr (kWide) return WriteDigitsOfCount<16>(out, value);
-      break;
-    case 17:
-      if constexpr (kWide) return WriteDigitsOfCount<17>(out, value);
-      break;
-    case 18:
-      if constexpr (kWide) return WriteDigitsOfCount<18>(out, value);
-      break;
-    case 19:
-      if constexpr (kWide) return WriteDigitsOfCount<19>(out, value);
-      break;
-    default:
-      if constexpr (kWide) return WriteDigitsOfCount<20>(out, value);
-      break;
+  // One jump table: a 32-bit value has at most 10 digits, a 64-bit one 20.
+  if constexpr (sizeof(TValue) == 4) {
+    switch (digits) {
+      case 1:
+        return WriteDigitsOfCount<1>(out, value);
+      case 2:
+        return WriteDigitsOfCount<2>(out, value);
+      case 3:
+        return WriteDigitsOfCount<3>(out, value);
+      case 4:
+        return WriteDigitsOfCount<4>(out, value);
+      case 5:
+        return WriteDigitsOfCount<5>(out, value);
+      case 6:
+        return WriteDigitsOfCount<6>(out, value);
+      case 7:
+        return WriteDigitsOfCount<7>(out, value);
+      case 8:
+        return WriteDigitsOfCount<8>(out, value);
+      case 9:
+        return WriteDigitsOfCount<9>(out, value);
+      default:
+        return WriteDigitsOfCount<10>(out, value);
+    }
+  } else {
+    switch (digits) {
+      case 1:
+        return WriteDigitsOfCount<1>(out, value);
+      case 2:
+        return WriteDigitsOfCount<2>(out, value);
+      case 3:
+        return WriteDigitsOfCount<3>(out, value);
+      case 4:
+        return WriteDigitsOfCount<4>(out, value);
+      case 5:
+        return WriteDigitsOfCount<5>(out, value);
+      case 6:
+        return WriteDigitsOfCount<6>(out, value);
+      case 7:
+        return WriteDigitsOfCount<7>(out, value);
+      case 8:
+        return WriteDigitsOfCount<8>(out, value);
+      case 9:
+        return WriteDigitsOfCount<9>(out, value);
+      case 10:
+        return WriteDigitsOfCount<10>(out, value);
+      case 11:
+        return WriteDigitsOfCount<11>(out, value);
+      case 12:
+        return WriteDigitsOfCount<12>(out, value);
+      case 13:
+        return WriteDigitsOfCount<13>(out, value);
+      case 14:
+        return WriteDigitsOfCount<14>(out, value);
+      case 15:
+        return WriteDigitsOfCount<15>(out, value);
+      case 16:
+        return WriteDigitsOfCount<16>(out, value);
+      case 17:
+        return WriteDigitsOfCount<17>(out, value);
+      case 18:
+        return WriteDigitsOfCount<18>(out, value);
+      case 19:
+        return WriteDigitsOfCount<19>(out, value);
+      default:
+        return WriteDigitsOfCount<20>(out, value);
+    }
   }
 }
 
@@ -333,7 +347,8 @@ std::int64_t FormatDecimal(TChar* buffer, std::int64_t size, TUnsigned magnitude
     ic::detail::WriteDecimalDigitsAndEnd(buffer + (negative ? 1 : 0), value, digits);
     return 0;
   }
-  const std::int64_t total = format.MinWidth;
+  // Padded: the width is the length.
+  const std::int64_t total = count > format.MinWidth ? count : format.MinWidth;
   if (buffer == nullptr || size < total + 1) return total + 1;
   buffer[total] = 0;
   // The digits end at the terminator; the padding fills all of [0, first).
