@@ -80,12 +80,11 @@ struct TASCIIBits {
 struct TASCIISets {
   TASCIIBits delimiters;
   TASCIIBits quotes;
-  // The stop units, one a byte from the low end as the texts give them (a
-  // repeated unit takes a byte again); the terminator is byte 0 and the
-  // padding (zero bytes) repeats it. `listed` is 8 times their number, 64
-  // once there are 8 or more.
+  // The last 8 units of the texts, one a byte, the last one lowest (a
+  // repeated unit takes a byte again); zero bytes above `units` of them
+  // stand for the terminator.
   std::uint64_t list = 0;
-  int listed = 8;
+  std::int64_t units = 0;
 
   // Reads the NUL-terminated texts (null: no member); false, with the sets
   // unspecified, when a unit is 0x80 or above.
@@ -96,11 +95,11 @@ struct TASCIISets {
   // Adds the ASCII unit `value` (1 to 0x7F) to `set` and to the list.
   void Add(TASCIIBits& set, std::uint32_t value) {
     set.Add(value);
-    if (listed < 64) list |= static_cast<std::uint64_t>(value) << listed;
-    listed = listed < 64 ? listed + 8 : 72;
+    list = list << 8 | value;
+    ++units;
   }
-  // Whether the list holds every stop unit.
-  bool IsListed() const { return listed <= 64; }
+  // Whether the list holds every stop unit, the terminator among them.
+  bool IsListed() const { return units < 8; }
 
  private:
   // Reads `text` into `set` and the list, in registers.
@@ -110,20 +109,22 @@ struct TASCIISets {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
     std::uint64_t bytes = list;
-    int shift = listed;
+    const TChar* const start = text;
     for (; *text != 0; ++text) {
       const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TChar>>(*text));
       if (unit >= 0x80) return false;
       const std::uint64_t bit = std::uint64_t{1} << (unit & 63);
-      low |= unit < 64 ? bit : 0;
-      high |= unit < 64 ? 0 : bit;
-      bytes |= shift < 64 ? static_cast<std::uint64_t>(unit) << (shift & 63) : 0;
-      shift = shift < 64 ? shift + 8 : 72;
+      if (unit < 64) {
+        low |= bit;
+      } else {
+        high |= bit;
+      }
+      bytes = bytes << 8 | unit;
     }
     set.bits[0] = low;
     set.bits[1] = high;
     list = bytes;
-    listed = shift;
+    units += text - start;
     return true;
   }
 };
@@ -151,7 +152,7 @@ inline constexpr unsigned char kOverlongASCIILeads[] = {0xC0, 0xC1, 0xE0, 0xF0, 
 class TBlockStops {
  public:
   // The units of `sets.list`, which holds at most 8.
-  explicit TBlockStops(const TASCIISets& sets) : m_Wide(sets.listed > 32) {
+  explicit TBlockStops(const TASCIISets& sets) : m_Wide(sets.units >= 4) {
     // Byte i of the list spread over the 16 bytes of splat i.
     const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(sets.list));
     const __m128i pairs = _mm_unpacklo_epi8(bytes, bytes);

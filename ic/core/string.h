@@ -318,7 +318,7 @@ class ICString {
   // string stores the length where its heap flag says: the caller sets the flag
   // before (length in the header) or after (length in the cached length, the
   // header stays uncounted). `text` may be the string's own current text.
-  void _InitStorage(const TChar* text, std::int64_t length) {
+  [[gnu::always_inline]] void _InitStorage(const TChar* text, std::int64_t length) {
     if (length < 1) {
       m_pData = NullChars();
       return;
@@ -342,7 +342,7 @@ class ICString {
   // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
   // holding `length` (uncounted when negative) and policy word 0; returns its
   // character area, uninitialised.
-  static TChar* _NewShortBlock(std::int64_t n, std::int64_t length) {
+  [[gnu::always_inline]] static TChar* _NewShortBlock(std::int64_t n, std::int64_t length) {
     constexpr auto kHeaderUnits =
         static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
     TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
