@@ -1,5 +1,6 @@
-// NextToken and NextTokenByString over one scan, ScanToken: _NextToken runs it
-// over ICCharSet objects, the set forms over ASCII texts read as bit sets.
+// NextToken and NextTokenByString over one scan, ScanTokenWith: _NextToken
+// runs it over ICCharSet objects, the set forms over ASCII texts read as bit
+// sets; char strings whose end is known find its stops 16 bytes at a time.
 #pragma once
 
 #include <bit>
