@@ -46,28 +46,18 @@ void ICCodepointRangeSet::Add(const TCodepointRange& range, bool caseClosure) {
   }
 }
 
-void ICCodepointRangeSet::_MarkAscii(std::uint32_t first, std::uint32_t last) noexcept {
-  if (first >= 0x80) return;
-  last = std::min<std::uint32_t>(last, 0x7F);
-  for (std::uint32_t word = first / 64; word <= last / 64; ++word) {
-    const std::uint32_t low = std::max(first, word * 64) - word * 64;
-    const std::uint32_t high = std::min(last, word * 64 + 63) - word * 64;
-    m_Ascii[word] |= ~std::uint64_t{0} >> (63 - (high - low)) << low;
-  }
-}
-
 void ICCodepointRangeSet::_RebuildAscii() noexcept {
-  m_Ascii[0] = m_Ascii[1] = 0;
+  m_Ascii.Clear();
   for (const TCodepointRange& range : m_Ranges) {
-    if (range.first <= range.last) _MarkAscii(range.first, range.last);
+    m_Ascii.AddRange(range.first, range.last);
   }
 }
 
 void ICCodepointRangeSet::_RebuildSortedAscii() noexcept {
-  m_Ascii[0] = m_Ascii[1] = 0;
+  m_Ascii.Clear();
   for (const TCodepointRange& range : m_Ranges) {
     if (range.first >= 0x80) break;  // ascending: no later range reaches ASCII
-    _MarkAscii(range.first, range.last);
+    m_Ascii.AddRange(range.first, range.last);
   }
 }
 
@@ -76,7 +66,7 @@ void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
   // Appending past the end is the common case of sets built in order.
   if (m_Ranges.empty() || m_Ranges.back().last + 1 < first) {
     m_Ranges.push_back({first, last});
-    _MarkAscii(first, last);
+    m_Ascii.AddRange(first, last);
     return;
   }
   // [low, high): the ranges that overlap or touch [first, last]; first - 1
@@ -90,7 +80,7 @@ void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
       low, m_Ranges.end(), [&](const TCodepointRange& r) { return r.first <= touchAbove; });
   if (low == high) {
     m_Ranges.insert(low, {first, last});
-    _MarkAscii(first, last);
+    m_Ascii.AddRange(first, last);
     return;
   }
   // The last of them takes in the others and the new range.
@@ -98,7 +88,7 @@ void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
   merged->first = std::min(low->first, first);
   merged->last = std::max(merged->last, last);
   m_Ranges.erase(low, merged);
-  _MarkAscii(first, last);
+  m_Ascii.AddRange(first, last);
 }
 
 void ICCodepointRangeSet::Complement() {
@@ -221,7 +211,7 @@ void ICCodepointRangeSet::AssignRanges(const TCodepointRange* ranges, std::uint6
 }
 
 bool ICCodepointRangeSet::Contains(std::uint32_t codepoint) const noexcept {
-  if (codepoint < 0x80) return (m_Ascii[codepoint / 64] >> (codepoint % 64) & 1) != 0;
+  if (codepoint < 0x80) return m_Ascii.Contains(codepoint);
   // The first range whose `last` is not below the codepoint, by a binary
   // search without branches on the data.
   const TCodepointRange* range = m_Ranges.data();

@@ -32,6 +32,8 @@
 #include <span>
 #include <vector>
 
+#include "ic/core/unit_bitmap.h"
+
 // One inclusive range of codepoints, `first` <= `last` (unsigned 32-bit).
 struct TCodepointRange {
   std::uint32_t first;
@@ -92,7 +94,7 @@ class ICCodepointRangeSet {
   // Empties the set, keeping its room.
   void Clear() noexcept {
     m_Ranges.clear();
-    m_Ascii[0] = m_Ascii[1] = 0;
+    m_Ascii.Clear();
   }
 
   // Makes room for `count` ranges in all (no effect when there is room).
@@ -122,8 +124,6 @@ class ICCodepointRangeSet {
  private:
   // Adds [first, last], both at most 0x10FFFF and first <= last.
   void _AddRange(std::uint32_t first, std::uint32_t last);
-  // Sets the ASCII bits of [first, last].
-  void _MarkAscii(std::uint32_t first, std::uint32_t last) noexcept;
   // Rebuilds the ASCII bits from the ranges.
   void _RebuildAscii() noexcept;
   // The same for ranges in ascending order: stops at the first range above
@@ -131,7 +131,7 @@ class ICCodepointRangeSet {
   void _RebuildSortedAscii() noexcept;
 
   std::vector<TCodepointRange> m_Ranges;
-  // Membership of 0..0x7F, one bit each (bit c % 64 of word c / 64), kept
-  // in step with the ranges so that ASCII probes need no search.
-  std::uint64_t m_Ascii[2] = {0, 0};
+  // Membership of 0..0x7F, kept in step with the ranges so that ASCII
+  // probes need no search.
+  ic::detail::TASCIIBitmap m_Ascii;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ic/core/unit_bitmap.h"
 #include "ic/core/utf8.h"
 #include "ic/core/utf8_case.h"
 #include "ic/testing/allocation_counter.h"
@@ -15,6 +16,34 @@
 namespace {
 
 using ic::testing::TAllocationScope;
+
+// The bitmap the sets keep for their small members: ranges across and at the
+// word boundaries, clipped at the limit, and empty when reversed.
+TEST(UnitBitmap, RangesSetExactlyTheirValues) {
+  struct TRow {
+    std::uint32_t first, last;
+  };
+  const TRow rows[] = {{0, 0},  {0, 63},    {63, 64},        {64, 127},  {0, 127},
+                       {5, 70}, {100, 300}, {127, 0x10FFFF}, {128, 200}, {9, 8}};
+  for (const TRow& row : rows) {
+    ic::detail::TASCIIBitmap bitmap;
+    bitmap.AddRange(row.first, row.last);
+    for (std::uint32_t v = 0; v < 260; ++v) {
+      EXPECT_EQ(bitmap.Contains(v), v >= row.first && v <= row.last && v < 0x80)
+          << row.first << "-" << row.last << " at " << v;
+    }
+    EXPECT_EQ(bitmap.IsEmpty(), row.first > row.last || row.first >= 0x80);
+  }
+  ic::detail::TUnitBitmap<4> bytes;
+  ic::detail::TASCIIBitmap ascii;
+  ascii.Add('a');
+  bytes.Add(0xFF);
+  bytes.AddAll(ascii);
+  EXPECT_TRUE(bytes.Contains('a') && bytes.Contains(0xFF) && !bytes.Contains('b'));
+  EXPECT_FALSE(bytes.Contains(0x100));
+  bytes.Clear();
+  EXPECT_TRUE(bytes.IsEmpty());
+}
 
 // Codepoints as text of the character type: UTF-8 for char, UTF-16 for char16_t.
 template <class TChar>

@@ -6,6 +6,7 @@
 
 #include "ic/core/char_set.h"
 #include "ic/core/char_traits.h"
+#include "ic/core/unit_bitmap.h"
 #include "ic/core/utf8.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -41,15 +42,15 @@ class TFastSet {
  public:
   explicit TFastSet(const TChar* text) : m_Set(text) {
     for (const auto* m = m_Set.Members(); *m != 0; ++m) {
-      if (*m < 0x80) m_Ascii[*m >> 6] |= std::uint64_t{1} << (*m & 63);
+      if (*m < 0x80) m_Ascii.Add(static_cast<std::uint32_t>(*m));
     }
   }
-  bool HasAscii(std::uint32_t c) const { return ((m_Ascii[c >> 6] >> (c & 63)) & 1) != 0; }
+  bool HasAscii(std::uint32_t c) const { return m_Ascii.Contains(c); }
   bool Has(char32_t c) const { return c < 0x80 ? HasAscii(c) : m_Set.IsMember(c); }
 
  private:
   ICCharSet<TChar> m_Set;
-  std::uint64_t m_Ascii[2] = {0, 0};
+  ic::detail::TASCIIBitmap m_Ascii;
 };
 
 #if defined(IC_COLLAPSE_SSSE3)
@@ -106,12 +107,9 @@ bool HasSSSE3() {
 // one, or that would reach the last byte of the text (that stays for the
 // character loop, which decides the trim at the end). `kind` is 0 for other
 // bytes, 1 for run members, 2 for quotes and bytes of 0x80 and above.
-__attribute__((target("ssse3,popcnt"))) void CollapseBlocks(const char*& r, char*& w,
-                                                            const char* end,
-                                                            const std::uint8_t (&kind)[256],
-                                                            const TNibbleTable& runs,
-                                                            const TNibbleTable& quotes,
-                                                            char replacement) {
+__attribute__((target("ssse3,popcnt"))) void CollapseBlocks(
+    const char*& r, char*& w, const char* end, const std::uint8_t (&kind)[256],
+    const TNibbleTable& runs, const TNibbleTable& quotes, char replacement) {
   const __m128i nibble = _mm_set1_epi8(0x0F);
   const __m128i zero = _mm_setzero_si128();
   const __m128i runLo = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.lo));

@@ -4,6 +4,7 @@
 
 #include "ic/core/case_mapping.h"
 #include "ic/core/char_set.h"
+#include "ic/core/unit_bitmap.h"
 #include "ic/core/utf16_case.h"
 #include "ic/core/utf8.h"
 #include "ic/core/utf8_case.h"
@@ -309,7 +310,7 @@ class TUTF8MemberTable {
     for (TUTF8Sequence s = ReadUTF8Sequence(text); s.length != 0 && s.codepoint != 0;
          s = ReadUTF8Sequence(text += s.length)) {
       if (s.codepoint < 0x80) {
-        m_Ascii[s.codepoint >> 6] |= std::uint64_t{1} << (s.codepoint & 63);
+        m_Ascii.Add(s.codepoint);
       } else if (m_Count < kListed) {
         m_Listed[m_Count++] = s.codepoint;
       } else if (m_Rest == nullptr) {
@@ -319,7 +320,7 @@ class TUTF8MemberTable {
   }
 
   bool IsMember(char32_t codepoint) const {
-    if (codepoint < 0x80) return ((m_Ascii[codepoint >> 6] >> (codepoint & 63)) & 1) != 0;
+    if (codepoint < 0x80) return m_Ascii.Contains(codepoint);
     for (int i = 0; i < m_Count; ++i) {
       if (m_Listed[i] == codepoint) return true;
     }
@@ -334,7 +335,7 @@ class TUTF8MemberTable {
 
  private:
   static constexpr int kListed = 32;
-  std::uint64_t m_Ascii[2] = {0, 0};  // never holds 0: the set ends there
+  ic::detail::TASCIIBitmap m_Ascii;  // never holds 0: the set ends there
   char32_t m_Listed[kListed] = {};
   int m_Count = 0;
   const char* m_Rest = nullptr;  // the first member not listed

@@ -294,47 +294,36 @@ __attribute__((target("avx2,popcnt"), flatten)) std::int64_t DecodeAVX2(const ch
 }
 #endif
 
-}  // namespace
-
-std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
-  // One byte per unit, one more from 0x80 and one more from 0x800: right for
-  // every unit outside a pair, lone surrogates included (three bytes, as
-  // U+FFFD). A pair counts 3 + 3 that way but takes 4, so each pair gives back
-  // 2. A high surrogate directly followed by a low one is always a pair (a
-  // low surrogate never opens one), so pairs are counted position by
-  // position, in a chunk that holds a surrogate at all. The sums have no
-  // branch, so the compiler vectorises them; they run in 32 bits over chunks
-  // that cannot overflow them.
-  if (count <= 0) return 0;
-  std::int64_t bytes = count;
-  constexpr std::int64_t kChunk = std::int64_t{1} << 24;
-  for (std::int64_t start = 0; start < count; start += kChunk) {
-    const std::int64_t stop = std::min(count, start + kChunk);
-    std::uint32_t extra = 0;
-    std::uint32_t surrogates = 0;
-    for (std::int64_t i = start; i < stop; ++i) {
-      const unsigned unit = text[i];
-      extra += static_cast<std::uint32_t>(unit >= 0x80) + static_cast<std::uint32_t>(unit >= 0x800);
-      surrogates |= static_cast<std::uint32_t>((unit & 0xF800) == 0xD800);
-    }
-    // Pairs that start in this chunk, looked for only when it holds a
-    // surrogate; the unit after the last one is read only when it belongs to
-    // the text.
-    std::uint32_t pairs = 0;
-    if (surrogates != 0) {
-      const std::int64_t pairStop = std::min(stop, count - 1);
-      for (std::int64_t i = start; i < pairStop; ++i) {
-        pairs += static_cast<std::uint32_t>(IsHighSurrogate(text[i])) &
-                 static_cast<std::uint32_t>(IsLowSurrogate(text[i + 1]));
-      }
-    }
-    bytes += static_cast<std::int64_t>(extra) - 2 * static_cast<std::int64_t>(pairs);
+// Writes the character at text[i]: a pair of surrogates as one 4-byte
+// sequence, a lone surrogate as U+FFFD; returns the units it took.
+inline std::int64_t EncodeOne(const char16_t* text, std::int64_t i, std::int64_t count,
+                              char*& out) {
+  std::uint32_t c = text[i];
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < count &&
+             IsLowSurrogate(text[i + 1])) {
+    c = (((c & 0x3FF) << 10) | (text[i + 1] & 0x3FFu)) + 0x10000;
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  } else {
+    if ((c & 0xF800) == 0xD800) c = kReplacement;
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
-  return bytes;
+  return 1;
 }
 
-char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
-  std::int64_t i = 0;
+// The units from `i` on, block by block where SSE2 has them and else one
+// character at a time.
+char* EncodeFrom(const char16_t* text, std::int64_t i, std::int64_t count, char* out) {
   while (i < count) {
 #if defined(__SSE2__)
     // ASCII runs 8 units at a time (packed to bytes).
@@ -376,29 +365,150 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
       ++i;
     }
     if (i >= count) break;
-    std::uint32_t c = text[i];
-    if (c < 0x80) {
-      *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (c >> 6));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < count &&
-               IsLowSurrogate(text[i + 1])) {
-      c = (((c & 0x3FF) << 10) | (text[i + 1] & 0x3FFu)) + 0x10000;
-      *out++ = static_cast<char>(0xF0 | (c >> 18));
-      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      ++i;
-    } else {
-      if ((c & 0xF800) == 0xD800) c = kReplacement;
-      *out++ = static_cast<char>(0xE0 | (c >> 12));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    ++i;
+    i += EncodeOne(text, i, count, out);
   }
   return out;
+}
+
+#if defined(IC_UTF8_BLOCKS_AVX2)
+// The byte shuffles that pack four sequences of one to three bytes, each in
+// the low bytes of its 32-bit lane, into consecutive bytes. Index: lane k's
+// length minus one in bits 2k and 2k + 1.
+struct TPackTable {
+  alignas(16) unsigned char shuffle[256][16];
+  unsigned char length[256];
+};
+
+constexpr TPackTable MakePackTable() {
+  TPackTable table{};
+  for (int index = 0; index < 256; ++index) {
+    int at = 0;
+    for (int lane = 0; lane < 4; ++lane) {
+      const int length = std::min(((index >> (2 * lane)) & 3) + 1, 3);
+      for (int b = 0; b < length; ++b)
+        table.shuffle[index][at++] = static_cast<unsigned char>(4 * lane + b);
+    }
+    table.length[index] = static_cast<unsigned char>(at);
+    while (at < 16) table.shuffle[index][at++] = 0x80;  // a zero byte
+  }
+  return table;
+}
+
+constexpr TPackTable kPackTable = MakePackTable();
+
+// Bit k of a 4-bit mask moved to bit 2k.
+constexpr unsigned char kSpreadBits[16] = {0,  1,  4,  5,  16, 17, 20, 21,
+                                           64, 65, 68, 69, 80, 81, 84, 85};
+
+// EncodeFrom with blocks of 16 ASCII units packed at once and blocks of 8
+// units outside the surrogates encoded in 32-bit lanes and packed by a table
+// shuffle; a block with a surrogate goes character by character.
+__attribute__((target("avx2"))) char* EncodeAVX2(const char16_t* text, std::int64_t count,
+                                                 char* out) {
+  std::int64_t i = 0;
+  // Each unit left takes at least one byte of the output, so with 24 units
+  // left every 16-byte store of a block (the second one 4 units in) stays
+  // inside an output of exactly the encoded size.
+  while (count - i >= 24) {
+    const __m256i sixteen = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+    if (_mm256_testz_si256(sixteen, _mm256_set1_epi16(static_cast<short>(0xFF80)))) {
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out),
+          _mm_packus_epi16(_mm256_castsi256_si128(sixteen), _mm256_extracti128_si256(sixteen, 1)));
+      out += 16;
+      i += 16;
+      continue;
+    }
+    const __m128i eight = _mm256_castsi256_si128(sixteen);
+    const __m128i surrogates =
+        _mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xF800))),
+                        _mm_set1_epi16(static_cast<short>(0xD800)));
+    if (!_mm_testz_si128(surrogates, surrogates)) {
+      for (const std::int64_t stop = i + 8; i < stop;) i += EncodeOne(text, i, count, out);
+      continue;
+    }
+    const __m256i u = _mm256_cvtepu16_epi32(eight);
+    const __m256i bits6 = _mm256_set1_epi32(0x3F);
+    const __m256i marker = _mm256_set1_epi32(0x80);
+    const __m256i last = _mm256_or_si256(_mm256_and_si256(u, bits6), marker);
+    const __m256i middle =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), bits6), marker);
+    // The bytes in memory order, the first lowest.
+    const __m256i two =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xC0)),
+                        _mm256_slli_epi32(last, 8));
+    const __m256i three =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 12), _mm256_set1_epi32(0xE0)),
+                        _mm256_or_si256(_mm256_slli_epi32(middle, 8), _mm256_slli_epi32(last, 16)));
+    const __m256i isTwo = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7F));
+    const __m256i isThree = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7FF));
+    const __m256i words = _mm256_blendv_epi8(_mm256_blendv_epi8(u, two, isTwo), three, isThree);
+    const auto twoMask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(isTwo)));
+    const auto threeMask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(isThree)));
+    const unsigned low = kSpreadBits[twoMask & 15] + kSpreadBits[threeMask & 15];
+    const unsigned high = kSpreadBits[twoMask >> 4] + kSpreadBits[threeMask >> 4];
+    const __m256i shuffle = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kPackTable.shuffle[low]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kPackTable.shuffle[high])), 1);
+    const __m256i packed = _mm256_shuffle_epi8(words, shuffle);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+    out += kPackTable.length[low];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_extracti128_si256(packed, 1));
+    out += kPackTable.length[high];
+    i += 8;
+  }
+  // The rest runs in SSE code: leave the upper halves clean (no transition
+  // penalty there and in the caller).
+  _mm256_zeroupper();
+  return EncodeFrom(text, i, count, out);
+}
+#endif
+
+}  // namespace
+
+std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
+  // One byte per unit, one more from 0x80 and one more from 0x800: right for
+  // every unit outside a pair, lone surrogates included (three bytes, as
+  // U+FFFD). A pair counts 3 + 3 that way but takes 4, so each pair gives back
+  // 2. A high surrogate directly followed by a low one is always a pair (a
+  // low surrogate never opens one), so pairs are counted position by
+  // position, in a chunk that holds a surrogate at all. The sums have no
+  // branch, so the compiler vectorises them; they run in 32 bits over chunks
+  // that cannot overflow them.
+  if (count <= 0) return 0;
+  std::int64_t bytes = count;
+  constexpr std::int64_t kChunk = std::int64_t{1} << 24;
+  for (std::int64_t start = 0; start < count; start += kChunk) {
+    const std::int64_t stop = std::min(count, start + kChunk);
+    std::uint32_t extra = 0;
+    std::uint32_t surrogates = 0;
+    for (std::int64_t i = start; i < stop; ++i) {
+      const unsigned unit = text[i];
+      extra += static_cast<std::uint32_t>(unit >= 0x80) + static_cast<std::uint32_t>(unit >= 0x800);
+      surrogates |= static_cast<std::uint32_t>((unit & 0xF800) == 0xD800);
+    }
+    // Pairs that start in this chunk, looked for only when it holds a
+    // surrogate; the unit after the last one is read only when it belongs to
+    // the text.
+    std::uint32_t pairs = 0;
+    if (surrogates != 0) {
+      const std::int64_t pairStop = std::min(stop, count - 1);
+      for (std::int64_t i = start; i < pairStop; ++i) {
+        pairs += static_cast<std::uint32_t>(IsHighSurrogate(text[i])) &
+                 static_cast<std::uint32_t>(IsLowSurrogate(text[i + 1]));
+      }
+    }
+    bytes += static_cast<std::int64_t>(extra) - 2 * static_cast<std::int64_t>(pairs);
+  }
+  return bytes;
+}
+
+char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
+#if defined(IC_UTF8_BLOCKS_AVX2)
+  if (ic::detail::HasAVX2()) return EncodeAVX2(text, count, out);
+#endif
+  return EncodeFrom(text, 0, count, out);
 }
 
 std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length) {

@@ -214,6 +214,54 @@ TEST(MakeUtf8, EncodesCountedUnits) {
   }
 }
 
+// Long texts of runs of one width (ASCII, two and three bytes, pairs, now and
+// then a lone surrogate), so that the block paths meet every mix and every
+// block boundary; each character's bytes written out by hand.
+TEST(MakeUtf8, RunsOfEveryWidthEncodeCharacterByCharacter) {
+  std::mt19937 random(34);
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string units;
+    std::string expected;
+    const int total = 20 + static_cast<int>(random() % 180);
+    while (static_cast<int>(units.size()) < total) {
+      const int kind = static_cast<int>(random() % 9);
+      const int run = 1 + static_cast<int>(random() % 12);
+      for (int k = 0; k < run; ++k) {
+        const auto c = static_cast<char32_t>(random());
+        if (kind <= 2) {  // ASCII, zero included
+          const char32_t a = c % 0x80;
+          units.push_back(static_cast<char16_t>(a));
+          expected += static_cast<char>(a);
+        } else if (kind <= 4) {  // 0x80-0x7FF
+          const char32_t v = 0x80 + c % 0x780;
+          units.push_back(static_cast<char16_t>(v));
+          expected += {static_cast<char>(0xC0 | (v >> 6)), static_cast<char>(0x80 | (v & 0x3F))};
+        } else if (kind <= 6) {  // 0x800-0xFFFF outside the surrogates
+          char32_t v = 0x800 + c % 0xF800;
+          if (v >= 0xD800 && v <= 0xDFFF) v += 0x800;
+          units.push_back(static_cast<char16_t>(v));
+          expected +=
+              {static_cast<char>(0xE0 | (v >> 12)), static_cast<char>(0x80 | ((v >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (v & 0x3F))};
+        } else if (kind == 7) {  // a pair
+          const char32_t v = 0x10000 + c % 0x100000;
+          units.push_back(static_cast<char16_t>(0xD800 | ((v - 0x10000) >> 10)));
+          units.push_back(static_cast<char16_t>(0xDC00 | (v & 0x3FF)));
+          expected +=
+              {static_cast<char>(0xF0 | (v >> 18)), static_cast<char>(0x80 | ((v >> 12) & 0x3F)),
+               static_cast<char>(0x80 | ((v >> 6) & 0x3F)), static_cast<char>(0x80 | (v & 0x3F))};
+        } else if (k == 0) {  // one lone low surrogate: U+FFFD
+          units.push_back(static_cast<char16_t>(0xDC00 + c % 0x400));
+          expected += "\xEF\xBF\xBD";
+        }
+      }
+    }
+    const std::vector<char16_t> exact(units.begin(), units.end());
+    const TNarrow s = TWide::MakeUTF8(exact.data(), static_cast<std::int64_t>(exact.size()));
+    ASSERT_EQ(Bytes(s), expected) << "round " << round;
+    ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(expected.size()));
+  }
+}
 TEST(MakeUtf8, TerminatedFormStopsAtTheFirstZero) {
   const char16_t units[] = {u'a', u'b', 0, u'c', u'd', 0};
   EXPECT_EQ(Bytes(TWide::MakeUTF8(units)), "ab");
