@@ -13,6 +13,7 @@
 #include "ic/charsets/set_rewrite.h"
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
+#include "ic/core/unit_bitmap.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,15 +33,13 @@ struct TCodepointSet : ICCharSet<TChar> {
 // The units at which the tokenizer's tight loop stops to read a character:
 // 256 bits for the units below 0x100, one answer for all units above.
 struct TStopUnits {
-  std::uint64_t bits[4] = {0, 0, 0, 0};
+  ic::detail::TUnitBitmap<4> units;
   bool high = false;
 
-  bool Has(std::uint32_t unit) const {
-    return unit < 0x100 ? ((bits[unit >> 6] >> (unit & 63)) & 1) != 0 : high;
-  }
-  void Add(std::uint32_t unit) { bits[unit >> 6] |= std::uint64_t{1} << (unit & 63); }
+  bool Has(std::uint32_t unit) const { return unit < 0x100 ? units.Contains(unit) : high; }
+  void Add(std::uint32_t unit) { units.Add(unit); }
   void AddAll() {
-    bits[0] = bits[1] = bits[2] = bits[3] = ~std::uint64_t{0};
+    units.AddRange(0, 0xFF);
     high = true;
   }
   // Writes the stop units below 0x100 to `list` (16 entries) and returns how
@@ -48,7 +47,7 @@ struct TStopUnits {
   int List(unsigned char* list) const {
     int count = 0;
     for (int word = 0; word < 4; ++word) {
-      for (std::uint64_t rest = bits[word]; rest != 0; rest &= rest - 1) {
+      for (std::uint64_t rest = units.words[word]; rest != 0; rest &= rest - 1) {
         if (count == 16) return 0;
         list[count++] = static_cast<unsigned char>(word * 64 + std::countr_zero(rest));
       }
@@ -57,22 +56,12 @@ struct TStopUnits {
   }
 };
 
-// Membership of a set whose members are all ASCII, as 128 bits: what the
-// text forms use in place of a built ICCharSet (the same members, the same
-// answers, nothing decoded or copied).
-struct TASCIIBits {
-  std::uint64_t bits[2] = {0, 0};
-
-  bool Contains(char32_t value) const {
-    return value < 0x80 && ((bits[value >> 6] >> (value & 63)) & 1) != 0;
-  }
-  bool IsEmpty() const { return (bits[0] | bits[1]) == 0; }
-  void Add(char32_t value) { bits[value >> 6] |= std::uint64_t{1} << (value & 63); }
+// Membership of a set whose members are all ASCII: what the text forms use
+// in place of a built ICCharSet (the same members, the same answers, nothing
+// decoded or copied).
+struct TASCIIBits : ic::detail::TASCIIBitmap {
   // Adds the members to `stops`.
-  void AddStops(TStopUnits& stops) const {
-    stops.bits[0] |= bits[0];
-    stops.bits[1] |= bits[1];
-  }
+  void AddStops(TStopUnits& stops) const { stops.units.AddAll(*this); }
 };
 
 // The two sets of an ASCII scan read from the texts of a set form, and the
@@ -122,8 +111,8 @@ struct TASCIISets {
       }
       bytes = bytes << 8 | unit;
     }
-    set.bits[0] = low;
-    set.bits[1] = high;
+    set.words[0] = low;
+    set.words[1] = high;
     list = bytes;
     units += text - start;
     return true;
