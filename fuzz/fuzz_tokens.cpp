@@ -92,9 +92,9 @@ void Tokens(const std::basic_string<TChar>& text, const std::basic_string<TChar>
     if ((mode & 2) == 0) {
       const S viaText = S::NextToken(s.c_str(), s.GetLength() + 1, set.c_str(), textPosition,
                                      quotes.c_str(), (mode & 4) != 0, mode >> 4, &textAtEnd);
+      const auto length = static_cast<std::size_t>(token.GetLength());
       FUZZ_CHECK(viaText.GetLength() == token.GetLength());
-      FUZZ_CHECK(std::char_traits<TChar>::compare(viaText.c_str(), token.c_str(),
-                                                  static_cast<std::size_t>(token.GetLength())) == 0);
+      FUZZ_CHECK(std::char_traits<TChar>::compare(viaText.c_str(), token.c_str(), length) == 0);
       FUZZ_CHECK(textPosition == position && textAtEnd == atEnd);
     }
   }

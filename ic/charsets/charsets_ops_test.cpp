@@ -413,7 +413,8 @@ TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
       {std::string(15, 'x') + "\xF0\x80\x80\xAC" + std::string(20, 'y') + "\xC0\xAC" + "z",
        ",",
        {std::string(15, 'x'), std::string(20, 'y'), "z"}},
-      {std::string(40, 'x') + "\xE6\x97\xA5" + std::string(13, 'y') + ".z", ".",
+      {std::string(40, 'x') + "\xE6\x97\xA5" + std::string(13, 'y') + ".z",
+       ".",
        {std::string(40, 'x') + "\xE6\x97\xA5" + std::string(13, 'y'), "z"}},
   };
   for (const auto& row : rows) {
@@ -433,13 +434,28 @@ TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
 // positions.
 TEST(SetOpsNarrow, BlockSkipOfLongTokensMatchesTheTextForm) {
   std::mt19937 rng(57);
-  static const char* const kPieces[] = {
-      "\xE6\x97\xA5",     "\xE6\x97\xA5\xE6\x9C\xAC", "word",     ",",
-      " ",                "\xC1\x81",                "\xF0\x9F\x98\x80", "\xE0\x81\x81",
-      "'",                "A",                       ";",                "\xF8\x80\x81\x81",
-      "\xE8\x80\x81",     "\xE0\xA0\x80",             "\xC0\xA7",         "\xF0\x80\x80\xAC",
-      "\xF0\x80\x81\xAC", "\xE0\x80\xAC",             "\xC3\xA9",         "\xF0\x80"};
-  // Stops of 2, 4 to 8, and more than 8 units (the terminator among them).
+  static const char* const kPieces[] = {"\xE6\x97\xA5",
+                                        "\xE6\x97\xA5\xE6\x9C\xAC",
+                                        "word",
+                                        ",",
+                                        " ",
+                                        "\xC1\x81",
+                                        "\xF0\x9F\x98\x80",
+                                        "\xE0\x81\x81",
+                                        "'",
+                                        "A",
+                                        ";",
+                                        "\xF8\x80\x81\x81",
+                                        "\xE8\x80\x81",
+                                        "\xE0\xA0\x80",
+                                        "\xC0\xA7",
+                                        "\xF0\x80\x80\xAC",
+                                        "\xF0\x80\x81\xAC",
+                                        "\xE0\x80\xAC",
+                                        "\xC3\xA9",
+                                        "\xF0\x80"};
+  // Sets of 1 to 10 units: few stops, more than 4, and more than the block
+  // scan lists (8, the terminator among them).
   static const char* const kDelimiters[] = {",", ", A", ", A;", ", A;:.!", ", A;:.!?-_"};
   for (int round = 0; round < 600; ++round) {
     std::string text;

@@ -135,13 +135,13 @@ inline constexpr unsigned char kOverlongASCIILeads[] = {0xC0, 0xC1, 0xE0, 0xF0, 
 #if defined(__SSE2__)
 // The stops of a char scan whose sets are all ASCII, found 16 bytes at a time
 // in text whose end is known: the listed units (the terminator among them)
-// and the overlong leads. A lead that cannot begin an ASCII value (E0 and F0
-// followed by anything but 80 or 81) may be passed over here; the blocks also
+// and the overlong leads. A lead that cannot begin an ASCII value (E0, F0 and
+// F8 followed by anything but 80 or 81) may be passed over here; the blocks also
 // stop at a few bytes that are no stop (E8 80, F8 81, ...), which the scan
 // reads and passes over as it would have passed their bytes.
 class TBlockStops {
  public:
-  // The units of `sets.list`, which holds at most 8.
+  // The units of `sets.list`, which lists every stop (IsListed).
   explicit TBlockStops(const TASCIISets& sets) : m_Wide(sets.units >= 4) {
     // Byte i of the list spread over the 16 bytes of splat i.
     const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(sets.list));
@@ -179,11 +179,11 @@ class TBlockStops {
       const __m128i two =
           _mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xFE))),
                          _mm_set1_epi8(static_cast<char>(0xC0)));
-      const __m128i longer = _mm_and_si128(
-          _mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xE7))),
-                         _mm_set1_epi8(static_cast<char>(0xE0))),
-          _mm_cmpeq_epi8(_mm_and_si128(next, _mm_set1_epi8(static_cast<char>(0xFE))),
-                         _mm_set1_epi8(static_cast<char>(0x80))));
+      const __m128i longer =
+          _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xE7))),
+                                       _mm_set1_epi8(static_cast<char>(0xE0))),
+                        _mm_cmpeq_epi8(_mm_and_si128(next, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                       _mm_set1_epi8(static_cast<char>(0x80))));
       found |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(two, longer)));
     }
     return found;
