@@ -358,8 +358,9 @@ template <class TString, class TChar>
                       atEnd);
 }
 
-// Stores what a scan found in `result`, a string that holds nothing yet:
-// `atEnd`, `position` and the token in a block of its own.
+// Stores what a scan found in `result`, a string that holds nothing yet: the
+// token in a block of its own, then `position` and `atEnd` (which a failed
+// allocation leaves as they were).
 template <class TString, class TChar>
 [[gnu::always_inline]] inline void TakeSpan(TString& result, const TChar* text,
                                             const TTokenSpan& span, std::int64_t& position,
@@ -367,9 +368,9 @@ template <class TString, class TChar>
   if constexpr (TString::kLight) {
     TString::_TakeSpan(result, text, span, position, atEnd);
   } else {
-    if (atEnd != nullptr) *atEnd = span.atEnd;
-    position = span.next;
     result._InitStorage(text + span.begin, span.end - span.begin);
+    position = span.next;
+    if (atEnd != nullptr) *atEnd = span.atEnd;
   }
 }
 
@@ -399,18 +400,21 @@ template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_TakeSpan(ICString& result, const TChar* text,
                                           const ic::charsets::TTokenSpan& span,
                                           std::int64_t& position, bool* atEnd) {
-  if (atEnd != nullptr) *atEnd = span.atEnd;
-  position = span.next;
   bool holdsNothing = result._IsNullData();
   if constexpr (kLight) holdsNothing = holdsNothing && result.m_Light.Heap;
   if (holdsNothing) {
     result._InitStorage(text + span.begin, span.end - span.begin);
-    return;
+  } else {
+    // The new block is made before the old one goes, so the text may lie in
+    // it.
+    ICString token;
+    token._InitStorage(text + span.begin, span.end - span.begin);
+    result = std::move(token);
   }
-  // The new block is made before the old one goes, so the text may lie in it.
-  ICString token;
-  token._InitStorage(text + span.begin, span.end - span.begin);
-  result = std::move(token);
+  // Only once the token exists: a failed allocation leaves the caller's loop
+  // where it was.
+  position = span.next;
+  if (atEnd != nullptr) *atEnd = span.atEnd;
 }
 
 template <class TChar, class TStorage>

@@ -2522,8 +2522,9 @@ class ICString {
   static ICString _NextTokenInSet(const TChar* text, std::int64_t count, const TChar* delimiters,
                                   std::int64_t& position, const TChar* quotes, bool skipEmpty,
                                   std::int32_t skipN, bool* atEnd, const TChar* end);
-  // Stores what a scan found: `atEnd`, `position`, and the token in `result`,
-  // which gets a block of its own and releases what it held.
+  // Stores what a scan found: the token in `result`, which gets a block of its
+  // own and releases what it held, then `position` and `atEnd` (left as they
+  // were when the allocation fails).
   static void _TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
                         std::int64_t& position, bool* atEnd);
   // The next token ended by any character of the NUL-terminated `delimiters`
