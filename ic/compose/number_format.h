@@ -10,7 +10,7 @@
 //   char buffer[24];
 //   if (FormatDecimal(buffer, sizeof buffer, value, TDecimalFormat<char>::Default) != 0) ...
 //
-// Nothing here allocates; digits are written once, from right to left.
+// Nothing here allocates or writes outside the text and its terminator.
 #pragma once
 
 #include <bit>
@@ -36,8 +36,7 @@ concept TUnsignedNumber = TNumberInteger<T> && std::is_unsigned_v<T>;
 template <class T>
 concept TStringChar = std::same_as<T, char> || std::same_as<T, char16_t>;
 
-// 10^i for i = 1-19, and 0 at index 0: the digit count's thresholds. One
-// table at namespace scope, so no call builds it anew.
+// 10^i for i = 1-19, and 0 at index 0: the digit count's thresholds.
 inline constexpr std::uint64_t kDigitThresholds[] = {0,
                                                      10,
                                                      100,
@@ -59,12 +58,32 @@ inline constexpr std::uint64_t kDigitThresholds[] = {0,
                                                      1000000000000000000ULL,
                                                      10000000000000000000ULL};
 
+// One row per count of leading zero bits: the digit count of the largest
+// value of that bit length, and the power of ten below which a value of that
+// bit length has one digit fewer (0 where every value has the full count).
+struct TDigitCountStep {
+  std::uint64_t Threshold;
+  int Digits;
+};
+inline constexpr auto kDigitCountSteps = [] {
+  struct {
+    TDigitCountStep Rows[64];
+  } table{};
+  for (int zeros = 0; zeros < 64; ++zeros) {
+    // Values of this bit length have `fewer` or `fewer` + 1 digits.
+    const int fewer = ((64 - zeros) * 1233) >> 12;
+    table.Rows[zeros] = {kDigitThresholds[fewer], fewer + 1};
+  }
+  return table;
+}();
+
 // Digits of `value` in base 10 (1 for 0).
 constexpr int CountDecimalDigits(std::uint64_t value) {
   // The bit length gives the digit count to within one; one comparison with
-  // the power of ten settles it.
-  const int guess = ((64 - std::countl_zero(value | 1)) * 1233) >> 12;
-  return guess + 1 - (value < kDigitThresholds[guess] ? 1 : 0);
+  // the power of ten settles it. One table row holds both, so the count is a
+  // single load after the bit scan.
+  const TDigitCountStep& step = kDigitCountSteps.Rows[std::countl_zero(value | 1)];
+  return step.Digits - (value < step.Threshold ? 1 : 0);
 }
 
 // Digits of `value` in base 16 (1 for 0).
@@ -124,6 +143,144 @@ inline TChar* WriteDecimalDigitsBackwards(TChar* end, std::uint64_t value) {
   return WriteDecimalDigitsBackwards(end, static_cast<std::uint32_t>(value));
 }
 
+// Digits left to right once the count is known: a chunk t below 10^8 of p
+// pairs becomes the 57-bit fixed-point number y = t * ceil(2^57 / 10^(2p - 2)),
+// whose integer part is the first pair; the integer part of the fraction
+// times 100 is the next pair, and so on. Rounding up adds less than t < 2^27
+// to y, and each step scales that error and the spacing of the digits alike;
+// the spacing, 2^57 / 10^(2p - 2) > 2^37, stays far above it, so every pair
+// is exact. One multiplication per pair and no division on the digit chain.
+inline constexpr std::uint64_t kPairFractionScale[] = {
+    0, std::uint64_t{1} << 57, (std::uint64_t{1} << 57) / 100 + 1,
+    (std::uint64_t{1} << 57) / 10000 + 1, (std::uint64_t{1} << 57) / 1000000 + 1};
+inline constexpr std::uint64_t kPairFractionMask = (std::uint64_t{1} << 57) - 1;
+
+// Writes the pair at kDigitPairs + at (two units) at `out`.
+template <class TChar>
+inline void WriteDigitPair(TChar* out, std::size_t at) {
+  if constexpr (sizeof(TChar) == 1) {
+    std::memcpy(out, kDigitPairs + at, 2);
+  } else {
+    out[0] = static_cast<TChar>(kDigitPairs[at]);
+    out[1] = static_cast<TChar>(kDigitPairs[at + 1]);
+  }
+}
+
+// Writes the kDigits digits (1-8) of `chunk` from `out` on. An odd count
+// writes one unit more, at out[kDigits], for the caller to overwrite.
+template <int kDigits, class TChar>
+inline void WriteDigitChunk(TChar* out, std::uint32_t chunk) {
+  constexpr int kPairs = (kDigits + 1) / 2;
+  std::uint64_t y = chunk * kPairFractionScale[kPairs];
+  // An odd count: the first pair is "0d"; its second unit starts the text.
+  WriteDigitPair(out, static_cast<std::size_t>(y >> 57) * 2 + (kDigits & 1));
+  out += 2 - (kDigits & 1);
+  // Spelled out rather than a loop, so no build leaves a loop here.
+  const auto next = [&y](TChar* at) {
+    y = (y & kPairFractionMask) * 100;
+    WriteDigitPair(at, static_cast<std::size_t>(y >> 57) * 2);
+  };
+  if constexpr (kPairs > 1) next(out);
+  if constexpr (kPairs > 2) next(out + 2);
+  if constexpr (kPairs > 3) next(out + 4);
+}
+
+// Writes the kDigits digits of `value` and the terminator from `out` on.
+template <int kDigits, class TChar, class TValue>
+inline void WriteDigitsOfCount(TChar* out, TValue value) {
+  if constexpr (kDigits <= 8) {
+    WriteDigitChunk<kDigits>(out, static_cast<std::uint32_t>(value));
+  } else if constexpr (kDigits <= 16) {
+    const TValue high = value / 100000000;
+    WriteDigitChunk<kDigits - 8>(out, static_cast<std::uint32_t>(high));
+    WriteDigitChunk<8>(out + kDigits - 8, static_cast<std::uint32_t>(value - high * 100000000));
+  } else {
+    const TValue high = value / 100000000;
+    const TValue top = high / 100000000;
+    WriteDigitChunk<kDigits - 16>(out, static_cast<std::uint32_t>(top));
+    WriteDigitChunk<8>(out + kDigits - 16, static_cast<std::uint32_t>(high - top * 100000000));
+    WriteDigitChunk<8>(out + kDigits - 8, static_cast<std::uint32_t>(value - high * 100000000));
+  }
+  out[kDigits] = 0;
+}
+
+// Writes the `digits` digits of `value` (its CountDecimalDigits) and the
+// terminator at out[digits]; writes nothing else. One straight-line case per
+// count: no loop exit depends on the value's length, and each case's stores
+// go to fixed offsets.
+template <class TChar, class TValue>
+inline void WriteDecimalDigitsAndEnd(TChar* out, TValue value, int digits) {
+  static_assert(std::is_same_v<TValue, std::uint32_t> || std::is_same_v<TValue, std::uint64_t>);
+  // One jump table: a 32-bit value has at most 10 digits, a 64-bit one 20.
+  if constexpr (sizeof(TValue) == 4) {
+    switch (digits) {
+      case 1:
+        return WriteDigitsOfCount<1>(out, value);
+      case 2:
+        return WriteDigitsOfCount<2>(out, value);
+      case 3:
+        return WriteDigitsOfCount<3>(out, value);
+      case 4:
+        return WriteDigitsOfCount<4>(out, value);
+      case 5:
+        return WriteDigitsOfCount<5>(out, value);
+      case 6:
+        return WriteDigitsOfCount<6>(out, value);
+      case 7:
+        return WriteDigitsOfCount<7>(out, value);
+      case 8:
+        return WriteDigitsOfCount<8>(out, value);
+      case 9:
+        return WriteDigitsOfCount<9>(out, value);
+      default:
+        return WriteDigitsOfCount<10>(out, value);
+    }
+  } else {
+    switch (digits) {
+      case 1:
+        return WriteDigitsOfCount<1>(out, value);
+      case 2:
+        return WriteDigitsOfCount<2>(out, value);
+      case 3:
+        return WriteDigitsOfCount<3>(out, value);
+      case 4:
+        return WriteDigitsOfCount<4>(out, value);
+      case 5:
+        return WriteDigitsOfCount<5>(out, value);
+      case 6:
+        return WriteDigitsOfCount<6>(out, value);
+      case 7:
+        return WriteDigitsOfCount<7>(out, value);
+      case 8:
+        return WriteDigitsOfCount<8>(out, value);
+      case 9:
+        return WriteDigitsOfCount<9>(out, value);
+      case 10:
+        return WriteDigitsOfCount<10>(out, value);
+      case 11:
+        return WriteDigitsOfCount<11>(out, value);
+      case 12:
+        return WriteDigitsOfCount<12>(out, value);
+      case 13:
+        return WriteDigitsOfCount<13>(out, value);
+      case 14:
+        return WriteDigitsOfCount<14>(out, value);
+      case 15:
+        return WriteDigitsOfCount<15>(out, value);
+      case 16:
+        return WriteDigitsOfCount<16>(out, value);
+      case 17:
+        return WriteDigitsOfCount<17>(out, value);
+      case 18:
+        return WriteDigitsOfCount<18>(out, value);
+      case 19:
+        return WriteDigitsOfCount<19>(out, value);
+      default:
+        return WriteDigitsOfCount<20>(out, value);
+    }
+  }
+}
+
 }  // namespace ic::detail
 
 // The layout of a decimal text: a minimum width and the unit that pads to it.
@@ -177,23 +334,32 @@ const THexFormat<TChar> THexFormat<TChar>::Default = {true, ic::detail::kHexPref
 template <ic::detail::TStringChar TChar, ic::detail::TUnsignedNumber TUnsigned>
 std::int64_t FormatDecimal(TChar* buffer, std::int64_t size, TUnsigned magnitude,
                            const TDecimalFormat<TChar>& format, bool negative) {
-  const std::uint64_t value = magnitude;
-  const std::int64_t count = ic::detail::CountDecimalDigits(value) + (negative ? 1 : 0);
+  // 32-bit arithmetic where the type fits: cheaper divisions, fewer cases.
+  using TValue = std::conditional_t<(sizeof(TUnsigned) <= 4), std::uint32_t, std::uint64_t>;
+  const TValue value = magnitude;
+  const int digits = ic::detail::CountDecimalDigits(value);
+  const std::int64_t count = digits + (negative ? 1 : 0);
+  if (count >= format.MinWidth) {
+    // No padding. The sign goes at index 0; without a sign the first digit
+    // overwrites that store (a store instead of a branch on the sign).
+    if (buffer == nullptr || size < count + 1) return count + 1;
+    buffer[0] = TChar('-');
+    ic::detail::WriteDecimalDigitsAndEnd(buffer + (negative ? 1 : 0), value, digits);
+    return 0;
+  }
+  // Padded: the width is the length.
   const std::int64_t total = count > format.MinWidth ? count : format.MinWidth;
   if (buffer == nullptr || size < total + 1) return total + 1;
   buffer[total] = 0;
+  // The digits end at the terminator; the padding fills all of [0, first).
   TChar* first = ic::detail::WriteDecimalDigitsBackwards(buffer + total, value);
-  if (format.MinWidth > 0 && first != buffer) {
-    if (negative && format.Fill == TChar(' ')) {
-      *--first = TChar('-');
-      while (first != buffer) *--first = TChar(' ');
-    } else {
-      TChar* cursor = buffer;
-      if (negative) *cursor++ = TChar('-');
-      while (cursor != first) *cursor++ = format.Fill;
-    }
-  } else if (negative) {
-    first[-1] = TChar('-');
+  if (negative && format.Fill == TChar(' ')) {
+    *--first = TChar('-');
+    while (first != buffer) *--first = TChar(' ');
+  } else {
+    TChar* cursor = buffer;
+    if (negative) *cursor++ = TChar('-');
+    while (cursor != first) *cursor++ = format.Fill;
   }
   return 0;
 }

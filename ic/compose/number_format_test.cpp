@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -76,6 +77,71 @@ TYPED_TEST(NumberFormatTest, DecimalOfEveryTypesLimits) {
             Units<T>(sizeof(long) == 8 ? "-9223372036854775808" : "-2147483648"));
   EXPECT_EQ(Decimal<T>(numeric_limits<unsigned long>::max()),
             Units<T>(sizeof(long) == 8 ? "18446744073709551615" : "4294967295"));
+}
+
+// The text the layout rule gives for `digits` (std::to_chars' text of the
+// magnitude) with a sign when `negative`, at width `width` with `fill`.
+std::string DecimalByRule(const std::string& digits, bool negative, int width, char fill) {
+  const std::string sign = negative ? "-" : "";
+  const int length = static_cast<int>(digits.size() + sign.size());
+  if (width <= length) return sign + digits;
+  const std::string padding(static_cast<std::size_t>(width - length), fill);
+  return fill == ' ' ? padding + sign + digits : sign + padding + digits;
+}
+
+template <class TValue>
+std::string ToChars(TValue value) {
+  char text[24];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// Every digit count, at both of its ends (10^k and 10^k - 1), in 32 and 64
+// bits, signed and unsigned, plain, at a width of exactly the text and padded
+// both ways: each count has its own code, so each is checked against
+// std::to_chars.
+TYPED_TEST(NumberFormatTest, DecimalAtEveryDigitCountBoundary) {
+  using T = TypeParam;
+  struct TLayout {
+    std::int8_t width;  // -1: the text's own length
+    char fill;
+  };
+  const TLayout layouts[] = {{0, 0}, {-1, '0'}, {22, '0'}, {22, ' '}};
+  const auto check = [&](auto value) {
+    using TValue = decltype(value);
+    using TUnsigned = std::make_unsigned_t<TValue>;
+    const bool negative = value < 0;
+    const TUnsigned magnitude =
+        negative ? static_cast<TUnsigned>(TUnsigned{0} - static_cast<TUnsigned>(value))
+                 : static_cast<TUnsigned>(value);
+    const std::string digits = ToChars(magnitude);
+    for (const TLayout& layout : layouts) {
+      const int own = static_cast<int>(digits.size()) + (negative ? 1 : 0);
+      const auto width = static_cast<std::int8_t>(layout.width < 0 ? own : layout.width);
+      EXPECT_EQ(Decimal<T>(value, width, static_cast<T>(layout.fill)),
+                Units<T>(DecimalByRule(digits, negative, width, layout.fill).c_str()))
+          << ToChars(value) << " width " << int{width} << " fill '" << layout.fill << "'";
+    }
+  };
+  std::uint64_t power = 1;
+  for (int k = 0; k <= 19; ++k, power *= 10) {
+    for (const std::uint64_t v : {power, power - 1, power + 1}) {
+      check(v);
+      if (v <= std::uint64_t{std::numeric_limits<std::int64_t>::max()}) {
+        check(static_cast<std::int64_t>(v));
+        check(-static_cast<std::int64_t>(v));
+      }
+      if (v <= std::numeric_limits<std::uint32_t>::max()) check(static_cast<std::uint32_t>(v));
+      if (v <= std::uint64_t{std::numeric_limits<std::int32_t>::max()}) {
+        check(static_cast<std::int32_t>(v));
+        check(-static_cast<std::int32_t>(v));
+      }
+    }
+  }
+  check(std::numeric_limits<std::uint64_t>::max());
+  check(std::numeric_limits<std::int64_t>::min());
+  check(std::numeric_limits<std::int64_t>::max());
+  check(std::numeric_limits<std::uint32_t>::max());
+  check(std::numeric_limits<std::int32_t>::min());
 }
 
 TYPED_TEST(NumberFormatTest, DecimalInt64MinimumNeedsTwentyOneUnits) {

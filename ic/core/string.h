@@ -22,6 +22,7 @@
 // them again.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstdarg>
 #include <cstddef>
@@ -144,6 +145,45 @@ inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
     d[0] = first;
     d[bytes / 2] = middle;
     d[bytes - 1] = last;
+  }
+}
+
+// Writes `count` copies of `unit` from `dst` on (no terminator). Runs up to
+// 32 bytes, the common case of pads and fills, take a few overlapping word
+// stores instead of a call; longer ones a memset or a unit fill.
+template <class TChar>
+inline void FillUnits(TChar* dst, TChar unit, std::int64_t count) {
+  if (count <= 0) return;
+  const auto bytes = static_cast<std::size_t>(count) * sizeof(TChar);
+  if (bytes > 32) {
+    if constexpr (sizeof(TChar) == 1) {
+      std::memset(dst, static_cast<unsigned char>(unit), bytes);
+    } else {
+      std::fill_n(dst, count, unit);
+    }
+    return;
+  }
+  if (bytes < 4) {
+    for (std::int64_t i = 0; i < count; ++i) dst[i] = unit;
+    return;
+  }
+  // The unit in every lane of a word: the same bytes in either byte order,
+  // and every store below starts at a whole unit.
+  constexpr std::uint64_t kLanes = sizeof(TChar) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
+  const std::uint64_t word =
+      kLanes * static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<TChar>>(unit));
+  auto* d = reinterpret_cast<unsigned char*>(dst);
+  if (bytes >= 8) {
+    std::memcpy(d, &word, 8);
+    std::memcpy(d + bytes - 8, &word, 8);
+    if (bytes > 16) {
+      std::memcpy(d + 8, &word, 8);
+      std::memcpy(d + bytes - 16, &word, 8);
+    }
+  } else {
+    const auto half = static_cast<std::uint32_t>(word);
+    std::memcpy(d, &half, 4);
+    std::memcpy(d + bytes - 4, &half, 4);
   }
 }
 
@@ -399,7 +439,9 @@ class ICString {
   // `length` code units of `text`, copied into a block of exactly that
   // capacity; a length below 1 or a null text gives TNullData. The units are
   // copied as they are, zero units included.
-  ICString(const TChar* text, std::int64_t length);
+  ICString(const TChar* text, std::int64_t length) : m_pData(NullChars()) {
+    if (text != nullptr) _InitStorage(text, length);
+  }
   template <ic::detail::TOtherInteger TInt>
   ICString(const TChar* text, TInt length) : ICString(text, static_cast<std::int64_t>(length)) {}
 
@@ -1677,8 +1719,16 @@ class ICString {
   // only makes the string writable (and moves nothing).
   TChar* _OpenGap(std::int64_t count, std::int64_t offset);
   // Edit core. Whether a result built in a fresh block can take this string's
-  // place without a copy back: false only for an ICStringInline object.
-  bool _MayTakeFreshBlock() const;
+  // place without a copy back: false only for an ICStringInline object, whose
+  // block (policy bit 0) never changes owner and grows through the
+  // reallocation, which keeps its bit.
+  bool _MayTakeFreshBlock() const {
+    if constexpr (kUnique) {
+      return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
+    } else {
+      return true;
+    }
+  }
   // Edit core. Makes the string writable with a capacity of at least `m` code
   // units, keeping its first min(length, m) units: TUniqueStorage grows to
   // exactly m when it is smaller; TSharedStorage takes a fresh block of m when
@@ -1749,7 +1799,49 @@ class ICString {
   // a fill without a UTF-8 form changes nothing. Wide strings: the width
   // counts units and a fill above 0xFFFF changes nothing. A zero fill is
   // written like any other.
-  ICString& Pad(char32_t fill, TPosition width, bool atFront);
+  ICString& Pad(char32_t fill, TPosition width, bool atFront) {
+    if (atFront && _PadFrontFresh(fill, width)) return *this;
+    return _Pad(fill, width, atFront);
+  }
+  // Pad's general form (every case; Pad takes the common one inline first).
+  ICString& _Pad(char32_t fill, TPosition width, bool atFront);
+  // Pad's common case: a one-unit fill in front (below 0x80 in char strings,
+  // up to 0xFFFF in wide ones), a width in code units, a counted short
+  // length, and growth into a fresh block (not an ICStringInline buffer, not
+  // borrowed or inline light text). The fill and then the text go straight
+  // into a new block of exactly the width, which takes the string's place.
+  // Returns false, having changed nothing, in every other case.
+  bool _PadFrontFresh(char32_t fill, TPosition width) {
+    constexpr char32_t kOneUnit = sizeof(TChar) == 1 ? 0x80 : 0x10000;
+    if (fill >= kOneUnit || _CountsCodepoints(width)) return false;
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return false;
+    }
+    const std::int32_t length = TStringHeader::ShortLengthField(m_pData);
+    const std::int64_t total = width.value;
+    if (length < 0 || total <= length || total > TStringHeader::kMaxShortCapacity ||
+        TStringHeader::Capacity(m_pData) >= total || !_MayTakeFreshBlock()) {
+      return false;
+    }
+    TChar* const old = m_pData;
+    TChar* const chars = _NewShortBlock(total, total);  // throws before any change
+    const std::int64_t k = total - length;
+    ic::detail::FillUnits(chars, static_cast<TChar>(fill), k);
+    // The text's units (zero units inside included), then a terminator of
+    // its own.
+    std::memcpy(chars + k, old, static_cast<std::size_t>(length) * sizeof(TChar));
+    chars[total] = 0;
+    m_pData = chars;
+    if constexpr (kShared) {
+      _ReleaseShared(old);
+    } else if (old != NullChars()) {
+      // A plain block with a short header (its length field is counted).
+      constexpr std::ptrdiff_t kHeaderUnits =
+          TStringHeader::kShortBytes / static_cast<std::ptrdiff_t>(sizeof(TChar));
+      delete[] (old - kHeaderUnits);
+    }
+    return true;
+  }
   template <class TCh>
     requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
   ICString& Pad(TCh c, TPosition width, bool atFront) {

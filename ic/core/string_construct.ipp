@@ -32,11 +32,6 @@ bool ICString<TChar, TStorage>::_IsOwnText(const TChar* text) const {
 // ---- Constructors ----
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>::ICString(const TChar* text, std::int64_t length) : m_pData(NullChars()) {
-  if (text != nullptr) _InitStorage(text, length);
-}
-
-template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(const TChar* begin, const TChar* end) : m_pData(NullChars()) {
   if (begin != nullptr && end != nullptr) _InitStorage(begin, _UnitDistance(begin, end));
 }

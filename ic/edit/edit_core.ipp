@@ -34,17 +34,6 @@ void ICString<TChar, TStorage>::_PrepareEdit(std::int64_t m) {
 }
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_MayTakeFreshBlock() const {
-  // The block of an ICStringInline object (policy bit 0) never changes owner:
-  // it grows through the reallocation, which keeps its bit.
-  if constexpr (kUnique) {
-    return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
-  } else {
-    return true;
-  }
-}
-
-template <class TChar, class TStorage>
 TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offset) {
   const std::int64_t length = GetLength();
   const std::int64_t total = ic::edit::SaturatingAdd(length, count);

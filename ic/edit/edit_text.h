@@ -88,11 +88,7 @@ void WriteRepeated(TChar* dst, const TChar* text, std::int64_t length, std::int6
   if (length <= 0 || count <= 0) return;
   const std::int64_t total = length * count;
   if (length == 1) {
-    if constexpr (sizeof(TChar) == 1) {
-      std::memset(dst, static_cast<unsigned char>(*text), static_cast<std::size_t>(total));
-    } else {
-      std::fill_n(dst, total, *text);
-    }
+    ic::detail::FillUnits(dst, *text, total);
     return;
   }
   std::memcpy(dst, text, static_cast<std::size_t>(length) * sizeof(TChar));

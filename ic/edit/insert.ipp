@@ -138,8 +138,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::InsertEvery(std::int64_t n
 // ---- Pad ----
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::Pad(char32_t fill, TPosition width,
-                                                          bool atFront) {
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::_Pad(char32_t fill, TPosition width,
+                                                           bool atFront) {
   // Filling never writes a surrogate pair: a wide fill above 0xFFFF is refused
   // like a char fill without a UTF-8 form.
   if (sizeof(TChar) == 2 && fill > 0xFFFF) return *this;

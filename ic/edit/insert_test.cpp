@@ -361,11 +361,14 @@ TYPED_TEST(InsertTest, PadWidths) {
       {"width -1", seven, pad(U'0', CU(-1), false), std::nullopt},
       {"width minimum", seven, pad(U'0', CU(INT64_MIN), false), std::nullopt},
       {"an empty string", TUnits<S>(), pad(U'.', CU(2), false), U<S>("..")},
+      {"an empty string, in front", TUnits<S>(), pad(U'.', CU(2), true), U<S>("..")},
       // char strings count codepoints (the width's unit) or bytes.
       {"é to 3 codepoints", e, pad(U'.', CP(3), false), X<S>("\xC3\xA9..", u"\u00E9..")},
       {"é to 3 code units", e, pad(U'.', CU(3), false), X<S>("\xC3\xA9.", u"\u00E9..")},
       {"two-byte fill, code-unit width", e, pad(U'\u00B7', CU(3), false),
        Per<S>(std::nullopt, std::u16string(u"\u00E9\u00B7\u00B7"))},
+      {"two-byte fill in front, code-unit width", e, pad(U'\u00B7', CU(3), true),
+       Per<S>(std::nullopt, std::u16string(u"\u00B7\u00B7\u00E9"))},
       {"two-byte fill, codepoint width", e, pad(U'\u00B7', CP(3), true),
        X<S>("\xC2\xB7\xC2\xB7\xC3\xA9", u"\u00B7\u00B7\u00E9")},
       {"zero fill", U<S>("ab"), pad(0, CU(4), false), Z<S>("ab\0\0", 4)},
@@ -376,6 +379,71 @@ TYPED_TEST(InsertTest, PadWidths) {
        Per<S>(std::string("7\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), std::nullopt)},
       {"fill above 0x10FFFF", seven, pad(0x110000, CP(3), false), std::nullopt},
   });
+}
+
+// Fill runs of every length, in front and at the end: a run of up to 3
+// units is written unit by unit, longer ones by overlapping word stores up to
+// 32 bytes, and longer still by a memset. The block grows to exactly the
+// width in every state.
+TYPED_TEST(InsertTest, PadFillsRunsOfEveryLength) {
+  using S = TypeParam;
+  using TChar = typename S::TCharType;
+  const auto ab = U<S>("ab");
+  for (const std::int64_t k : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31, 32, 33, 63, 64, 65}) {
+    for (const bool atFront : {true, false}) {
+      const TUnits<S> run(static_cast<std::size_t>(k), TChar('0'));
+      const TUnits<S> expected = atFront ? run + ab : ab + run;
+      for (TState state : StatesOf<S>()) {
+        const std::string what = std::to_string(k) + (atFront ? " in front (" : " at the end (") +
+                                 Name(state) + ")";
+        TSubject<S> subject(ab, state);
+        subject.s.Pad(U'0', CU(2 + k), atFront);
+        EXPECT_EQ(All(subject.s), expected) << what;
+        EXPECT_EQ(subject.s.GetLength(), 2 + k) << what;
+        EXPECT_EQ(subject.s._GetCapacity(), 2 + k) << what;
+        subject.ExpectOthersIntact(what);
+      }
+    }
+  }
+}
+
+// Pad in front of text that is not in a plain block of its exact size: a
+// block with room takes the fill in place, an uncounted length is counted
+// first (to the first zero unit, as the Part says for such a length), and an
+// ICStringInline object keeps its buffer while the text fits.
+TYPED_TEST(InsertTest, PadInFrontOfRoomUncountedLengthsAndInlineBuffers) {
+  using S = TypeParam;
+  using TChar = typename S::TCharType;
+  {
+    S s;
+    SetText(s, U<S>("7"));
+    s._PrepareAppend(8);
+    const TChar* block = s.c_str();
+    TAllocationScope scope;
+    s.Pad(U'0', CU(4), true);
+    EXPECT_EQ(All(s), U<S>("0007"));
+    EXPECT_EQ(s.c_str(), block) << "a block with room takes the fill in place";
+    EXPECT_EQ(s._GetCapacity(), 8);
+    EXPECT_EQ(scope.NewArrays(), 0);
+  }
+  {
+    S s;
+    SetText(s, Z<S>("ab\0c", 4));
+    TStringHeader::MarkUncounted(TStringProbe<S>::Data(s));
+    s.Pad(U'0', CU(4), true);
+    EXPECT_EQ(All(s), U<S>("00ab"));
+  }
+  if constexpr (S::kUnique) {
+    ICStringInline<TChar, 16> s;
+    s.Assign(U<S>("7").c_str(), 1);
+    const TChar* buffer = s._GetInlineBuffer();
+    s.Pad(U'0', CU(5), true);
+    EXPECT_EQ(All(s), U<S>("00007"));
+    EXPECT_EQ(s.c_str(), buffer) << "the text still fits the buffer";
+    s.Pad(U'0', CU(40), true);
+    EXPECT_EQ(All(s), TUnits<S>(35, TChar('0')) + U<S>("00007"));
+    EXPECT_NE(s.c_str(), buffer);
+  }
 }
 
 TYPED_TEST(InsertTest, PadWidthsThatOverflowAreRefusedByTheAllocator) {
