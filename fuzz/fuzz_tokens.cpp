@@ -1,7 +1,8 @@
 // The tokenizer and the set-driven rewrites over arbitrary bytes and sets, as
 // 8-bit text and as UTF-16 units, in exact-size blocks, zero units included:
 // no walk reads past the text, tokens tile the text, and no rewrite outgrows
-// its input except a growing Translate.
+// its input except a growing Translate; the object form's tokens equal the
+// text form's.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +76,10 @@ void Tokens(const std::basic_string<TChar>& text, const std::basic_string<TChar>
       static_cast<std::int64_t>(std::char_traits<TChar>::length(text.c_str()));
   std::int64_t position = 0;
   bool atEnd = false;
+  // The text form beside the object form: it does not know where the text
+  // ends and reads it unit by unit, where the object form reads blocks.
+  std::int64_t textPosition = 0;
+  bool textAtEnd = false;
   for (int guard = 0; !atEnd && guard <= visible + 1; ++guard) {
     const std::int64_t before = position;
     const S token = (mode & 2) != 0 ? s.NextTokenByString(set.c_str(), position, quotes.c_str(),
@@ -84,6 +89,14 @@ void Tokens(const std::basic_string<TChar>& text, const std::basic_string<TChar>
     FUZZ_CHECK(position > before || atEnd);
     FUZZ_CHECK(position <= visible);
     FUZZ_CHECK(token.GetLength() <= position - before);
+    if ((mode & 2) == 0) {
+      const S viaText = S::NextToken(s.c_str(), s.GetLength() + 1, set.c_str(), textPosition,
+                                     quotes.c_str(), (mode & 4) != 0, mode >> 4, &textAtEnd);
+      const auto length = static_cast<std::size_t>(token.GetLength());
+      FUZZ_CHECK(viaText.GetLength() == token.GetLength());
+      FUZZ_CHECK(std::char_traits<TChar>::compare(viaText.c_str(), token.c_str(), length) == 0);
+      FUZZ_CHECK(textPosition == position && textAtEnd == atEnd);
+    }
   }
   FUZZ_CHECK(atEnd);
 }

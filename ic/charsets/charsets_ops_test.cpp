@@ -393,6 +393,29 @@ TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
       {"x\xC3,\xE6\x97,\xF0\x9F\x98,y\x80,z",
        ",",
        {"x\xC3", "\xE6\x97", "\xF0\x9F\x98", "y\x80", "z"}},
+      // Overlong commas of three and four bytes delimit; leads before other
+      // bytes (E8 80, E0 A0, F0 90) are ordinary characters.
+      {"a\xE0\x80\xAC"
+       "b\xF0\x80\x80\xAC"
+       "c\xF8\x80\x80\xAC"
+       "d",
+       ",",
+       {"a", "b", "c", "d"}},
+      {"a\xE8\x80\xAC"
+       "b\xE0\xA0\xAC"
+       "c\xF0\x90\x80\xAC,d",
+       ",",
+       {"a\xE8\x80\xAC"
+        "b\xE0\xA0\xAC"
+        "c\xF0\x90\x80\xAC",
+        "d"}},
+      // Past the first 16 bytes, and a lead whose next byte is the 17th.
+      {std::string(15, 'x') + "\xF0\x80\x80\xAC" + std::string(20, 'y') + "\xC0\xAC" + "z",
+       ",",
+       {std::string(15, 'x'), std::string(20, 'y'), "z"}},
+      {std::string(40, 'x') + "\xE6\x97\xA5" + std::string(13, 'y') + ".z",
+       ".",
+       {std::string(40, 'x') + "\xE6\x97\xA5" + std::string(13, 'y'), "z"}},
   };
   for (const auto& row : rows) {
     const ICString<char, TUniqueStorage> s(row.text.c_str());
@@ -404,26 +427,47 @@ TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
   }
 }
 
-// The object form knows where its text ends and skips long tokens in blocks;
-// the text form reads unit by unit. On long random texts (runs without a
-// stop, overlong leads, zero bytes) both give the same tokens and positions.
+// The object form knows where its text ends and scans it in blocks; the text
+// form reads unit by unit. On long random texts (runs without a stop,
+// overlong forms of members and quotes, leads that only look like them, zero
+// bytes) and sets of few and many units both give the same tokens and
+// positions.
 TEST(SetOpsNarrow, BlockSkipOfLongTokensMatchesTheTextForm) {
   std::mt19937 rng(57);
-  static const char* const kPieces[] = {
-      "\xE6\x97\xA5",    "\xE6\x97\xA5\xE6\x9C\xAC", "word",         ",", " ",
-      "\xC1\x81",        "\xF0\x9F\x98\x80",         "\xE0\x81\x81", "'", "A",
-      "\xF8\x80\x81\x81"};
+  static const char* const kPieces[] = {"\xE6\x97\xA5",
+                                        "\xE6\x97\xA5\xE6\x9C\xAC",
+                                        "word",
+                                        ",",
+                                        " ",
+                                        "\xC1\x81",
+                                        "\xF0\x9F\x98\x80",
+                                        "\xE0\x81\x81",
+                                        "'",
+                                        "A",
+                                        ";",
+                                        "\xF8\x80\x81\x81",
+                                        "\xE8\x80\x81",
+                                        "\xE0\xA0\x80",
+                                        "\xC0\xA7",
+                                        "\xF0\x80\x80\xAC",
+                                        "\xF0\x80\x81\xAC",
+                                        "\xE0\x80\xAC",
+                                        "\xC3\xA9",
+                                        "\xF0\x80"};
+  // Sets of 1 to 10 units: few stops, more than 4, and more than the block
+  // scan lists (8, the terminator among them).
+  static const char* const kDelimiters[] = {",", ", A", ", A;", ", A;:.!", ", A;:.!?-_"};
   for (int round = 0; round < 600; ++round) {
     std::string text;
     for (int i = static_cast<int>(rng() % 60); i > 0; --i) {
-      const int pick = static_cast<int>(rng() % 11);
+      const int pick = static_cast<int>(rng() % std::size(kPieces));
       // Mostly long runs of one piece, so that tokens pass 16 bytes.
       for (int n = pick < 2 ? static_cast<int>(rng() % 20) : 1; n > 0; --n) text += kPieces[pick];
     }
     if (rng() % 4 == 0) text.insert(rng() % (text.size() + 1), 1, '\0');
     const ICString<char, TUniqueStorage> s(text.data(), static_cast<std::int64_t>(text.size()));
     const char* const quotes = rng() % 2 == 0 ? "'" : nullptr;
-    const char* const delimiters = rng() % 2 == 0 ? ", " : "A";
+    const char* const delimiters = kDelimiters[rng() % std::size(kDelimiters)];
     std::int64_t a = 0;
     std::int64_t b = 0;
     bool endA = false;

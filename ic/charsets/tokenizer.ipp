@@ -1,9 +1,11 @@
-// NextToken and NextTokenByString over one scan, ScanToken: _NextToken runs it
-// over ICCharSet objects, the set forms over ASCII texts read as bit sets.
+// NextToken and NextTokenByString over one scan, ScanTokenWith: _NextToken
+// runs it over ICCharSet objects, the set forms over ASCII texts read as bit
+// sets; char strings whose end is known find its stops 16 bytes at a time.
 #pragma once
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -11,6 +13,11 @@
 #include "ic/charsets/set_rewrite.h"
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
+#include "ic/core/unit_bitmap.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ic::charsets {
 
@@ -26,15 +33,13 @@ struct TCodepointSet : ICCharSet<TChar> {
 // The units at which the tokenizer's tight loop stops to read a character:
 // 256 bits for the units below 0x100, one answer for all units above.
 struct TStopUnits {
-  std::uint64_t bits[4] = {0, 0, 0, 0};
+  ic::detail::TUnitBitmap<4> units;
   bool high = false;
 
-  bool Has(std::uint32_t unit) const {
-    return unit < 0x100 ? ((bits[unit >> 6] >> (unit & 63)) & 1) != 0 : high;
-  }
-  void Add(std::uint32_t unit) { bits[unit >> 6] |= std::uint64_t{1} << (unit & 63); }
+  bool Has(std::uint32_t unit) const { return unit < 0x100 ? units.Contains(unit) : high; }
+  void Add(std::uint32_t unit) { units.Add(unit); }
   void AddAll() {
-    bits[0] = bits[1] = bits[2] = bits[3] = ~std::uint64_t{0};
+    units.AddRange(0, 0xFF);
     high = true;
   }
   // Writes the stop units below 0x100 to `list` (16 entries) and returns how
@@ -42,7 +47,7 @@ struct TStopUnits {
   int List(unsigned char* list) const {
     int count = 0;
     for (int word = 0; word < 4; ++word) {
-      for (std::uint64_t rest = bits[word]; rest != 0; rest &= rest - 1) {
+      for (std::uint64_t rest = units.words[word]; rest != 0; rest &= rest - 1) {
         if (count == 16) return 0;
         list[count++] = static_cast<unsigned char>(word * 64 + std::countr_zero(rest));
       }
@@ -51,40 +56,65 @@ struct TStopUnits {
   }
 };
 
-// Membership of a set whose members are all ASCII, as 128 bits: what the
-// text forms use in place of a built ICCharSet (the same members, the same
-// answers, nothing decoded or copied).
-struct TASCIIBits {
-  std::uint64_t bits[2] = {0, 0};
-
-  bool Contains(char32_t value) const {
-    return value < 0x80 && ((bits[value >> 6] >> (value & 63)) & 1) != 0;
-  }
-  bool IsEmpty() const { return (bits[0] | bits[1]) == 0; }
-  void Add(char32_t value) { bits[value >> 6] |= std::uint64_t{1} << (value & 63); }
+// Membership of a set whose members are all ASCII: what the text forms use
+// in place of a built ICCharSet (the same members, the same answers, nothing
+// decoded or copied).
+struct TASCIIBits : ic::detail::TASCIIBitmap {
   // Adds the members to `stops`.
-  void AddStops(TStopUnits& stops) const {
-    stops.bits[0] |= bits[0];
-    stops.bits[1] |= bits[1];
-  }
+  void AddStops(TStopUnits& stops) const { stops.units.AddAll(*this); }
+};
 
-  // The members of the NUL-terminated `text` (null: none); false, with the
-  // bits unspecified, when a unit is 0x80 or above.
+// The two sets of an ASCII scan read from the texts of a set form, and the
+// units at which the scan stops (the units of both texts and the
+// terminator), listed as bytes for the block scan while there are at most 8.
+struct TASCIISets {
+  TASCIIBits delimiters;
+  TASCIIBits quotes;
+  // The last 8 units of the texts, one a byte, the last one lowest (a
+  // repeated unit takes a byte again); zero bytes above `units` of them
+  // stand for the terminator.
+  std::uint64_t list = 0;
+  std::int64_t units = 0;
+
+  // Reads the NUL-terminated texts (null: no member); false, with the sets
+  // unspecified, when a unit is 0x80 or above.
   template <class TChar>
-  bool Build(const TChar* text) {
+  bool Read(const TChar* delimiterText, const TChar* quoteText) {
+    return Read(delimiters, delimiterText) && Read(quotes, quoteText);
+  }
+  // Adds the ASCII unit `value` (1 to 0x7F) to `set` and to the list.
+  void Add(TASCIIBits& set, std::uint32_t value) {
+    set.Add(value);
+    list = list << 8 | value;
+    ++units;
+  }
+  // Whether the list holds every stop unit, the terminator among them.
+  bool IsListed() const { return units < 8; }
+
+ private:
+  // Reads `text` into `set` and the list, in registers.
+  template <class TChar>
+  bool Read(TASCIIBits& set, const TChar* text) {
     if (text == nullptr) return true;
-    // Built in registers, stored once.
     std::uint64_t low = 0;
     std::uint64_t high = 0;
+    std::uint64_t bytes = list;
+    const TChar* const start = text;
     for (; *text != 0; ++text) {
-      const auto unit = static_cast<char32_t>(static_cast<std::make_unsigned_t<TChar>>(*text));
+      const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TChar>>(*text));
       if (unit >= 0x80) return false;
       const std::uint64_t bit = std::uint64_t{1} << (unit & 63);
-      low |= unit < 64 ? bit : 0;
-      high |= unit < 64 ? 0 : bit;
+      if (unit < 64) {
+        low |= bit;
+      } else {
+        high |= bit;
+      }
+      bytes = bytes << 8 | unit;
     }
-    bits[0] = low;
-    bits[1] = high;
+    set.words[0] = low;
+    set.words[1] = high;
+    list = bytes;
+    units += text - start;
     return true;
   }
 };
@@ -98,53 +128,103 @@ struct TTokenSpan {
   bool atEnd;
 };
 
+// The leads whose whole sequence can have an ASCII value (overlong forms:
+// C0, C1, E0, F0, F8; the lead rule gives F8 the four bytes of F0).
+inline constexpr unsigned char kOverlongASCIILeads[] = {0xC0, 0xC1, 0xE0, 0xF0, 0xF8};
+
+#if defined(__SSE2__)
+// The stops of a char scan whose sets are all ASCII, found 16 bytes at a time
+// in text whose end is known: the listed units (the terminator among them)
+// and the overlong leads. A lead that cannot begin an ASCII value (E0, F0 and
+// F8 followed by anything but 80 or 81) may be passed over here; the blocks also
+// stop at a few bytes that are no stop (E8 80, F8 81, ...), which the scan
+// reads and passes over as it would have passed their bytes.
+class TBlockStops {
+ public:
+  // The units of `sets.list`, which lists every stop (IsListed).
+  explicit TBlockStops(const TASCIISets& sets) : m_Wide(sets.units >= 4) {
+    // Byte i of the list spread over the 16 bytes of splat i.
+    const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(sets.list));
+    const __m128i pairs = _mm_unpacklo_epi8(bytes, bytes);
+    const __m128i low = _mm_unpacklo_epi16(pairs, pairs);
+    m_Splat[0] = _mm_shuffle_epi32(low, 0x00);
+    m_Splat[1] = _mm_shuffle_epi32(low, 0x55);
+    m_Splat[2] = _mm_shuffle_epi32(low, 0xAA);
+    m_Splat[3] = _mm_shuffle_epi32(low, 0xFF);
+    if (!m_Wide) return;
+    const __m128i high = _mm_unpackhi_epi16(pairs, pairs);
+    m_Splat[4] = _mm_shuffle_epi32(high, 0x00);
+    m_Splat[5] = _mm_shuffle_epi32(high, 0x55);
+    m_Splat[6] = _mm_shuffle_epi32(high, 0xAA);
+    m_Splat[7] = _mm_shuffle_epi32(high, 0xFF);
+  }
+
+  // The first stop at or after `p` (p <= end; *end is the terminator).
+  const char* Find(const char* p, const char* end) const {
+    return m_Wide ? Find<8>(p, end) : Find<4>(p, end);
+  }
+
+ private:
+  // The stops among the 16 bytes at `p`, one bit a byte; the 17th byte is
+  // read for the leads.
+  template <int N>
+  std::uint32_t Stops(const char* p) const {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_cmpeq_epi8(block, m_Splat[0]);
+    for (int i = 1; i < N; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, m_Splat[i]));
+    auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+    if (_mm_movemask_epi8(block) != 0) {
+      // C0, C1; and E0, E8, F0, F8 before 80 or 81.
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i two =
+          _mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xFE))),
+                         _mm_set1_epi8(static_cast<char>(0xC0)));
+      const __m128i longer =
+          _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xE7))),
+                                       _mm_set1_epi8(static_cast<char>(0xE0))),
+                        _mm_cmpeq_epi8(_mm_and_si128(next, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                       _mm_set1_epi8(static_cast<char>(0x80))));
+      found |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(two, longer)));
+    }
+    return found;
+  }
+
+  template <int N>
+  const char* Find(const char* p, const char* end) const {
+    // Whole blocks while 17 bytes can be read (the terminator the last).
+    for (; end - p >= 16; p += 16) {
+      if (const std::uint32_t found = Stops<N>(p); found != 0) return p + std::countr_zero(found);
+    }
+    // The rest and the terminator, through a padded copy; the terminator
+    // stops it.
+    alignas(16) char tail[32] = {};
+    std::memcpy(tail, p, static_cast<std::size_t>(end - p) + 1);
+    return p + std::countr_zero(Stops<N>(tail));
+  }
+
+  __m128i m_Splat[8];
+  bool m_Wide;
+};
+#endif
+
 // The tokenizer's scan from `start` (valid, inside the text). `quotes` and
 // `delimiters` answer Contains(value) and IsEmpty(); `delimitsAt`(value,
 // after) completes a delimiter whose first character is `value` and moves
-// `after` past it. Units that can be no member are passed over in a tight
-// loop.
-// `end` (null: unknown) is where the text's stored length ends: the units
-// up to it may be read in blocks (the first zero unit still ends the scan).
-template <class TChar, class TQuotes, class TDelimiters, class TDelimitsAt>
-[[gnu::always_inline]] inline TTokenSpan ScanToken(const TChar* text, std::int64_t start,
-                                                   const TQuotes& quotes,
-                                                   const TDelimiters& delimiters,
-                                                   const TDelimitsAt& delimitsAt, bool skipEmpty,
-                                                   std::int32_t skipN, const TChar* end) {
+// `after` past it. `skip`(p) returns the first unit at or after p that may be
+// a member or begin one, or the terminator; units that can be no member are
+// passed over there.
+template <class TChar, class TQuotes, class TDelimitsAt, class TSkip>
+[[gnu::always_inline]] inline TTokenSpan ScanTokenWith(const TChar* text, std::int64_t start,
+                                                       const TQuotes& quotes, bool noDelimiters,
+                                                       const TDelimitsAt& delimitsAt,
+                                                       bool skipEmpty, std::int32_t skipN,
+                                                       const TSkip& skip) {
   std::int32_t k = skipN < 0 ? 0 : skipN;
   const TChar* begin = text + start;
   const TChar* p = begin;
   const bool noQuotes = quotes.IsEmpty();
-  const bool noDelimiters = delimiters.IsEmpty();
-  // The units that stop the tight loop: the terminator, any unit that may be
-  // a member or begin one, and in char text the leads whose whole sequence
-  // can have an ASCII value (overlong forms: C0, C1, E0, F0, F8). Any other
-  // byte from 0x80 on is passed over one by one: a sequence ends before the
-  // first byte that does not continue it, so no ASCII byte is ever inside
-  // one, and its value is no ASCII member.
-  TStopUnits stops;
-  quotes.AddStops(stops);
-  delimiters.AddStops(stops);
-  stops.Add(0);
-  if constexpr (sizeof(TChar) == 1) {
-    for (const std::uint32_t lead : {0xC0u, 0xC1u, 0xE0u, 0xF0u, 0xF8u}) stops.Add(lead);
-  }
-  // After 16 units without a stop the rest of a long token is skipped in
-  // blocks, when the stops are few and the end is known (char text).
-  unsigned char stopBytes[16];
-  int stopCount = -1;  // not listed yet
   for (;;) {
-    int run = 0;
-    while (!stops.Has(static_cast<std::make_unsigned_t<TChar>>(*p))) {
-      ++p;
-      if (++run != 16) continue;
-      if constexpr (sizeof(TChar) == 1) {
-        if (end != nullptr) {
-          if (stopCount < 0) stopCount = stops.List(stopBytes);
-          if (stopCount > 0) p = SkipToAnyByte(p, end, stopBytes, stopCount);
-        }
-      }
-    }
+    p = skip(p);
     if (*p == 0) break;
     const TChar* const here = p;
     // A stop below 0x80 (the common delimiter) is its own character.
@@ -176,17 +256,70 @@ template <class TChar, class TQuotes, class TDelimiters, class TDelimitsAt>
   return {begin - text, p - text, p - text, true};
 }
 
-// ScanToken over ASCII sets in set mode.
+// ScanTokenWith over the stops of `quotes` and `delimiters`, which also add
+// their stop units (AddStops). `end` (null: unknown) is where the text's
+// stored length ends: the units up to it may be read in blocks (the first
+// zero unit still ends the scan).
+template <class TChar, class TQuotes, class TDelimiters, class TDelimitsAt>
+[[gnu::always_inline]] inline TTokenSpan ScanToken(const TChar* text, std::int64_t start,
+                                                   const TQuotes& quotes,
+                                                   const TDelimiters& delimiters,
+                                                   const TDelimitsAt& delimitsAt, bool skipEmpty,
+                                                   std::int32_t skipN, const TChar* end) {
+  // The units that stop the scan: the terminator, any unit that may be a
+  // member or begin one, and in char text the leads whose whole sequence can
+  // have an ASCII value. Any other byte from 0x80 on is passed over one by
+  // one: a sequence ends before the first byte that does not continue it, so
+  // no ASCII byte is ever inside one, and its value is no ASCII member.
+  TStopUnits stops;
+  quotes.AddStops(stops);
+  delimiters.AddStops(stops);
+  stops.Add(0);
+  const bool noDelimiters = delimiters.IsEmpty();
+  if constexpr (sizeof(TChar) == 1) {
+    for (const unsigned char lead : kOverlongASCIILeads) stops.Add(lead);
+  }
+  // After 16 units without a stop the rest of a long token is skipped in
+  // blocks, when the stops are few and the end is known (char text).
+  unsigned char stopBytes[16];
+  int stopCount = -1;  // not listed yet
+  const auto skip = [&](const TChar* p) {
+    int run = 0;
+    while (!stops.Has(static_cast<std::make_unsigned_t<TChar>>(*p))) {
+      ++p;
+      if (++run != 16) continue;
+      if constexpr (sizeof(TChar) == 1) {
+        if (end != nullptr) {
+          if (stopCount < 0) stopCount = stops.List(stopBytes);
+          if (stopCount > 0) p = SkipToAnyByte(p, end, stopBytes, stopCount);
+        }
+      }
+    }
+    return p;
+  };
+  return ScanTokenWith(text, start, quotes, noDelimiters, delimitsAt, skipEmpty, skipN, skip);
+}
+
+// ScanToken over ASCII sets in set mode; char text whose end is known and
+// that stops at no more than 8 units is scanned in blocks.
 template <class TChar>
 [[gnu::always_inline]] inline TTokenSpan ScanASCIIToken(const TChar* text, std::int64_t start,
-                                                        const TASCIIBits& quotes,
-                                                        const TASCIIBits& delimiters,
-                                                        bool skipEmpty, std::int32_t skipN,
-                                                        const TChar* end) {
-  const auto delimitsAt = [&delimiters](char32_t value, const TChar*&) {
-    return delimiters.Contains(value);
+                                                        const TASCIISets& sets, bool skipEmpty,
+                                                        std::int32_t skipN, const TChar* end) {
+  const auto delimitsAt = [&sets](char32_t value, const TChar*&) {
+    return sets.delimiters.Contains(value);
   };
-  return ScanToken(text, start, quotes, delimiters, delimitsAt, skipEmpty, skipN, end);
+#if defined(__SSE2__)
+  if constexpr (sizeof(TChar) == 1) {
+    if (end != nullptr && sets.IsListed()) {
+      const TBlockStops blocks(sets);
+      return ScanTokenWith(text, start, sets.quotes, sets.delimiters.IsEmpty(), delimitsAt,
+                           skipEmpty, skipN,
+                           [&blocks, end](const TChar* p) { return blocks.Find(p, end); });
+    }
+  }
+#endif
+  return ScanToken(text, start, sets.quotes, sets.delimiters, delimitsAt, skipEmpty, skipN, end);
 }
 
 // An ICCharSet seen through the lookup of the rewrites, with the set's own
@@ -225,24 +358,63 @@ template <class TString, class TChar>
                       atEnd);
 }
 
+// Stores what a scan found in `result`, a string that holds nothing yet: the
+// token in a block of its own, then `position` and `atEnd` (which a failed
+// allocation leaves as they were).
+template <class TString, class TChar>
+[[gnu::always_inline]] inline void TakeSpan(TString& result, const TChar* text,
+                                            const TTokenSpan& span, std::int64_t& position,
+                                            bool* atEnd) {
+  if constexpr (TString::kLight) {
+    TString::_TakeSpan(result, text, span, position, atEnd);
+  } else {
+    result._InitStorage(text + span.begin, span.end - span.begin);
+    position = span.next;
+    if (atEnd != nullptr) *atEnd = span.atEnd;
+  }
+}
+
+// The set form's steps (ICString::_NextTokenInSet), inline in each form.
+template <class TString, class TChar>
+[[gnu::always_inline]] inline TString NextTokenInSet(const TChar* text, std::int64_t count,
+                                                     const TChar* delimiters,
+                                                     std::int64_t& position, const TChar* quotes,
+                                                     bool skipEmpty, std::int32_t skipN,
+                                                     bool* atEnd, const TChar* end) {
+  TString result;
+  if (text == nullptr || position < 0 || position >= count) return result;
+  TASCIISets sets;
+  if (sets.Read(delimiters, quotes)) {
+    // ASCII sets: the members are the units of the texts.
+    TakeSpan(result, text, ScanASCIIToken(text, position, sets, skipEmpty, skipN, end), position,
+             atEnd);
+    return result;
+  }
+  NextTokenWithSets(result, text, count, delimiters, position, quotes, skipEmpty, skipN, atEnd);
+  return result;
+}
+
 }  // namespace ic::charsets
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_TakeSpan(ICString& result, const TChar* text,
                                           const ic::charsets::TTokenSpan& span,
                                           std::int64_t& position, bool* atEnd) {
-  if (atEnd != nullptr) *atEnd = span.atEnd;
-  position = span.next;
   bool holdsNothing = result._IsNullData();
   if constexpr (kLight) holdsNothing = holdsNothing && result.m_Light.Heap;
   if (holdsNothing) {
     result._InitStorage(text + span.begin, span.end - span.begin);
-    return;
+  } else {
+    // The new block is made before the old one goes, so the text may lie in
+    // it.
+    ICString token;
+    token._InitStorage(text + span.begin, span.end - span.begin);
+    result = std::move(token);
   }
-  // The new block is made before the old one goes, so the text may lie in it.
-  ICString token;
-  token._InitStorage(text + span.begin, span.end - span.begin);
-  result = std::move(token);
+  // Only once the token exists: a failed allocation leaves the caller's loop
+  // where it was.
+  position = span.next;
+  if (atEnd != nullptr) *atEnd = span.atEnd;
 }
 
 template <class TChar, class TStorage>
@@ -268,20 +440,8 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::_NextTokenInSet(
     const TChar* text, std::int64_t count, const TChar* delimiters, std::int64_t& position,
     const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd, const TChar* end) {
-  ICString result;
-  if (text == nullptr || position < 0 || position >= count) return result;
-  ic::charsets::TASCIIBits d;
-  ic::charsets::TASCIIBits q;
-  if (d.Build(delimiters) && q.Build(quotes)) {
-    // ASCII sets: the members are the units of the texts.
-    _TakeSpan(result, text,
-              ic::charsets::ScanASCIIToken(text, position, q, d, skipEmpty, skipN, end), position,
-              atEnd);
-    return result;
-  }
-  ic::charsets::NextTokenWithSets(result, text, count, delimiters, position, quotes, skipEmpty,
-                                  skipN, atEnd);
-  return result;
+  return ic::charsets::NextTokenInSet<ICString>(text, count, delimiters, position, quotes,
+                                                skipEmpty, skipN, atEnd, end);
 }
 
 template <class TChar, class TStorage>
@@ -291,8 +451,8 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(const TChar* deli
                                                                std::int32_t skipN,
                                                                bool* atEnd) const {
   const std::int64_t length = GetLength();
-  return _NextTokenInSet(m_pData, length + 1, delimiters, position, quotes, skipEmpty, skipN, atEnd,
-                         m_pData + length);
+  return ic::charsets::NextTokenInSet<ICString>(m_pData, length + 1, delimiters, position, quotes,
+                                                skipEmpty, skipN, atEnd, m_pData + length);
 }
 
 template <class TChar, class TStorage>
@@ -316,8 +476,9 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(
     const TChar* text, std::int64_t count, const TChar* delimiters, std::int64_t& position,
     const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd) {
-  return _NextTokenInSet(text, count, delimiters, position, quotes, skipEmpty, skipN, atEnd,
-                         nullptr);
+  return ic::charsets::NextTokenInSet<ICString>(text, count, delimiters, position, quotes,
+                                                skipEmpty, skipN, atEnd,
+                                                static_cast<const TChar*>(nullptr));
 }
 
 template <class TChar, class TStorage>
@@ -326,14 +487,15 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(
     const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd) {
   ICString result;
   if (text == nullptr || position < 0 || position >= count) return result;
-  ic::charsets::TASCIIBits quoteBits;
+  ic::charsets::TASCIISets sets;
   if ((delimiter < 0x80 || !ic::charsets::IsCodepointArgument<TChar>(delimiter)) &&
-      quoteBits.Build(quotes)) {
+      sets.Read(static_cast<const TChar*>(nullptr), quotes)) {
     // An ASCII delimiter or none (a value that stands for no character).
-    ic::charsets::TASCIIBits bits;
-    if (delimiter > 0 && delimiter < 0x80) bits.Add(static_cast<char32_t>(delimiter));
+    if (delimiter > 0 && delimiter < 0x80) {
+      sets.Add(sets.delimiters, static_cast<std::uint32_t>(delimiter));
+    }
     _TakeSpan(result, text,
-              ic::charsets::ScanASCIIToken(text, position, quoteBits, bits, skipEmpty, skipN,
+              ic::charsets::ScanASCIIToken(text, position, sets, skipEmpty, skipN,
                                            static_cast<const TChar*>(nullptr)),
               position, atEnd);
     return result;

@@ -358,7 +358,7 @@ class ICString {
   // string stores the length where its heap flag says: the caller sets the flag
   // before (length in the header) or after (length in the cached length, the
   // header stays uncounted). `text` may be the string's own current text.
-  void _InitStorage(const TChar* text, std::int64_t length) {
+  [[gnu::always_inline]] void _InitStorage(const TChar* text, std::int64_t length) {
     if (length < 1) {
       m_pData = NullChars();
       return;
@@ -382,7 +382,7 @@ class ICString {
   // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
   // holding `length` (uncounted when negative) and policy word 0; returns its
   // character area, uninitialised.
-  static TChar* _NewShortBlock(std::int64_t n, std::int64_t length) {
+  [[gnu::always_inline]] static TChar* _NewShortBlock(std::int64_t n, std::int64_t length) {
     constexpr auto kHeaderUnits =
         static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
     TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
@@ -2614,8 +2614,9 @@ class ICString {
   static ICString _NextTokenInSet(const TChar* text, std::int64_t count, const TChar* delimiters,
                                   std::int64_t& position, const TChar* quotes, bool skipEmpty,
                                   std::int32_t skipN, bool* atEnd, const TChar* end);
-  // Stores what a scan found: `atEnd`, `position`, and the token in `result`,
-  // which gets a block of its own and releases what it held.
+  // Stores what a scan found: the token in `result`, which gets a block of its
+  // own and releases what it held, then `position` and `atEnd` (left as they
+  // were when the allocation fails).
   static void _TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
                         std::int64_t& position, bool* atEnd);
   // The next token ended by any character of the NUL-terminated `delimiters`

@@ -558,6 +558,75 @@ TYPED_TEST(StrongGuaranteeTest, SplitTextLeavesTheVectorUnchangedOrComplete) {
   }
 }
 
+// A token whose block cannot be made leaves the caller's tokenizing loop
+// where it was: `position` and `atEnd` keep their values, so the call can be
+// made again and no token is lost. Every form: ASCII sets (object and text
+// form), a set with a member from 0x80 on, a codepoint, a delimiter string.
+TYPED_TEST(StrongGuaranteeTest, FailedTokenLeavesThePositionAndEndFlag) {
+  using TString = TypeParam;
+  using TChar = typename TString::TCharType;
+  const auto text = T<TString>("alpha,beta gamma,delta");
+  const TString s(text.c_str());
+  const auto blanks = T<TString>(", ");
+  const auto high = T<TString>(",\xC3\xA9");
+  const auto word = T<TString>("ta");
+  const auto count = static_cast<std::int64_t>(text.size()) + 1;
+  struct TRow {
+    const char* name;
+    std::function<TString(std::int64_t&, bool*)> call;
+    const char* token;
+  };
+  const TRow rows[] = {
+      {"ASCII set",
+       [&](std::int64_t& p, bool* e) {
+         return s.NextToken(blanks.c_str(), p, nullptr, false, 0, e);
+       },
+       "beta"},
+      {"ASCII set, text form",
+       [&](std::int64_t& p, bool* e) {
+         return TString::NextToken(text.c_str(), count, blanks.c_str(), p, nullptr, false, 0, e);
+       },
+       "beta"},
+      {"set from 0x80",
+       [&](std::int64_t& p, bool* e) { return s.NextToken(high.c_str(), p, nullptr, false, 0, e); },
+       "beta gamma"},
+      {"codepoint",
+       [&](std::int64_t& p, bool* e) {
+         return s.NextToken(std::int32_t{','}, p, nullptr, false, 0, e);
+       },
+       "beta gamma"},
+      {"string",
+       [&](std::int64_t& p, bool* e) {
+         return s.NextTokenByString(word.c_str(), p, nullptr, false, 0, e);
+       },
+       "be"},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::int64_t position = 6;
+    bool atEnd = true;
+    const TString complete = row.call(position, &atEnd);
+    ASSERT_EQ(std::basic_string<TChar>(complete.c_str()), T<TString>(row.token));
+    const std::int64_t after = position;
+    ASSERT_FALSE(atEnd);
+    ForEachFailingAllocation(
+        [&] {
+          position = 6;
+          atEnd = true;
+        },
+        [&] { (void)row.call(position, &atEnd); },
+        [&](std::int64_t, bool threw) {
+          if (threw) {
+            EXPECT_EQ(position, 6);
+            EXPECT_TRUE(atEnd);
+          } else {
+            EXPECT_EQ(position, after);
+            EXPECT_FALSE(atEnd);
+          }
+        });
+  }
+}
+
 // Range sets: Add (with and without the case closure), Complement and
 // Subtract leave the set as it was or complete, and Contains agrees with the
 // ranges on every ASCII codepoint either way.
