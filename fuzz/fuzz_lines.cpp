@@ -1,7 +1,8 @@
 // Line endings, line walks, split and join under each policy and character
 // type on fuzzed text: conversions against a std::basic_string model (8-bit
-// sequences copied whole by the lead-byte rule), split then join giving the
-// text back, and the offset and line/column walks undoing each other.
+// sequences copied whole by the lead-byte rule), 8-bit pieces against a model
+// of the cuts, split then join giving the text back, and the offset and
+// line/column walks undoing each other.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -77,6 +78,26 @@ void Run(FuzzedDataProvider& provider) {
   const ICCharSet<TChar> set(setText);
   std::vector<ICString<TChar, TUniqueStorage>> pieces;
   SplitText(text.c_str(), pieces, set, false, false, false);
+  if constexpr (sizeof(TChar) == 1) {
+    // 8-bit text against the model: a cut wherever a sequence (by the lead-byte
+    // rule) decodes to the separator, overlong forms included.
+    std::vector<TText<TChar>> model;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      const fuzz_model::TSequence sequence = fuzz_model::Sequence(text, i, text.size());
+      if (sequence.value == static_cast<std::uint32_t>(separator)) {
+        model.push_back(text.substr(start, i - start));
+        start = i + sequence.length;
+      }
+      i += sequence.length;
+    }
+    model.push_back(text.substr(start));
+    FUZZ_CHECK(pieces.size() == model.size());
+    for (std::size_t i = 0; i < pieces.size() && i < model.size(); ++i) {
+      FUZZ_CHECK(TText<TChar>(pieces[i].c_str(), static_cast<std::size_t>(pieces[i].GetLength())) ==
+                 model[i]);
+    }
+  }
   TString joined;
   joined.Join(pieces, setText);
   // (Malformed 8-bit text may decode to the separator from an overlong form

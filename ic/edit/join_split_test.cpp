@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -203,18 +204,34 @@ TYPED_TEST(JoinSplitTest, SplitAppendsOrReplaces) {
 }
 
 // Text that lies in one of the vector's own elements is read in full before
-// the old elements go (and while the vector grows).
+// the old elements go (and while the vector grows), with fewer, as many and
+// more old elements than pieces.
 TYPED_TEST(JoinSplitTest, SplitReadsTextThatLiesInTheVector) {
   using S = TypeParam;
   using T = typename S::TCharType;
   const auto comma = U<S>(",");
   const ICCharSet<T> set(comma.c_str());
-  for (const bool append : {false, true}) {
-    TElements<S> out = Elements<S>({U<S>("first,second,third"), U<S>("z")});
-    SplitText(out[0].c_str(), out, set, false, false, append);
-    std::vector<TUnits<S>> expected{U<S>("first"), U<S>("second"), U<S>("third")};
-    if (append) expected.insert(expected.begin(), {U<S>("first,second,third"), U<S>("z")});
-    EXPECT_EQ(Texts<S>(out), expected) << (append ? "append" : "replace");
+  struct TRow {
+    std::vector<const char*> old;
+    std::size_t at;  // the element that holds the text
+  };
+  const TRow rows[] = {
+      {{"first,second,third"}, 0},
+      {{"first,second,third", "z"}, 0},
+      {{"a", "b", "first,second,third"}, 2},
+      {{"a", "b", "first,second,third", "c", "d", "e"}, 2},
+  };
+  for (const TRow& row : rows) {
+    for (const bool append : {false, true}) {
+      std::vector<TUnits<S>> old;
+      for (const char* e : row.old) old.push_back(U<S>(e));
+      TElements<S> out = Elements<S>(old);
+      SplitText(out[row.at].c_str(), out, set, false, false, append);
+      std::vector<TUnits<S>> expected{U<S>("first"), U<S>("second"), U<S>("third")};
+      if (append) expected.insert(expected.begin(), old.begin(), old.end());
+      EXPECT_EQ(Texts<S>(out), expected)
+          << (append ? "append" : "replace") << ", " << row.old.size() << " old elements";
+    }
   }
 }
 
@@ -263,6 +280,73 @@ TEST(SplitNarrowTest, OneAsciiSeparatorCutsAsTheSetWalkDoes) {
   EXPECT_EQ(All(fast[0]), "0123456789v");
   EXPECT_EQ(All(fast[1]), "w");
   EXPECT_EQ(Texts<SA>(fast), Texts<SA>(general));
+}
+
+// The pieces of a one-byte separator against the rule itself: the text is
+// read sequence by sequence (a sequence ends before a byte that does not
+// continue it) and cut where one decodes to the separator, overlong forms
+// included. The texts mix ASCII runs, separators, whole and cut sequences,
+// stray continuation bytes and overlong commas at every offset of the 16-byte
+// blocks the walk reads; each is split with and without trim and skipEmpty,
+// into an empty vector and over old elements.
+TEST(SplitNarrowTest, OneAsciiSeparatorAgreesWithTheSequenceRule) {
+  using SA = ICString<char, TUniqueStorage>;
+  const char* const tokens[] = {"abc",          ",",    ", ",  "x",    "\xC3\xA9", "\xE2\x82\xAC",
+                                "\xF0\x9F\x98\x80", "\xC0\xAC", "\xE0\x80\xAC", "\x80",
+                                "\xE2\x82", "\t",   "0123456789abcdefghij"};
+  const ICCharSet<char> comma(",");
+  auto model = [](const std::string& text, bool trim, bool skipEmpty) {
+    std::vector<std::string> pieces;
+    auto offer = [&](std::size_t first, std::size_t last) {
+      auto blank = [&](std::size_t i) {
+        return text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r';
+      };
+      if (trim) {
+        while (first != last && blank(first)) ++first;
+        while (first != last && blank(last - 1)) --last;
+      }
+      if (!skipEmpty || first != last) pieces.push_back(text.substr(first, last - first));
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      const TUTF8Sequence sequence = ReadUTF8Sequence(text.c_str() + i);
+      if (sequence.codepoint == U',') {
+        offer(start, i);
+        start = i + static_cast<std::size_t>(sequence.length);
+      }
+      i += static_cast<std::size_t>(sequence.length);
+    }
+    offer(start, text.size());
+    return pieces;
+  };
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = round % 40;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += tokens[(seed >> 16) % std::size(tokens)];
+    }
+    for (const bool trim : {false, true}) {
+      for (const bool skipEmpty : {false, true}) {
+        const std::vector<std::string> expected = model(text, trim, skipEmpty);
+        std::vector<SA> fresh;
+        SplitText(text.c_str(), fresh, comma, trim, skipEmpty, false);
+        std::vector<SA> over = Elements<SA>({"old", "elements", "here"});
+        SplitText(text.c_str(), over, comma, trim, skipEmpty, false);
+        std::vector<SA> appended = Elements<SA>({"old"});
+        SplitText(text.c_str(), appended, comma, trim, skipEmpty, true);
+        std::vector<std::string> withOld{"old"};
+        withOld.insert(withOld.end(), expected.begin(), expected.end());
+        const std::string where = "round " + std::to_string(round) + (trim ? " trim" : "") +
+                                  (skipEmpty ? " skipEmpty" : "");
+        EXPECT_EQ(Texts<SA>(fresh), expected) << where;
+        EXPECT_EQ(Texts<SA>(over), expected) << where;
+        EXPECT_EQ(Texts<SA>(appended), withOld) << where;
+        for (const SA& piece : fresh) EXPECT_EQ(piece._GetCapacity(), piece.GetLength()) << where;
+      }
+    }
+  }
 }
 
 // ---- Colon-qualified names ----

@@ -9,15 +9,23 @@
 //   SplitText(text, out, separators, ...)   pieces between members of a set
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
 #include "ic/edit/blank.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ic::edit {
 
@@ -77,6 +85,70 @@ inline const char* FindByteOrLead(const char* p, const char* end, unsigned char 
   return p;
 }
 
+// The stops of a walk for one ASCII byte over [begin, end): the bytes that
+// equal it or open a multi-byte sequence, as FindByteOrLead finds them, taken
+// 16 bytes at a time from one block mask (SSE2), so that a run of short
+// pieces costs one block test.
+class TByteStops {
+ public:
+  TByteStops(const char* begin, const char* end, unsigned char byte)
+      : m_Block(begin), m_Masked(begin), m_End(end), m_Byte(byte) {}
+
+  // The first stop at or after `from`, or end; `from` never goes back from
+  // one call to the next.
+  const char* Next(const char* from) {
+#if defined(__SSE2__)
+    if (from < m_Masked) {
+      const std::uint32_t rest = m_Mask >> (from - m_Block);
+      if (rest != 0) return from + std::countr_zero(rest);
+      from = m_Masked;
+    }
+    const __m128i splat = _mm_set1_epi8(static_cast<char>(m_Byte));
+    while (m_End - from >= 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      m_Mask = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, splat), block)));
+      m_Block = from;
+      m_Masked = from + 16;
+      if (m_Mask != 0) return from + std::countr_zero(m_Mask);
+      from += 16;
+    }
+#endif
+    return ic::edit::FindByteOrLead(from, m_End, m_Byte);
+  }
+
+ private:
+  const char* m_Block;   // the block that m_Mask describes
+  const char* m_Masked;  // its end (m_Block when there is none)
+  const char* m_End;
+  std::uint32_t m_Mask = 0;
+  unsigned char m_Byte;
+};
+
+// The bytes of [p, end) that equal `byte`, 16 at a time (SSE2).
+inline std::size_t CountByte(const char* p, const char* end, unsigned char byte) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i splat = _mm_set1_epi8(static_cast<char>(byte));
+  while (end - p >= 16) {
+    // Each byte lane counts its matches (a match compares to -1, so
+    // subtracting it adds one) over at most 255 blocks, then the lanes are
+    // summed.
+    const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - p) / 16, 255);
+    __m128i lanes = _mm_setzero_si128();
+    for (std::ptrdiff_t i = 0; i < blocks; ++i, p += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, splat));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; p != end; ++p) count += static_cast<unsigned char>(*p) == byte;
+  return count;
+}
+
 }  // namespace ic::edit
 
 // The start of the first line break of the NUL-terminated `text` (null:
@@ -105,52 +177,109 @@ const TChar* FindDifferentLineEnding(const TChar* text, const TChar* ending) {
 
 namespace ic::edit {
 
-// SplitText's walk: appends the pieces of `text` to `elements`.
+// Appends the piece [first, last) to `elements`: an empty string, then its
+// block of exactly the piece's length, filled in the same step. When that
+// allocation throws, the empty string stays at the back.
+template <class TChar>
+inline void AppendPiece(std::vector<ICString<TChar, TUniqueStorage>>& elements,
+                        const TChar* first, const TChar* last) {
+  elements.emplace_back()._InitStorage(first, static_cast<std::int64_t>(last - first));
+}
+
+// Room for `more` elements behind the ones `elements` holds, growing at least
+// to twice its capacity so that repeated appends stay amortised.
+template <class TElement>
+inline void ReserveMore(std::vector<TElement>& elements, std::size_t more) {
+  const std::size_t needed = elements.size() + more;
+  if (needed > elements.capacity()) elements.reserve(std::max(needed, 2 * elements.capacity()));
+}
+
+// Erases the first `old` elements: each of the elements behind them takes
+// the place of the one `old` places before it, with its block (the element
+// there is destroyed first, freeing its block, and the new one is
+// move-constructed in its place), and the rest at the back is dropped. The
+// same result as vector::erase of the front, through the string's inline
+// destructor and move constructor, neither of which throws.
+template <class TElement>
+void EraseFront(std::vector<TElement>& elements, std::size_t old) {
+  TElement* const data = elements.data();
+  const std::size_t kept = elements.size() - old;
+  for (std::size_t i = 0; i < kept; ++i) {
+    data[i].~TElement();
+    ::new (static_cast<void*>(data + i)) TElement(std::move(data[old + i]));
+  }
+  elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
+}
+
+// Moves `first` forward and `last` back over blank units; a piece of only
+// blanks becomes empty.
+template <class TChar>
+inline void TrimPiece(const TChar*& first, const TChar*& last) {
+  while (first != last && ic::edit::IsBlankUnit(*first)) ++first;
+  while (first != last && ic::edit::IsBlankUnit(last[-1])) --last;
+}
+
+// Offers the piece [first, last): with `trim` it loses its blanks at both
+// ends, with `skipEmpty` an empty piece is left out, and otherwise it is
+// appended.
+template <class TChar>
+inline void OfferPiece(std::vector<ICString<TChar, TUniqueStorage>>& elements, const TChar* first,
+                       const TChar* last, bool trim, bool skipEmpty) {
+  if (trim) ic::edit::TrimPiece(first, last);
+  if (!skipEmpty || first != last) ic::edit::AppendPiece(elements, first, last);
+}
+
+// SplitInto for one ASCII separator over [p, end): the separators are counted
+// first, so that the vector grows at most once (an overlong form of the
+// separator, which also cuts, may grow it once more). The walk goes from stop
+// to stop (TByteStops); a lead byte is decoded as in the general walk.
+inline void SplitAtByte(const char* p, const char* end, unsigned char separator,
+                        std::vector<ICString<char, TUniqueStorage>>& elements, bool trim,
+                        bool skipEmpty) {
+  ic::edit::ReserveMore(elements, ic::edit::CountByte(p, end, separator) + 1);
+  ic::edit::TByteStops stops(p, end, separator);
+  const char* pieceStart = p;
+  for (;;) {
+    const char* const cut = stops.Next(p);
+    std::int64_t length = 1;
+    if (cut != end && static_cast<unsigned char>(*cut) >= 0x80) {
+      const TUTF8Sequence sequence = ReadUTF8Sequence(cut);
+      p = cut + sequence.length;
+      if (sequence.codepoint != separator) continue;
+      length = sequence.length;
+    }
+    // OfferPiece, written out so that the piece is made inside the loop.
+    const char* first = pieceStart;
+    const char* last = cut;
+    if (trim) ic::edit::TrimPiece(first, last);
+    if (!skipEmpty || first != last) ic::edit::AppendPiece(elements, first, last);
+    if (cut == end) return;
+    p = pieceStart = cut + length;
+  }
+}
+
+// SplitText's walk: appends the pieces of `text` to `elements`. When an
+// allocation throws, the pieces appended so far (and an empty string after
+// them) stay behind the old elements.
 template <class TChar>
 void SplitInto(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& elements,
                const ICCharSet<TChar>& separators, bool trim, bool skipEmpty) {
   static constexpr TChar kEmpty[1] = {0};
   const TChar* p = text == nullptr ? kEmpty : text;
   const TChar* pieceStart = p;
-  auto offer = [&](const TChar* first, const TChar* last) {
-    if (trim) {
-      while (first != last && ic::edit::IsBlankUnit(*first)) ++first;
-      while (first != last && ic::edit::IsBlankUnit(last[-1])) --last;
-    }
-    if (skipEmpty && first == last) return;
-    elements.emplace_back(first, static_cast<std::int64_t>(last - first));
-  };
   // A plain single member is compared directly; a folding set or a list goes
   // through the set.
   const bool single = separators.IsSingle() && !separators.IsFolded();
   const char32_t member = static_cast<char32_t>(separators.Members()[0]);
   if (single && member == 0) {
     // No members: the whole text is one piece.
-    offer(p, p + ic::edit::TextLength(p));
+    ic::edit::OfferPiece(elements, p, p + ic::edit::TextLength(p), trim, skipEmpty);
     return;
   }
   if constexpr (sizeof(TChar) == 1) {
     if (single && member < 0x80) {
-      // One ASCII member: runs of other ASCII bytes are skipped a word at a
-      // time; a lead byte is decoded as in the general walk below.
-      const char* const end = p + ic::edit::TextLength(p);
-      for (;;) {
-        p = ic::edit::FindByteOrLead(p, end, static_cast<unsigned char>(member));
-        if (p == end) break;
-        std::int64_t length = 1;
-        char32_t value = static_cast<unsigned char>(*p);
-        if (value >= 0x80) {
-          const TUTF8Sequence sequence = ReadUTF8Sequence(p);
-          value = sequence.codepoint;
-          length = sequence.length;
-        }
-        if (value == member) {
-          offer(pieceStart, p);
-          pieceStart = p + length;
-        }
-        p += length;
-      }
-      offer(pieceStart, p);
+      ic::edit::SplitAtByte(p, p + ic::edit::TextLength(p), static_cast<unsigned char>(member),
+                            elements, trim, skipEmpty);
       return;
     }
   }
@@ -173,12 +302,12 @@ void SplitInto(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& 
     }
     const bool cut = single ? value == member : separators.IsMember(value);
     if (cut) {
-      offer(pieceStart, p);
+      ic::edit::OfferPiece(elements, pieceStart, p, trim, skipEmpty);
       pieceStart = p + length;
     }
     p += length;
   }
-  offer(pieceStart, p);
+  ic::edit::OfferPiece(elements, pieceStart, p, trim, skipEmpty);
 }
 
 }  // namespace ic::edit
@@ -195,10 +324,11 @@ void SplitInto(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& 
 template <class TChar>
 void SplitText(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& elements,
                const ICCharSet<TChar>& separators, bool trim, bool skipEmpty, bool append) {
-  // The pieces go in behind the old elements (which `text` may lie in); a
-  // failed allocation takes them out again, and without `append` the old
-  // elements leave only once every piece is in. The vector keeps its room
-  // from call to call, so splitting again allocates only the pieces.
+  // The pieces go in behind the old elements (which `text` may lie in, and
+  // which keep their blocks when the vector grows); a failed allocation takes
+  // them out again, and without `append` the old elements leave only once
+  // every piece is in. The vector keeps its room from call to call, so
+  // splitting again allocates only the pieces.
   const std::size_t old = elements.size();
   try {
     ic::edit::SplitInto(text, elements, separators, trim, skipEmpty);
@@ -206,5 +336,5 @@ void SplitText(const TChar* text, std::vector<ICString<TChar, TUniqueStorage>>& 
     elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(old), elements.end());
     throw;
   }
-  if (!append) elements.erase(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(old));
+  if (!append && old != 0) ic::edit::EraseFront(elements, old);
 }
