@@ -45,7 +45,10 @@ struct TBlockShape {
 // fewer than kWidth bytes are left, at a sequence start; returns where.
 // TShape::Of(p) gives the shape of the kWidth bytes at p.
 template <int kWidth, class TShape>
-inline const char* CountBlocks(const char* p, const char* end, std::int64_t& count) {
+inline const char* CountBlocks(const char* p, const char* end, std::int64_t& total) {
+  // Counted in a local: the loads are of char, which may alias the caller's
+  // counter, so counting through the reference would store it every block.
+  std::int64_t count = total;
   constexpr std::uint64_t kAll = (std::uint64_t{1} << kWidth) - 1;
   std::uint64_t carry = 0;
   const char* lastLead = p;  // the lead of the sequence that `carry` continues
@@ -73,6 +76,7 @@ inline const char* CountBlocks(const char* p, const char* end, std::int64_t& cou
     --count;
     p = lastLead;
   }
+  total = count;
   return p;
 }
 
