@@ -551,7 +551,7 @@ TEST(SetOpsNarrow, AsciiSetRemovalMatchesTheCharacterWalk) {
                                         0x80, 0xBF, 0xC0, 0xC1, 0xE0, 0xED, 0xA0, 0xF4, 0x90,
                                         0x8F, 0xF5, 0xFF, 0xEF, 0xDF, 0xAC, 0x20};
   bool members[128] = {};
-  members[' '] = members[','] = members['.'] = true;
+  for (const char c : {' ', ',', '.'}) members[static_cast<unsigned char>(c)] = true;
   const auto decide = [&members](char32_t value, bool whole) {
     return whole && value < 0x80 && members[value] ? ic::charsets::kRewriteDrop
                                                    : ic::charsets::kRewriteKeep;
