@@ -397,8 +397,9 @@ TStdResult OurSearch(const std::string& pattern, const std::string& subject) {
   return result;
 }
 
-// Both unit types against std::regex (char, and wchar_t for the wide engine,
-// through a zero-extended copy).
+// Both unit types against std::regex. The standard regex has traits for char
+// and wchar_t only, so the char16_t engine is checked against std::wregex over
+// a zero-extended copy of the same units: wchar_t stays at this boundary.
 void ExpectSameAsStd(const std::string& pattern, const std::string& subject) {
   const TStdResult expected = StdSearch<char>(pattern, subject);
   const TStdResult wideExpected =
@@ -612,6 +613,7 @@ TEST(RegexDifferentialTest, LongSubjects) {
         std::int64_t wideBegin = -1, wideEnd = -1;
         if (wideRegex.Search(wide.data(), n, wideBegin, wideEnd) != TRegexStatus::Match)
           wideBegin = -1;
+        // The reference for the wide engine is std::wregex (no char16_t traits).
         EXPECT_EQ(wideBegin, StdSearchBegin(Units<wchar_t>(pattern), Units<wchar_t>(subject)))
             << pattern << " over " << size;
         if (HasFailure()) return;
