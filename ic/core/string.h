@@ -101,7 +101,9 @@ concept TOtherInteger =
 // The fields a TLightStorage string keeps besides its data pointer; empty for
 // the other policies, so their objects are one pointer.
 template <class TChar, class TStorage>
-struct TLightFields {};
+struct TLightFields {
+  static TLightFields MovedFrom(const TLightFields&) { return {}; }
+};
 
 template <class TChar>
 struct TLightFields<TChar, TLightStorage> {
@@ -111,7 +113,23 @@ struct TLightFields<TChar, TLightStorage> {
 
   bool Heap = true;          // set: owns a block or points at TNullData
   std::int64_t Length = -1;  // length while Heap is clear; negative = uncounted
-  TChar Inline[kInlineUnits] = {};
+  // kInlineUnits used, the buffer filling the object's last word (which
+  // would be padding otherwise), so that it is cleared and copied in one
+  // store.
+  TChar Inline[sizeof(std::uint64_t) / sizeof(TChar)] = {};
+
+  TLightFields() = default;
+  // The fields of a move's target: `source`'s heap flag and cached length,
+  // each read as wide as it was written (a source made just before, as a
+  // vector's push_back gets it, then forwards from its stores) and before
+  // anything is stored; the inline buffer empty (a move from inline text
+  // copies it).
+  static TLightFields MovedFrom(const TLightFields& source) {
+    return TLightFields(source.Heap, source.Length);
+  }
+
+ private:
+  TLightFields(bool heap, std::int64_t length) : Heap(heap), Length(length) {}
 };
 
 // The first and the last word of `bytes` bytes (sizeof(TWord) <= bytes <=
@@ -572,7 +590,9 @@ class ICString {
   // only a source that is an ICStringInline object is copied (its block never
   // changes owner), and should that small allocation fail the program ends,
   // as in any noexcept function; every other source gives its storage up.
-  ICString(ICString&& source) noexcept : m_pData(NullChars()) {
+  ICString(ICString&& source) noexcept
+      : m_pData(kLight ? source.m_pData : NullChars()),
+        m_Light(ic::detail::TLightFields<TChar, TStorage>::MovedFrom(source.m_Light)) {
     if constexpr (kUnique) {
       if ((TStringHeader::PolicyWord(source.m_pData) & kInlineCapable) != 0) {
         _InitStorage(source.m_pData, source.GetLength());
@@ -584,21 +604,15 @@ class ICString {
       m_pData = source.m_pData;
       source.m_pData = NullChars();
     } else {
-      // Field by field, each read as wide as it was written (a source made
-      // just before, as in a vector's push_back, then forwards from the
-      // stores): borrowed text keeps its pointer and cached length, inline
-      // text is copied into this object's own buffer, an owned block changes
-      // owner.
-      m_pData = source.m_pData;
-      m_Light.Heap = source.m_Light.Heap;
+      // The pointer, heap flag and cached length are taken as they are, no
+      // default stored first: borrowed text keeps its pointer and cached
+      // length. Then the two states that differ: inline text is copied into
+      // this object's own buffer, and an owned block changes owner.
       if (source.m_Light.Heap) {
         m_Light.Length = 0;
         source.m_pData = NullChars();
         source.m_Light.Length = 0;
-        return;
-      }
-      m_Light.Length = source.m_Light.Length;
-      if (source.m_pData == source.m_Light.Inline) {
+      } else if (source.m_pData == source.m_Light.Inline) {
         std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
         m_pData = m_Light.Inline;
       }
