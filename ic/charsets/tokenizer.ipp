@@ -92,29 +92,20 @@ struct TASCIISets {
   bool IsListed() const { return units < 8; }
 
  private:
-  // Reads `text` into `set` and the list, in registers.
+  // Reads `text` into `set` and the list: one load, one test, one bit and
+  // one shift a unit.
   template <class TChar>
   bool Read(TASCIIBits& set, const TChar* text) {
     if (text == nullptr) return true;
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
     std::uint64_t bytes = list;
-    const TChar* const start = text;
-    for (; *text != 0; ++text) {
-      const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TChar>>(*text));
+    const TChar* p = text;
+    for (std::uint64_t unit; (unit = static_cast<std::make_unsigned_t<TChar>>(*p)) != 0; ++p) {
       if (unit >= 0x80) return false;
-      const std::uint64_t bit = std::uint64_t{1} << (unit & 63);
-      if (unit < 64) {
-        low |= bit;
-      } else {
-        high |= bit;
-      }
+      set.words[unit >> 6] |= std::uint64_t{1} << (unit & 63);
       bytes = bytes << 8 | unit;
     }
-    set.words[0] = low;
-    set.words[1] = high;
     list = bytes;
-    units += text - start;
+    units += p - text;
     return true;
   }
 };

@@ -386,11 +386,12 @@ class ICString {
       return;
     }
     // The common case in one step: short header, text, terminator. `text`
-    // is read before the new block replaces m_pData.
+    // is read before the new block replaces m_pData; a short text (a token,
+    // a word) is copied inline rather than through a call.
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TChar* const chars = _NewShortBlock(length, lengthInHeader ? length : -1);
-    std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+    ic::detail::MoveSmallOrLarge(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[length] = 0;
     m_pData = chars;
     if constexpr (kLight) {
