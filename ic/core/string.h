@@ -147,7 +147,7 @@ inline void MoveHeadAndTail(unsigned char* d, const unsigned char* s, std::size_
 // memmove of `bytes` bytes, with the short pieces a writer appends most
 // (up to 16 bytes) copied inline: every byte is loaded before any is stored,
 // so the ranges may overlap.
-inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
+[[gnu::always_inline]] inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
   auto* d = static_cast<unsigned char*>(to);
   const auto* s = static_cast<const unsigned char*>(from);
   if (bytes > 16) {
