@@ -203,8 +203,11 @@ class TBlockStops {
 // after) completes a delimiter whose first character is `value` and moves
 // `after` past it. `skip`(p) returns the first unit at or after p that may be
 // a member or begin one, or the terminator; units that can be no member are
-// passed over there.
-template <class TChar, class TQuotes, class TDelimitsAt, class TSkip>
+// passed over there. kASCIIStopsDelimit: the caller's `skip` stops at no unit
+// below 0x80 but the terminator and single-unit delimiters, and there are no
+// quotes, so such a stop delimits without a lookup.
+template <bool kASCIIStopsDelimit = false, class TChar, class TQuotes, class TDelimitsAt,
+          class TSkip>
 [[gnu::always_inline]] inline TTokenSpan ScanTokenWith(const TChar* text, std::int64_t start,
                                                        const TQuotes& quotes, bool noDelimiters,
                                                        const TDelimitsAt& delimitsAt,
@@ -213,28 +216,33 @@ template <class TChar, class TQuotes, class TDelimitsAt, class TSkip>
   std::int32_t k = skipN < 0 ? 0 : skipN;
   const TChar* begin = text + start;
   const TChar* p = begin;
-  const bool noQuotes = quotes.IsEmpty();
+  const bool noQuotes = kASCIIStopsDelimit || quotes.IsEmpty();
   for (;;) {
     p = skip(p);
     if (*p == 0) break;
     const TChar* const here = p;
     // A stop below 0x80 (the common delimiter) is its own character.
     const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TChar>>(*p));
-    const TReadChar c = unit < 0x80 ? TReadChar{unit, 1, true} : ReadSetChar(p, nullptr);
-    p += c.length;
-    if (!c.whole) continue;
-    if (!noQuotes && quotes.Contains(c.value)) {
-      // Runs to just past the same character (compared exactly) or the end.
-      while (*p != 0) {
-        const TReadChar q = ReadSetChar(p, nullptr);
-        p += q.length;
-        if (q.whole && q.value == c.value) break;
+    const TChar* after;
+    if (kASCIIStopsDelimit && unit < 0x80) {
+      after = ++p;
+    } else {
+      const TReadChar c = unit < 0x80 ? TReadChar{unit, 1, true} : ReadSetChar(p, nullptr);
+      p += c.length;
+      if (!c.whole) continue;
+      if (!noQuotes && quotes.Contains(c.value)) {
+        // Runs to just past the same character (compared exactly) or the end.
+        while (*p != 0) {
+          const TReadChar q = ReadSetChar(p, nullptr);
+          p += q.length;
+          if (q.whole && q.value == c.value) break;
+        }
+        continue;
       }
-      continue;
+      if (noDelimiters) continue;
+      after = p;
+      if (!delimitsAt(c.value, after)) continue;
     }
-    if (noDelimiters) continue;
-    const TChar* after = p;
-    if (!delimitsAt(c.value, after)) continue;
     if (skipEmpty && here == begin) {
       begin = p = after;
     } else if (k > 0) {
@@ -304,9 +312,15 @@ template <class TChar>
   if constexpr (sizeof(TChar) == 1) {
     if (end != nullptr && sets.IsListed()) {
       const TBlockStops blocks(sets);
+      const auto skip = [&blocks, end](const TChar* p) { return blocks.Find(p, end); };
+      // Without quotes the blocks stop below 0x80 only at delimiters and the
+      // terminator.
+      if (sets.quotes.IsEmpty()) {
+        return ScanTokenWith<true>(text, start, sets.quotes, sets.delimiters.IsEmpty(), delimitsAt,
+                                   skipEmpty, skipN, skip);
+      }
       return ScanTokenWith(text, start, sets.quotes, sets.delimiters.IsEmpty(), delimitsAt,
-                           skipEmpty, skipN,
-                           [&blocks, end](const TChar* p) { return blocks.Find(p, end); });
+                           skipEmpty, skipN, skip);
     }
   }
 #endif
