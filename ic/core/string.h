@@ -103,6 +103,7 @@ concept TOtherInteger =
 template <class TChar, class TStorage>
 struct TLightFields {
   static TLightFields MovedFrom(const TLightFields&) { return {}; }
+  static TLightFields Borrowing(bool) { return {}; }
 };
 
 template <class TChar>
@@ -127,6 +128,9 @@ struct TLightFields<TChar, TLightStorage> {
   static TLightFields MovedFrom(const TLightFields& source) {
     return TLightFields(source.Heap, source.Length);
   }
+  // The fields of a string that borrows a text (`borrowed`, length
+  // uncounted) or, for a null text, stays on TNullData: each stored once.
+  static TLightFields Borrowing(bool borrowed) { return TLightFields(!borrowed, -1); }
 
  private:
   TLightFields(bool heap, std::int64_t length) : Heap(heap), Length(length) {}
@@ -444,14 +448,13 @@ class ICString {
   // "" gives TNullData). TLightStorage borrows it without copying (length
   // uncounted): the string is valid only while `text` lives unchanged; null
   // gives TNullData.
-  ICString(const TChar* text) : m_pData(NullChars()) {
-    if (text == nullptr) return;
-    if constexpr (kLight) {
-      m_pData = const_cast<TChar*>(text);
-      m_Light.Heap = false;
-      m_Light.Length = -1;
-    } else {
-      _InitStorage(text, static_cast<std::int64_t>(TCharTraits<TChar>::Length(text)));
+  ICString(const TChar* text)
+      : m_pData(kLight && text != nullptr ? const_cast<TChar*>(text) : NullChars()),
+        m_Light(ic::detail::TLightFields<TChar, TStorage>::Borrowing(text != nullptr)) {
+    if constexpr (!kLight) {
+      if (text != nullptr) {
+        _InitStorage(text, static_cast<std::int64_t>(TCharTraits<TChar>::Length(text)));
+      }
     }
   }
 
