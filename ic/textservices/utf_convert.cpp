@@ -218,37 +218,38 @@ constexpr std::int64_t kWriteBlockLeft = 128;
 __attribute__((target("avx2"))) inline __m256i WidenBytes(const char* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
-__attribute__((target("avx2"))) inline __m256i BelowUnits(__m256i v, int bound) {
-  return _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(bound)), v);
+__attribute__((target("avx2"))) inline __m256i AboveUnits(__m256i v, int bound) {
+  return _mm256_cmpgt_epi16(v, _mm256_set1_epi16(static_cast<short>(bound)));
 }
 
 __attribute__((target("avx2"))) inline __m256i DecodeLanes(const char* p) {
-  const __m256i b0 = WidenBytes(p);
-  const __m256i b1 = WidenBytes(p + 1);
-  const __m256i b2 = WidenBytes(p + 2);
+  // The first byte sign-extended: ASCII 0..127, continuation bytes -128..-65,
+  // 2-byte leads -64..-33, 3-byte leads -32..-17, 4-byte leads -16..-1. Only
+  // its low bits go into the units.
+  const __m256i b0 =
+      _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
   const __m256i bits6 = _mm256_set1_epi16(0x3F);
-  const __m256i c1 = _mm256_and_si256(b1, bits6);
-  const __m256i c2 = _mm256_and_si256(b2, bits6);
-  // 110aaaaa 10bbbbbb: aaaaabbbbbb.
-  const __m256i two =
-      _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), c1);
+  const __m256i c1 = _mm256_and_si256(WidenBytes(p + 1), bits6);
+  const __m256i c2 = _mm256_and_si256(WidenBytes(p + 2), bits6);
+  // The lead's bits and the next byte's 6: 110aaaaa 10bbbbbb gives
+  // aaaaabbbbbb in the low 11 bits.
+  const __m256i first = _mm256_or_si256(_mm256_slli_epi16(b0, 6), c1);
+  const __m256i two = _mm256_and_si256(first, _mm256_set1_epi16(0x7FF));
   // 1110aaaa 10bbbbbb 10cccccc: the lead's high bits leave the lane.
-  const __m256i three = _mm256_or_si256(_mm256_slli_epi16(b0, 12),
-                                        _mm256_or_si256(_mm256_slli_epi16(c1, 6), c2));
+  const __m256i three = _mm256_or_si256(_mm256_slli_epi16(first, 6), c2);
   // 11110aaa 10bbbbbb 10cc.... at the lead: 0xD800 + (aaabbbbbbcc - 0x40).
   const __m256i high = _mm256_add_epi16(
-      _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(0xD7C0)),
-                       _mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(7)), 8)),
-      _mm256_add_epi16(_mm256_slli_epi16(c1, 2),
-                       _mm256_and_si256(_mm256_srli_epi16(b2, 4), _mm256_set1_epi16(3))));
-  // 10bbbbbb 10..cccc 10dddddd at the byte after the lead: 0xDC00 | ccccdddddd.
-  const __m256i low = _mm256_or_si256(
-      _mm256_or_si256(_mm256_set1_epi16(static_cast<short>(0xDC00)), c2),
-      _mm256_and_si256(_mm256_slli_epi16(b1, 6), _mm256_set1_epi16(0x3C0)));
-  __m256i units = _mm256_blendv_epi8(high, three, BelowUnits(b0, 0xF0));
-  units = _mm256_blendv_epi8(units, two, BelowUnits(b0, 0xE0));
-  units = _mm256_blendv_epi8(units, low, BelowUnits(b0, 0xC0));
-  return _mm256_blendv_epi8(units, b0, BelowUnits(b0, 0x80));
+      _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(0xD7C0)), _mm256_srli_epi16(c2, 4)),
+      _mm256_and_si256(_mm256_slli_epi16(first, 2), _mm256_set1_epi16(0x7FC)));
+  // 10bbbbbb 10..cccc 10dddddd at the byte after the lead: 0xDC00 | ccccdddddd,
+  // the low 10 bits of `three` there.
+  const __m256i low =
+      _mm256_or_si256(_mm256_and_si256(three, _mm256_set1_epi16(0x3FF)),
+                      _mm256_set1_epi16(static_cast<short>(0xDC00)));
+  __m256i units = _mm256_blendv_epi8(low, two, AboveUnits(b0, -65));  // leads and ASCII
+  units = _mm256_blendv_epi8(units, three, AboveUnits(b0, -33));
+  units = _mm256_blendv_epi8(units, high, AboveUnits(b0, -17));
+  return _mm256_blendv_epi8(units, b0, AboveUnits(b0, -1));
 }
 
 // Writes the lanes of `units` whose bit is set in `keep` (16 bits) to `out`,
