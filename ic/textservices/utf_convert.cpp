@@ -210,11 +210,6 @@ constexpr std::int64_t kBlockReads = 35;
 // bytes left those writes stay inside an output of exactly the decoded size.
 constexpr std::int64_t kWriteBlockLeft = 128;
 
-// The UTF-16 units of the 16 bytes at `p` (16h to 16h + 15 of a block), one per
-// 16-bit lane, each lane decoded as if its byte began a character: ASCII,
-// the lead of a 2-, 3- or 4-byte form (the last giving its high surrogate),
-// and a continuation byte as the second byte of a 4-byte form (its low
-// surrogate). Reads 18 bytes.
 __attribute__((target("avx2"))) inline __m256i WidenBytes(const char* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
@@ -222,6 +217,11 @@ __attribute__((target("avx2"))) inline __m256i AboveUnits(__m256i v, int bound) 
   return _mm256_cmpgt_epi16(v, _mm256_set1_epi16(static_cast<short>(bound)));
 }
 
+// The UTF-16 units of the 16 bytes at `p` (16h to 16h + 15 of a block), one per
+// 16-bit lane, each lane decoded as if its byte began a character: ASCII,
+// the lead of a 2-, 3- or 4-byte form (the last giving its high surrogate),
+// and a continuation byte as the second byte of a 4-byte form (its low
+// surrogate). Reads 18 bytes.
 __attribute__((target("avx2"))) inline __m256i DecodeLanes(const char* p) {
   // The first byte sign-extended: ASCII 0..127, continuation bytes -128..-65,
   // 2-byte leads -64..-33, 3-byte leads -32..-17, 4-byte leads -16..-1. Only

@@ -436,11 +436,17 @@ const TPiece kAnomalies[] = {
     {"\xF0\x9F\x98!", 4, u"\uFFFD!"},                    // 4-byte form cut short
     {"\xC3\xC3\xA9", 3, u"\uFFFD\u00E9"},                // a lead before a lead
     {"\xC0\xAF", 2, u"\uFFFD\uFFFD"},                    // overlong '/'
+    {"\xC1\xBF", 2, u"\uFFFD\uFFFD"},                    // overlong, 2 bytes
+    {"\xE0\x9F\xBF", 3, u"\uFFFD\uFFFD\uFFFD"},          // overlong U+07FF
     {"\xE0\x80\xAF", 3, u"\uFFFD\uFFFD\uFFFD"},          // overlong, 3 bytes
     {"\xF0\x80\x80\xAF", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong, 4 bytes
+    {"\xF0\x8F\xBF\xBF", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong U+FFFF
     {"\xED\xA0\x80", 3, u"\uFFFD\uFFFD\uFFFD"},          // lone high surrogate
     {"\xED\xBF\xBF", 3, u"\uFFFD\uFFFD\uFFFD"},          // lone low surrogate
     {"\xF4\x90\x80\x80", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+    {"\xF4\xA0\x80\x80", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"\xF4\xBF\xBF\xBF", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"\xF8\x88\x80\x80\x80", 5, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // a 5-byte form
     {"\xF5\x80", 2, u"\uFFFD\uFFFD"},
     {"\xFF", 1, u"\uFFFD"},
     {"\x80", 1, u"\uFFFD"},                              // stray continuation bytes
