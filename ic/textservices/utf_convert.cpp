@@ -203,11 +203,13 @@ constexpr TKeepTable kKeepTable = MakeKeepTable();
 // Bytes a block walk reads from its start: the 32 bytes of the block and the
 // three after it (the tail of a character that starts in the block).
 constexpr std::int64_t kBlockReads = 35;
-// Bytes a writing block walk wants left from its start. A block writes up to
-// 32 units from the current end of the output; the text from a character
-// boundary no more than 3 bytes into the block decodes to at least a unit per
-// 3 bytes (no character and no ill-formed subpart takes more), so with 128
-// bytes left those writes stay inside an output of exactly the decoded size.
+// Bytes a writing block walk wants left from its start when the output has
+// no bound of its own. A block writes up to 32 units from the current end of
+// the output; the text from a character boundary no more than 3 bytes into
+// the block decodes to at least a unit per 3 bytes (no character and no
+// ill-formed subpart takes more), so with 128 bytes left those writes stay
+// inside an output of exactly the decoded size. With a bound, 32 units of
+// room are enough.
 constexpr std::int64_t kWriteBlockLeft = 128;
 
 __attribute__((target("avx2"))) inline __m256i WidenBytes(const char* p) {
@@ -334,7 +336,7 @@ __attribute__((target("avx2,popcnt"))) bool DecodeBlocksAVX2(const char* text,
                                                              TBlockWalk& walk) {
   using ic::detail::AboveMask;
   using ic::detail::BelowBytes;
-  const std::int64_t blockLeft = kWrite ? kWriteBlockLeft : kBlockReads;
+  const std::int64_t blockLeft = kWrite && room == INT64_MAX ? kWriteBlockLeft : kBlockReads;
   std::int64_t at = walk.at;
   std::int64_t units = walk.units;
   std::uint32_t carry = walk.carry;

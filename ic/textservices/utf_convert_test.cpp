@@ -551,13 +551,13 @@ TEST(Utf8BlockDecoding, AnomaliesAtEveryOffsetDecodeAsTheirSubparts) {
   }
 }
 
-// Well-formed texts of every width whose last character meets the end of
-// the text (and of the blocks) at every offset: a 4-byte form split across
-// two blocks gives its pair whole.
+// Well-formed texts of every width, short (one or two blocks) and long,
+// whose last character meets the end of the text (and of the blocks) at
+// every offset: a 4-byte form split across two blocks gives its pair whole.
 TEST(Utf8BlockDecoding, WellFormedRunsEndAtEveryOffset) {
   for (int width = 0; width <= 4; ++width) {
     for (int shift = 0; shift < 36; ++shift) {
-      for (int count = 40; count < 48; ++count) {
+      for (const int count : {8, 9, 10, 11, 12, 13, 14, 15, 40, 41, 42, 43, 44, 45, 46, 47}) {
         TPieceText text;
         text.bytes.assign(static_cast<std::size_t>(shift), 'x');
         text.units.assign(static_cast<std::size_t>(shift), u'x');
