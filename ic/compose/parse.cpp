@@ -248,10 +248,6 @@ constexpr int kSignificantDigits = 800;
 // Written exponents saturate here, far outside every double's range and far
 // from int64 overflow once the digit positions are added.
 constexpr std::int64_t kExponentLimit = 100000000;
-// The units ParseDouble looks ahead for the end of a text before it hands a
-// number to std::from_chars as it stands; a longer number takes the general
-// path.
-constexpr std::size_t kShortNumber = 64;
 
 // The value of the digits of [integerBegin, integerEnd) (digits and, between
 // them, other units that are skipped: the group separators), then the digits
@@ -307,34 +303,12 @@ double DecimalValue(const TChar* integerBegin, const TChar* integerEnd, const TC
 }  // namespace
 
 template <ic::detail::TStringChar TChar>
-double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator) {
+double ic::detail::ParseDoubleGrammar(const TChar*& cursor, TChar decimalSeparator,
+                                      TChar groupSeparator) {
   if (cursor == nullptr) return 0.0;
   const TChar* text = cursor;
   bool negative = false;
   if (*text == TChar('-') || *text == TChar('+')) negative = *text++ == TChar('-');
-
-  if constexpr (std::is_same_v<TChar, char>) {
-    // A number that starts with a digit, has '.' as its point and no group
-    // unit reads exactly as std::from_chars reads it, unless from_chars stops
-    // at an 'e' (one without digits, which the grammar consumes, or a second
-    // one) or at a group unit: the general path below takes those. from_chars
-    // needs the end of the text: it is looked for among the next kShortNumber
-    // units only, so a long text after the number costs nothing.
-    if (IsDigit(*text) && decimalSeparator == '.' && groupSeparator != '.' &&
-        groupSeparator != 'e' && groupSeparator != 'E') {
-      const void* const terminator = std::memchr(text, 0, kShortNumber);
-      const char* const last =
-          terminator != nullptr ? static_cast<const char*>(terminator) : text + kShortNumber;
-      double magnitude = 0.0;
-      const auto result = std::from_chars(text, last, magnitude, std::chars_format::general);
-      const char* end = result.ptr;
-      if (result.ec == std::errc() && (end != last || terminator != nullptr) &&
-          (*end == 0 || *end != groupSeparator) && *end != 'e' && *end != 'E') {
-        cursor = end;
-        return negative ? -magnitude : magnitude;
-      }
-    }
-  }
 
   // One pass over the grammar finds the runs and, on the way, the value of
   // up to 19 digits as an integer.
@@ -459,7 +433,7 @@ std::int32_t ParseGroupedInt(const TChar*& cursor, TChar groupSeparator) {
   IC_INSTANTIATE_INTEGER_PARSERS(TCHAR, long long)                 \
   IC_INSTANTIATE_INTEGER_PARSERS(TCHAR, unsigned long long)        \
   template int ParseLeadingInt<TCHAR>(const TCHAR*);               \
-  template double ParseDouble<TCHAR>(const TCHAR*&, TCHAR, TCHAR); \
+  template double ic::detail::ParseDoubleGrammar<TCHAR>(const TCHAR*&, TCHAR, TCHAR); \
   template double ParseFractionDigits<TCHAR>(const TCHAR*&);       \
   template std::int32_t ParseGroupedInt<TCHAR>(const TCHAR*&, TCHAR);
 IC_INSTANTIATE_FOR_CHAR(char)

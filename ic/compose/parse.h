@@ -18,7 +18,12 @@
 // A null text reads as the empty text.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <system_error>
+#include <type_traits>
 
 #include "ic/compose/number_format.h"
 
@@ -89,7 +94,52 @@ int ParseLeadingInt(const TChar* text);
 // zero mantissa is 0 whatever the exponent, and a value beyond the range gives
 // the infinity or 0.
 template <ic::detail::TStringChar TChar>
-double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
+inline double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
+
+namespace ic::detail {
+// ParseDouble's whole grammar, out of line; ParseDouble itself is inline for
+// the common narrow number that std::from_chars reads as it stands.
+template <TStringChar TChar>
+double ParseDoubleGrammar(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
+
+// The units ParseDouble looks ahead for the end of a text before it hands a
+// number to std::from_chars as it stands; a longer number takes the grammar.
+inline constexpr std::size_t kShortNumber = 64;
+}  // namespace ic::detail
+
+template <ic::detail::TStringChar TChar>
+inline double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator) {
+  if constexpr (std::is_same_v<TChar, char>) {
+    // A number that starts with a digit, has '.' as its point and no group
+    // unit reads exactly as std::from_chars reads it, unless from_chars stops
+    // at an 'e' (one without digits, which the grammar consumes, or a second
+    // one) or at a group unit: the grammar takes those. from_chars reads a
+    // '-' itself (not a '+'), so the value comes signed. It needs the end of
+    // the text: that is looked for among the next kShortNumber units only, so
+    // a long text after the number costs nothing.
+    const char* const start = cursor;
+    if (start != nullptr && decimalSeparator == '.' && groupSeparator != '.' &&
+        groupSeparator != 'e' && groupSeparator != 'E') {
+      const bool sign = *start == '-' || *start == '+';
+      const char* const digits = start + (sign ? 1 : 0);
+      if (static_cast<unsigned char>(*digits) - unsigned{'0'} < 10) {
+        const char* const first = *start == '+' ? digits : start;
+        const void* const terminator = std::memchr(first, 0, ic::detail::kShortNumber);
+        const char* const last = terminator != nullptr ? static_cast<const char*>(terminator)
+                                                       : first + ic::detail::kShortNumber;
+        double value = 0.0;
+        const auto result = std::from_chars(first, last, value, std::chars_format::general);
+        const char* const end = result.ptr;
+        if (result.ec == std::errc() && (end != last || terminator != nullptr) &&
+            (*end == 0 || *end != groupSeparator) && *end != 'e' && *end != 'E') {
+          cursor = end;
+          return value;
+        }
+      }
+    }
+  }
+  return ic::detail::ParseDoubleGrammar(cursor, decimalSeparator, groupSeparator);
+}
 
 // The value of the decimal digits at the cursor as a fraction: "25" gives
 // 0.25, no digit (or a null cursor) 0, correctly rounded like ParseDouble.
