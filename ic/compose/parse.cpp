@@ -354,16 +354,14 @@ double ic::detail::ParseDoubleGrammar(const TChar*& cursor, TChar decimalSeparat
   }
   cursor = text;
 
-  // Up to 2^53 with a power of ten up to 22 both factors are exact doubles,
-  // so one multiplication or division rounds correctly.
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // An exact mantissa and an exact power of ten: one operation rounds
+  // correctly.
   const std::int64_t scale = exponent - (fractionEnd - fractionBegin);
   double magnitude;
-  if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+  if (digits <= 19 && mantissa <= ic::detail::kExactMantissa && scale >= -22 && scale <= 22) {
     const auto value = static_cast<double>(mantissa);
-    magnitude = scale >= 0 ? value * kPowers[scale] : value / kPowers[-scale];
+    magnitude = scale >= 0 ? value * ic::detail::kExactPowersOfTen[scale]
+                           : value / ic::detail::kExactPowersOfTen[-scale];
   } else {
     bool done = false;
     if constexpr (std::is_same_v<TChar, char>) {
