@@ -520,9 +520,17 @@ void CheckDecodes(const TPieceText& text, const std::string& label) {
             text.units.substr(0, static_cast<std::size_t>(part)))
       << label;
 #if !defined(_WIN32)  // there the system converter decodes
+  // Through a fresh block (measured first) and in place, into a block of
+  // the string's own that holds `length` units.
   TWide wide;
   wide.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(length));
   ASSERT_EQ(WideText(wide), text.units) << label;
+  TWide roomy;
+  roomy.Reserve(TPosition::CodeUnits(length));
+  const char16_t* const block = roomy.c_str();
+  roomy.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(length));
+  ASSERT_EQ(WideText(roomy), text.units) << label;
+  ASSERT_EQ(roomy.c_str(), block) << label;
 #endif
 }
 
