@@ -534,13 +534,14 @@ void CheckDecodes(const TPieceText& text, const std::string& label) {
 #endif
 }
 
-// Runs of each width (and of all mixed) around one anomaly, which lands on
-// every byte of a 32-byte block and on the block's edge, with whole blocks of
-// text before and after it; the text ends in a run or, cut short, in the
-// lead of a 3-byte form.
-TEST(Utf8BlockDecoding, AnomaliesAtEveryOffsetDecodeAsTheirSubparts) {
+// Runs of each width (and of all mixed) around one of `anomalies`, which
+// lands on every byte of a 32-byte block and on the block's edge, with whole
+// blocks of text before and after it; the text ends in a run or, cut short,
+// in the lead of a 3-byte form.
+template <std::size_t N>
+void CheckAtEveryOffset(const TPiece (&anomalies)[N]) {
   for (int width = 0; width <= 4; ++width) {
-    for (const TPiece& anomaly : kAnomalies) {
+    for (const TPiece& anomaly : anomalies) {
       for (int shift = 0; shift < 36; ++shift) {
         for (const bool cutAtEnd : {false, true}) {
           TPieceText text;
@@ -551,12 +552,32 @@ TEST(Utf8BlockDecoding, AnomaliesAtEveryOffsetDecodeAsTheirSubparts) {
           AddRun(text, width, 200 / std::max(width, 2));
           if (cutAtEnd) text.Add({"\xE4\xB8", 2, u"\uFFFD"});
           CheckDecodes(text, "width " + std::to_string(width) + " anomaly " +
-                                 std::to_string(&anomaly - kAnomalies) + " shift " +
+                                 std::to_string(&anomaly - anomalies) + " shift " +
                                  std::to_string(shift) + (cutAtEnd ? " cut" : ""));
         }
       }
     }
   }
+}
+
+TEST(Utf8BlockDecoding, AnomaliesAtEveryOffsetDecodeAsTheirSubparts) {
+  CheckAtEveryOffset(kAnomalies);
+}
+
+// A sequence ends before the first byte that is no continuation byte: a cut
+// lead never takes the ASCII byte, the zero byte or the lead after it, which
+// all decode as themselves.
+TEST(Utf8BlockDecoding, ACutSequenceEndsBeforeTheNextByteThatIsNoContinuation) {
+  static const TPiece kCut[] = {
+      {"\xC3<", 2, u"\uFFFD<"},
+      {"\xE4\xB8<", 3, u"\uFFFD<"},
+      {"\xF0\x9F\x98<", 4, u"\uFFFD<"},
+      {"\xF0\x9F\x98\0", 4, std::u16string(u"\uFFFD\0", 2)},
+      {"\xE4\xB8\xC3\xA9", 4, u"\uFFFD\u00E9"},
+      {"\xF0\x9F\xE4\xB8\xAD", 5, u"\uFFFD\u4E2D"},
+      {"\xE4\xF0\x9F\x98\x80", 5, u"\uFFFD\U0001F600"},
+  };
+  CheckAtEveryOffset(kCut);
 }
 
 // Well-formed texts of every width, short (one or two blocks) and long,
