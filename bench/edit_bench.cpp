@@ -1,10 +1,12 @@
 // Editing: insertion, range replacement, deletion, grouping and padding
 // against the std::string members that do the same work.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "bench/bench.h"
 #include "ic/core/string.h"
+#include "ic/core/string_block.h"
 
 namespace {
 
@@ -114,6 +116,23 @@ void AddGroupingAndPadding() {
       ICStringA s(number.c_str(), static_cast<std::int64_t>(number.size()));
       s.Pad(U'0', TPosition::CodeUnits(64), true);
       benchmark::DoNotOptimize(s.c_str());
+    }
+  });
+  // The allocation floor of exact blocks: the copy's block, then the padded
+  // text's block written once, the first released before the second.
+  Add("Pad/front", kFloor, [number](benchmark::State& state) {
+    const std::size_t length = number.size();
+    for (auto _ : state) {
+      char* copy = new char[TStringHeader::kShortBytes + length + 1];
+      std::memcpy(copy + TStringHeader::kShortBytes, number.data(), length + 1);
+      benchmark::DoNotOptimize(copy);
+      char* padded = new char[TStringHeader::kShortBytes + 64 + 1];
+      std::memset(padded + TStringHeader::kShortBytes, '0', 64 - length);
+      std::memcpy(padded + TStringHeader::kShortBytes + 64 - length,
+                  copy + TStringHeader::kShortBytes, length + 1);
+      delete[] copy;
+      benchmark::DoNotOptimize(padded);
+      delete[] padded;
     }
   });
   Add("Pad/front", "std", [number](benchmark::State& state) {

@@ -248,10 +248,6 @@ constexpr int kSignificantDigits = 800;
 // Written exponents saturate here, far outside every double's range and far
 // from int64 overflow once the digit positions are added.
 constexpr std::int64_t kExponentLimit = 100000000;
-// The units ParseDouble looks ahead for the end of a text before it hands a
-// number to std::from_chars as it stands; a longer number takes the general
-// path.
-constexpr std::size_t kShortNumber = 64;
 
 // The value of the digits of [integerBegin, integerEnd) (digits and, between
 // them, other units that are skipped: the group separators), then the digits
@@ -307,34 +303,12 @@ double DecimalValue(const TChar* integerBegin, const TChar* integerEnd, const TC
 }  // namespace
 
 template <ic::detail::TStringChar TChar>
-double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator) {
+double ic::detail::ParseDoubleGrammar(const TChar*& cursor, TChar decimalSeparator,
+                                      TChar groupSeparator) {
   if (cursor == nullptr) return 0.0;
   const TChar* text = cursor;
   bool negative = false;
   if (*text == TChar('-') || *text == TChar('+')) negative = *text++ == TChar('-');
-
-  if constexpr (std::is_same_v<TChar, char>) {
-    // A number that starts with a digit, has '.' as its point and no group
-    // unit reads exactly as std::from_chars reads it, unless from_chars stops
-    // at an 'e' (one without digits, which the grammar consumes, or a second
-    // one) or at a group unit: the general path below takes those. from_chars
-    // needs the end of the text: it is looked for among the next kShortNumber
-    // units only, so a long text after the number costs nothing.
-    if (IsDigit(*text) && decimalSeparator == '.' && groupSeparator != '.' &&
-        groupSeparator != 'e' && groupSeparator != 'E') {
-      const void* const terminator = std::memchr(text, 0, kShortNumber);
-      const char* const last =
-          terminator != nullptr ? static_cast<const char*>(terminator) : text + kShortNumber;
-      double magnitude = 0.0;
-      const auto result = std::from_chars(text, last, magnitude, std::chars_format::general);
-      const char* end = result.ptr;
-      if (result.ec == std::errc() && (end != last || terminator != nullptr) &&
-          (*end == 0 || *end != groupSeparator) && *end != 'e' && *end != 'E') {
-        cursor = end;
-        return negative ? -magnitude : magnitude;
-      }
-    }
-  }
 
   // One pass over the grammar finds the runs and, on the way, the value of
   // up to 19 digits as an integer.
@@ -380,16 +354,14 @@ double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSepa
   }
   cursor = text;
 
-  // Up to 2^53 with a power of ten up to 22 both factors are exact doubles,
-  // so one multiplication or division rounds correctly.
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // An exact mantissa and an exact power of ten: one operation rounds
+  // correctly.
   const std::int64_t scale = exponent - (fractionEnd - fractionBegin);
   double magnitude;
-  if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+  if (digits <= 19 && mantissa <= ic::detail::kExactMantissa && scale >= -22 && scale <= 22) {
     const auto value = static_cast<double>(mantissa);
-    magnitude = scale >= 0 ? value * kPowers[scale] : value / kPowers[-scale];
+    magnitude = scale >= 0 ? value * ic::detail::kExactPowersOfTen[scale]
+                           : value / ic::detail::kExactPowersOfTen[-scale];
   } else {
     bool done = false;
     if constexpr (std::is_same_v<TChar, char>) {
@@ -459,7 +431,7 @@ std::int32_t ParseGroupedInt(const TChar*& cursor, TChar groupSeparator) {
   IC_INSTANTIATE_INTEGER_PARSERS(TCHAR, long long)                 \
   IC_INSTANTIATE_INTEGER_PARSERS(TCHAR, unsigned long long)        \
   template int ParseLeadingInt<TCHAR>(const TCHAR*);               \
-  template double ParseDouble<TCHAR>(const TCHAR*&, TCHAR, TCHAR); \
+  template double ic::detail::ParseDoubleGrammar<TCHAR>(const TCHAR*&, TCHAR, TCHAR); \
   template double ParseFractionDigits<TCHAR>(const TCHAR*&);       \
   template std::int32_t ParseGroupedInt<TCHAR>(const TCHAR*&, TCHAR);
 IC_INSTANTIATE_FOR_CHAR(char)

@@ -18,7 +18,12 @@
 // A null text reads as the empty text.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <system_error>
+#include <type_traits>
 
 #include "ic/compose/number_format.h"
 
@@ -89,7 +94,85 @@ int ParseLeadingInt(const TChar* text);
 // zero mantissa is 0 whatever the exponent, and a value beyond the range gives
 // the infinity or 0.
 template <ic::detail::TStringChar TChar>
-double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
+inline double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
+
+namespace ic::detail {
+// ParseDouble's whole grammar, out of line; ParseDouble itself is inline for
+// the common narrow number that std::from_chars reads as it stands.
+template <TStringChar TChar>
+double ParseDoubleGrammar(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator);
+
+// The units ParseDouble looks ahead for the end of a text before it hands a
+// number to std::from_chars as it stands; a longer number takes the grammar.
+inline constexpr std::size_t kShortNumber = 64;
+// Texts of at most this many units after the sign are read by ParseDouble
+// itself when their mantissa is exact.
+inline constexpr std::ptrdiff_t kShortDecimal = 16;
+// Up to 2^53 with a power of ten up to 10^22 both factors are exact doubles,
+// so one multiplication or division rounds correctly.
+inline constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+inline constexpr double kExactPowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+}  // namespace ic::detail
+
+template <ic::detail::TStringChar TChar>
+inline double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar groupSeparator) {
+  if constexpr (std::is_same_v<TChar, char>) {
+    // A number that starts with a digit, has '.' as its point and no group
+    // unit reads exactly as std::from_chars reads it, unless from_chars stops
+    // at an 'e' (one without digits, which the grammar consumes, or a second
+    // one) or at a group unit: the grammar takes those. from_chars reads a
+    // '-' itself (not a '+'), so the value comes signed. It needs the end of
+    // the text: that is looked for among the next kShortNumber units only, so
+    // a long text after the number costs nothing.
+    const char* const start = cursor;
+    if (start != nullptr && decimalSeparator == '.' && groupSeparator != '.' &&
+        groupSeparator != 'e' && groupSeparator != 'E') {
+      const bool sign = *start == '-' || *start == '+';
+      const char* const digits = start + (sign ? 1 : 0);
+      if (static_cast<unsigned char>(*digits) - unsigned{'0'} < 10) {
+        const char* const first = *start == '+' ? digits : start;
+        const void* const terminator = std::memchr(first, 0, ic::detail::kShortNumber);
+        const char* const last = terminator != nullptr ? static_cast<const char*>(terminator)
+                                                       : first + ic::detail::kShortNumber;
+        if (last - digits <= ic::detail::kShortDecimal) {
+          // A short text: at most 16 digits, so the mantissa is exact up to
+          // 2^53, and a fraction of at most 15 digits has an exact power of
+          // ten: one division rounds correctly. Read here in one pass.
+          const char* p = digits;
+          std::uint64_t mantissa = 0;
+          for (; static_cast<unsigned char>(*p) - unsigned{'0'} < 10; ++p) {
+            mantissa = mantissa * 10 + static_cast<unsigned char>(*p) - unsigned{'0'};
+          }
+          const char* fraction = p;
+          if (*p == '.') {
+            fraction = ++p;
+            for (; static_cast<unsigned char>(*p) - unsigned{'0'} < 10; ++p) {
+              mantissa = mantissa * 10 + static_cast<unsigned char>(*p) - unsigned{'0'};
+            }
+          }
+          if (mantissa <= ic::detail::kExactMantissa && *p != 'e' && *p != 'E' &&
+              (*p == 0 || *p != groupSeparator)) {
+            cursor = p;
+            const double magnitude =
+                static_cast<double>(mantissa) / ic::detail::kExactPowersOfTen[p - fraction];
+            return *start == '-' ? -magnitude : magnitude;
+          }
+        }
+        double value = 0.0;
+        const auto result = std::from_chars(first, last, value, std::chars_format::general);
+        const char* const end = result.ptr;
+        if (result.ec == std::errc() && (end != last || terminator != nullptr) &&
+            (*end == 0 || *end != groupSeparator) && *end != 'e' && *end != 'E') {
+          cursor = end;
+          return value;
+        }
+      }
+    }
+  }
+  return ic::detail::ParseDoubleGrammar(cursor, decimalSeparator, groupSeparator);
+}
 
 // The value of the decimal digits at the cursor as a fraction: "25" gives
 // 0.25, no digit (or a null cursor) 0, correctly rounded like ParseDouble.

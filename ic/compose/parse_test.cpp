@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -474,6 +476,58 @@ TYPED_TEST(ParseIntegerTest, ParseDoubleRoundsToNearestWithEveryDigit) {
     const auto units = Units<C>(text);
     const C* cursor = units.c_str();
     EXPECT_EQ(ParseFractionDigits(cursor), expected) << text;
+  }
+}
+
+// Every split of up to 20 digits between the integer and the fraction, with
+// what may follow a number, each text alone in an exact-size heap block (a
+// read past its terminator shows under the address sanitizer): the value is
+// std::from_chars' for the same number and the cursor stops where the grammar
+// ends. The texts cross the sixteen units a short number may have and the
+// largest exact mantissa (2^53 = 9007199254740992).
+TYPED_TEST(ParseIntegerTest, ParseDoubleOfEveryDigitSplitMatchesFromChars) {
+  using C = TypeParam;
+  // A tail, the units of it the grammar reads, and what they add to the
+  // number's value: after an integer, and after a fraction.
+  struct TTail {
+    const char* text;
+    std::size_t readAfterInteger, readAfterFraction;
+    const char* valueAfterInteger;
+    const char* valueAfterFraction;
+  };
+  const TTail tails[] = {
+      {"", 0, 0, "", ""},          {"x", 0, 0, "", ""},     {" 12", 0, 0, "", ""},
+      {".", 1, 0, "", ""},         {"'5", 2, 0, "5", ""},   {"e", 1, 1, "", ""},
+      {"e-3", 3, 3, "e-3", "e-3"}, {"E+", 2, 2, "", ""},
+  };
+  const std::string digitPool = "9007199254740993718281828459045235360287";
+  const std::string fractionPool(digitPool.rbegin(), digitPool.rend());
+  for (const char* sign : {"", "-", "+"}) {
+    for (std::size_t integer = 1; integer <= 20; ++integer) {
+      for (int fraction = -1; fraction <= 20; ++fraction) {
+        for (std::size_t offset = 0; offset < 2; ++offset) {
+          std::string number = digitPool.substr(offset, integer);
+          if (fraction >= 0) {
+            number += "." + fractionPool.substr(0, static_cast<std::size_t>(fraction));
+          }
+          for (const TTail& tail : tails) {
+            const std::string text = sign + number + tail.text;
+            const std::string value =
+                number + (fraction < 0 ? tail.valueAfterInteger : tail.valueAfterFraction);
+            const std::size_t read = std::strlen(sign) + number.size() +
+                                     (fraction < 0 ? tail.readAfterInteger : tail.readAfterFraction);
+            double expected = 0;
+            std::from_chars(value.data(), value.data() + value.size(), expected);
+            if (sign[0] == '-') expected = -expected;
+            const auto units = Units<C>(text.c_str());
+            const std::vector<C> exact(units.c_str(), units.c_str() + units.size() + 1);
+            const C* cursor = exact.data();
+            EXPECT_EQ(ParseDouble(cursor, C('.'), C('\'')), expected) << text;
+            EXPECT_EQ(cursor - exact.data(), static_cast<std::ptrdiff_t>(read)) << text;
+          }
+        }
+      }
+    }
   }
 }
 

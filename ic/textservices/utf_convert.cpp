@@ -178,119 +178,270 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, st
 }
 
 #if defined(IC_UTF8_BLOCKS_AVX2)
-// The units of [text, text + length): well-formed blocks by their masks (a
-// character per byte that is no continuation byte, one more for each 4-byte
-// form), the rest step by step.
-__attribute__((target("avx2,popcnt"), flatten)) std::int64_t MeasureAVX2(const char* text,
-                                                                         std::int64_t length) {
-  std::int64_t units = 0;
-  std::int64_t at = 0;
-  while (at < length) {
-    if (length - at > 32) {
-      const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(text + at);
-      if (shape.wellFormed != 0) {
-        const std::uint32_t inside =
-            shape.wellFormed >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << shape.wellFormed) - 1;
-        units += shape.wellFormed - std::popcount(shape.continuation & inside) +
-                 std::popcount(shape.lead4 & inside);
-        at += shape.wellFormed;
-        continue;
-      }
-    }
-    std::int64_t consumed = 0;
-    units += DecodeWalk<false>(text + at, length - at, nullptr, INT64_MAX, consumed, 1);
-    at += consumed;
-  }
-  return units;
-}
-#endif
+// The shuffles that keep, in order, the 16-bit lanes of an 8-lane half whose
+// bit is set in the index (the rest of the half becomes zero).
+struct TKeepTable {
+  alignas(16) unsigned char shuffle[256][16];
+};
 
-#if defined(IC_UTF8_BLOCKS_AVX2)
-// DecodeWalk<true> with the well-formed blocks decoded without checks: all
-// ASCII at once, else ASCII runs 16 bytes at a time and the other characters
-// by their lead alone.
-__attribute__((target("avx2,popcnt"), flatten)) std::int64_t DecodeAVX2(const char* text,
-                                                                        std::int64_t length,
-                                                                        char16_t* out,
-                                                                        std::int64_t room,
-                                                                        std::int64_t& consumed) {
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
-  std::int64_t units = 0;
-  std::int64_t at = 0;
-  while (at < length && units < room) {
-    // A block reads 33 bytes, its ASCII runs up to 48 and write up to 48
-    // units, past the end of a run. With 144 bytes left the output from here
-    // holds at least 48 units (no character and no ill-formed subpart takes
-    // more than 3 bytes a unit), so those writes stay inside an output of
-    // exactly the decoded size; `room` bounds a shorter one.
-    if (length - at >= 144 && room - units >= 48) {
-      const ic::detail::TUTF8BlockShape shape = ic::detail::ShapeOfUTF8Block(text + at);
-      if (shape.high == 0) {
-        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
-        const __m256i zero = _mm256_setzero_si256();
-        // Lanes: bytes 0-7 and 16-23 in `low`, 8-15 and 24-31 in `high`.
-        const __m256i low = _mm256_unpacklo_epi8(block, zero);
-        const __m256i high = _mm256_unpackhi_epi8(block, zero);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + units),
-                            _mm256_permute2x128_si256(low, high, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + units + 16),
-                            _mm256_permute2x128_si256(low, high, 0x31));
-        units += 32;
-        at += 32;
-        continue;
-      }
-      if (shape.wellFormed != 0) {
-        const std::int64_t base = at;
-        const std::int64_t stop = at + shape.wellFormed;
-        while (at < stop) {
-          const auto k = static_cast<int>(at - base);
-          const std::uint32_t rest = shape.high >> k;
-          if ((rest & 1u) == 0) {
-            // An ASCII run, widened 16 bytes at a time (what is written past
-            // it is written over next).
-            const std::int64_t run =
-                std::min<std::int64_t>(rest == 0 ? 32 - k : std::countr_zero(rest), stop - at);
-            for (std::int64_t i = 0; i < run; i += 16) {
-              const __m128i chunk =
-                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + i));
-              const __m128i zero = _mm_setzero_si128();
-              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + units + i),
-                               _mm_unpacklo_epi8(chunk, zero));
-              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + units + i + 8),
-                               _mm_unpackhi_epi8(chunk, zero));
-            }
-            units += run;
-            at += run;
-            continue;
-          }
-          const std::uint32_t b0 = bytes[at];
-          const std::uint32_t b1 = bytes[at + 1] & 0x3Fu;
-          const std::uint32_t b2 = bytes[at + 2] & 0x3Fu;
-          if (b0 < 0xE0) {
-            out[units++] = static_cast<char16_t>(((b0 & 0x1Fu) << 6) | b1);
-            at += 2;
-          } else if (b0 < 0xF0) {
-            out[units++] = static_cast<char16_t>(((b0 & 0x0Fu) << 12) | (b1 << 6) | b2);
-            at += 3;
-          } else {
-            const std::uint32_t c =
-                ((b0 & 0x07u) << 18) | (b1 << 12) | (b2 << 6) | (bytes[at + 3] & 0x3Fu);
-            out[units] = static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10));
-            out[units + 1] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
-            units += 2;
-            at += 4;
-          }
-        }
-        continue;
-      }
+constexpr TKeepTable MakeKeepTable() {
+  TKeepTable table{};
+  for (int index = 0; index < 256; ++index) {
+    int at = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      if ((index >> lane & 1) == 0) continue;
+      table.shuffle[index][at++] = static_cast<unsigned char>(2 * lane);
+      table.shuffle[index][at++] = static_cast<unsigned char>(2 * lane + 1);
     }
-    std::int64_t step = 0;
-    units += DecodeWalk<true>(text + at, length - at, out + units, room - units, step, 1);
-    if (step == 0) break;  // the next character does not fit
-    at += step;
+    while (at < 16) table.shuffle[index][at++] = 0x80;  // a zero byte
   }
-  consumed = at;
-  return units;
+  return table;
+}
+
+constexpr TKeepTable kKeepTable = MakeKeepTable();
+
+// Bytes a block walk reads from its start: the 32 bytes of the block and the
+// three after it (the tail of a character that starts in the block).
+constexpr std::int64_t kBlockReads = 35;
+// Bytes a writing block walk wants left from its start when the output has
+// no bound of its own. A block writes up to 32 units from the current end of
+// the output; the text from a character boundary no more than 3 bytes into
+// the block decodes to at least a unit per 3 bytes (no character and no
+// ill-formed subpart takes more), so with 128 bytes left those writes stay
+// inside an output of exactly the decoded size. With a bound, 32 units of
+// room are enough.
+constexpr std::int64_t kWriteBlockLeft = 128;
+
+__attribute__((target("avx2"))) inline __m256i WidenBytes(const char* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+__attribute__((target("avx2"))) inline __m256i AboveUnits(__m256i v, int bound) {
+  return _mm256_cmpgt_epi16(v, _mm256_set1_epi16(static_cast<short>(bound)));
+}
+
+// The UTF-16 units of the 16 bytes at `p` (16h to 16h + 15 of a block), one per
+// 16-bit lane, each lane decoded as if its byte began a character: ASCII,
+// the lead of a 2-, 3- or 4-byte form (the last giving its high surrogate),
+// and a continuation byte as the second byte of a 4-byte form (its low
+// surrogate). Reads 18 bytes.
+__attribute__((target("avx2"))) inline __m256i DecodeLanes(const char* p) {
+  // The first byte sign-extended: ASCII 0..127, continuation bytes -128..-65,
+  // 2-byte leads -64..-33, 3-byte leads -32..-17, 4-byte leads -16..-1. Only
+  // its low bits go into the units.
+  const __m256i b0 =
+      _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  const __m256i bits6 = _mm256_set1_epi16(0x3F);
+  const __m256i c1 = _mm256_and_si256(WidenBytes(p + 1), bits6);
+  const __m256i c2 = _mm256_and_si256(WidenBytes(p + 2), bits6);
+  // The lead's bits and the next byte's 6: 110aaaaa 10bbbbbb gives
+  // aaaaabbbbbb in the low 11 bits.
+  const __m256i first = _mm256_or_si256(_mm256_slli_epi16(b0, 6), c1);
+  const __m256i two = _mm256_and_si256(first, _mm256_set1_epi16(0x7FF));
+  // 1110aaaa 10bbbbbb 10cccccc: the lead's high bits leave the lane.
+  const __m256i three = _mm256_or_si256(_mm256_slli_epi16(first, 6), c2);
+  // 11110aaa 10bbbbbb 10cc.... at the lead: 0xD800 + (aaabbbbbbcc - 0x40).
+  const __m256i high = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(0xD7C0)), _mm256_srli_epi16(c2, 4)),
+      _mm256_and_si256(_mm256_slli_epi16(first, 2), _mm256_set1_epi16(0x7FC)));
+  // 10bbbbbb 10..cccc 10dddddd at the byte after the lead: 0xDC00 | ccccdddddd,
+  // the low 10 bits of `three` there.
+  const __m256i low =
+      _mm256_or_si256(_mm256_and_si256(three, _mm256_set1_epi16(0x3FF)),
+                      _mm256_set1_epi16(static_cast<short>(0xDC00)));
+  __m256i units = _mm256_blendv_epi8(low, two, AboveUnits(b0, -65));  // leads and ASCII
+  units = _mm256_blendv_epi8(units, three, AboveUnits(b0, -33));
+  units = _mm256_blendv_epi8(units, high, AboveUnits(b0, -17));
+  return _mm256_blendv_epi8(units, b0, AboveUnits(b0, -1));
+}
+
+// Writes the lanes of `units` whose bit is set in `keep` (16 bits) to `out`,
+// in order; returns how many. Writes 16 units at most, past those it keeps.
+__attribute__((target("avx2,popcnt"))) inline int KeepLanes(__m256i units, std::uint32_t keep,
+                                                            char16_t* out) {
+  const unsigned low = keep & 0xFF;
+  const unsigned high = keep >> 8 & 0xFF;
+  const __m256i shuffle = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kKeepTable.shuffle[low]))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kKeepTable.shuffle[high])), 1);
+  const __m256i packed = _mm256_shuffle_epi8(units, shuffle);
+  const int lowCount = std::popcount(low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + lowCount),
+                   _mm256_extracti128_si256(packed, 1));
+  return lowCount + std::popcount(high);
+}
+
+// The leads that no well-formed text has, as bits that a lead's high half,
+// its low half and the high half of the byte after it all carry: C0 and C1
+// (overlong), E0 80-9F (overlong), ED A0-BF (a surrogate), F0 80-8F
+// (overlong), F4 90-BF and F5-FF (above 0x10FFFF).
+constexpr unsigned char kOverlong2 = 1, kOverlong3 = 2, kSurrogate = 4, kOverlong4 = 8,
+                        kTooLarge = 16, kNoLead = 32;
+constexpr unsigned char kLeadHigh[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kOverlong2, 0,
+                                         kOverlong3 | kSurrogate,
+                                         kOverlong4 | kTooLarge | kNoLead};
+constexpr unsigned char kLeadLow[16] = {
+    kOverlong2 | kOverlong3 | kOverlong4, kOverlong2, 0, 0, kTooLarge, kNoLead, kNoLead,
+    kNoLead, kNoLead, kNoLead, kNoLead, kNoLead, kNoLead, kSurrogate | kNoLead, kNoLead,
+    kNoLead};
+constexpr unsigned char kAnyNext = kOverlong2 | kNoLead;
+constexpr unsigned char kNextHigh[16] = {
+    kAnyNext, kAnyNext, kAnyNext, kAnyNext, kAnyNext, kAnyNext, kAnyNext, kAnyNext,
+    kAnyNext | kOverlong3 | kOverlong4,                              // 80-8F
+    kAnyNext | kOverlong3 | kTooLarge,                               // 90-9F
+    kAnyNext | kSurrogate | kTooLarge, kAnyNext | kSurrogate | kTooLarge,  // A0-BF
+    kAnyNext, kAnyNext, kAnyNext, kAnyNext};
+
+// One of those rows in both 128-bit lanes, for a byte shuffle.
+__attribute__((target("avx2"))) inline __m256i BadLeadTable(const unsigned char (&row)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
+}
+
+// Where the block walk stands: the next block at `at`, `units` written. A
+// character that begins in a block is decoded there, with the bytes it takes
+// from the next one: `carry` (bits 0-2) marks those bytes at `at`, and `split`
+// is set when it is a 4-byte form whose lead ended the block, so that its
+// high surrogate was the block's last unit and its low one is the next
+// block's first.
+struct TBlockWalk {
+  std::int64_t at = 0;
+  std::int64_t units = 0;
+  std::uint32_t carry = 0;
+  std::uint32_t split = 0;
+
+  // Leaves the blocks for the steps: after the character carried into the
+  // next block, or at the lead of a split one, its high surrogate taken back
+  // (the steps never write half a pair).
+  void ToCharacterBoundary() {
+    if (split != 0) {
+      at -= 1;
+      units -= 1;
+    } else {
+      at += std::popcount(carry);
+    }
+    carry = split = 0;
+  }
+};
+
+// Decodes (or, when `kWrite` is false, counts) blocks of 32 bytes at fixed
+// steps while every character that begins in the block is well formed, as
+// long as the block's reads stay inside the text and its writes inside
+// `room`. Returns true when it stopped at a block with any other byte, which
+// the steps take.
+template <bool kWrite>
+__attribute__((target("avx2,popcnt"))) bool DecodeBlocksAVX2(const char* text,
+                                                             std::int64_t length, char16_t* out,
+                                                             std::int64_t room,
+                                                             TBlockWalk& walk) {
+  using ic::detail::AboveMask;
+  using ic::detail::BelowBytes;
+  const std::int64_t blockLeft = kWrite && room == INT64_MAX ? kWriteBlockLeft : kBlockReads;
+  std::int64_t at = walk.at;
+  std::int64_t units = walk.units;
+  std::uint32_t carry = walk.carry;
+  std::uint32_t split = walk.split;
+  bool anomaly = false;
+  while (length - at >= blockLeft && (!kWrite || room - units >= 32)) {
+    const char* const p = text + at;
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
+    if ((high | carry) == 0) {
+      if constexpr (kWrite) {
+        const __m256i zero = _mm256_setzero_si256();
+        // Lanes: bytes 0-7 and 16-23 in `low`, 8-15 and 24-31 in `upper`.
+        const __m256i low = _mm256_unpacklo_epi8(block, zero);
+        const __m256i upper = _mm256_unpackhi_epi8(block, zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + units),
+                            _mm256_permute2x128_si256(low, upper, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + units + 16),
+                            _mm256_permute2x128_si256(low, upper, 0x31));
+      }
+      units += 32;
+      at += 32;
+      continue;
+    }
+    // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
+    const std::uint32_t lead2 = AboveMask(block, -65) & high;  // 0xC0 and above
+    const std::uint32_t lead3 = AboveMask(block, -33) & high;  // 0xE0 and above
+    const std::uint32_t lead4 = AboveMask(block, -17) & high;  // 0xF0 and above
+    const std::uint32_t continuation = high & ~lead2;
+    // Continuation bytes 32-34, where a character that begins in the block
+    // may end (bits 29-31 of the bytes from 3 on).
+    const __m256i from3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3));
+    const auto continuation3 =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(BelowBytes(from3, -64)));
+    const std::uint64_t expected =
+        (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 2) | (std::uint64_t{lead4} << 3);
+    const std::uint64_t found = continuation | (std::uint64_t{continuation3 >> 29} << 32);
+    // Inside the block every continuation byte is expected and every expected
+    // byte is one; past it only the second half holds (the next block's own
+    // characters begin there).
+    const std::uint64_t mismatch =
+        ((expected | carry) ^ found) & (expected | std::uint64_t{0xFFFFFFFF});
+    // Leads whose value would be overlong, a surrogate or above 0x10FFFF, by
+    // the lead's two halves and the high half of the byte after it: a bit of
+    // each kLead*/kNextHigh row that all three have (non-zero only at leads).
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i bad = _mm256_and_si256(
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(BadLeadTable(kLeadHigh),
+                                _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble)),
+            _mm256_shuffle_epi8(BadLeadTable(kLeadLow), _mm256_and_si256(block, nibble))),
+        _mm256_shuffle_epi8(BadLeadTable(kNextHigh),
+                            _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)));
+    if (mismatch != 0 || !_mm256_testz_si256(bad, bad)) {
+      anomaly = true;
+      break;
+    }
+    // Every byte that is no continuation byte gives a unit, and so does the
+    // byte after a 4-byte lead (the low surrogate).
+    const std::uint32_t keep = ~continuation | (lead4 << 1) | split;
+    if constexpr (kWrite) {
+      units += KeepLanes(DecodeLanes(p), keep & 0xFFFF, out + units);
+      units += KeepLanes(DecodeLanes(p + 16), keep >> 16, out + units);
+    } else {
+      units += std::popcount(keep);
+    }
+    carry = static_cast<std::uint32_t>(expected >> 32);
+    split = lead4 >> 31;
+    at += 32;
+  }
+  walk.at = at;
+  walk.units = units;
+  walk.carry = carry;
+  walk.split = split;
+  // The caller goes on in code without AVX: no dirty upper halves there.
+  _mm256_zeroupper();
+  return anomaly;
+}
+
+// DecodeWalk with the blocks of DecodeBlocksAVX2: a block it stops at is
+// walked step by step from its first character boundary to its end, and the
+// blocks go on from where those steps stopped; the steps take the text's
+// last bytes too.
+template <bool kWrite>
+std::int64_t WalkAVX2(const char* text, std::int64_t length, char16_t* out, std::int64_t room,
+                      std::int64_t& consumed) {
+  TBlockWalk walk;
+  while (DecodeBlocksAVX2<kWrite>(text, length, out, room, walk)) {
+    const std::int64_t blockEnd = walk.at + 32;
+    walk.ToCharacterBoundary();
+    std::int64_t step = 0;
+    walk.units += DecodeWalk<kWrite>(text + walk.at, length - walk.at,
+                                     kWrite ? out + walk.units : nullptr, room - walk.units, step,
+                                     blockEnd - walk.at);
+    walk.at += step;
+    if (walk.at < blockEnd) break;  // the next character does not fit
+  }
+  walk.ToCharacterBoundary();
+  std::int64_t step = 0;
+  walk.units += DecodeWalk<kWrite>(text + walk.at, length - walk.at,
+                                   kWrite ? out + walk.units : nullptr, room - walk.units, step,
+                                   length - walk.at);
+  consumed = walk.at + step;
+  return walk.units;
 }
 #endif
 
@@ -513,7 +664,10 @@ char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
 
 std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length) {
 #if defined(IC_UTF8_BLOCKS_AVX2)
-  if (ic::detail::HasAVX2()) return MeasureAVX2(text, length);
+  if (ic::detail::HasAVX2()) {
+    std::int64_t consumed = 0;
+    return WalkAVX2<false>(text, length, nullptr, INT64_MAX, consumed);
+  }
 #endif
   std::int64_t consumed = 0;
   return DecodeWalk<false>(text, length, nullptr, INT64_MAX, consumed, length);
@@ -527,7 +681,7 @@ char16_t* DecodeUtf8AsUtf16(const char* text, std::int64_t length, char16_t* out
 std::int64_t DecodeUtf8AsUtf16Bounded(const char* text, std::int64_t length, char16_t* out,
                                       std::int64_t capacity, std::int64_t& consumed) {
 #if defined(IC_UTF8_BLOCKS_AVX2)
-  if (ic::detail::HasAVX2()) return DecodeAVX2(text, length, out, capacity, consumed);
+  if (ic::detail::HasAVX2()) return WalkAVX2<true>(text, length, out, capacity, consumed);
 #endif
   return DecodeWalk<true>(text, length, out, capacity, consumed, length);
 }

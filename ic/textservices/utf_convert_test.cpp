@@ -7,9 +7,11 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ic/core/string.h"
+#include "ic/core/utf8_blocks.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/utf8_buffer.h"
@@ -412,6 +414,290 @@ TEST(Utf8Decoding, IntoAnExactOutputWritesNothingPastIt) {
         }
       }
     }
+  }
+}
+
+// ---- Long texts: the block decoder against its pieces ----
+
+// A piece of UTF-8 and what it decodes to on its own. Each piece ends its
+// last sequence itself (a cut sequence carries the ASCII byte that cuts it),
+// so a text made of pieces decodes to their units one after the other.
+struct TPiece {
+  const char* bytes;
+  std::size_t size;
+  std::u16string units;
+};
+
+// Pieces that are no well-formed character, each in its maximal ill-formed
+// subparts (one U+FFFD each).
+const TPiece kAnomalies[] = {
+    {"\xC3!", 2, u"\uFFFD!"},                            // 2-byte form cut short
+    {"\xE4\xB8!", 3, u"\uFFFD!"},                        // 3-byte form cut short
+    {"\xF0\x9F\x98!", 4, u"\uFFFD!"},                    // 4-byte form cut short
+    {"\xC3\xC3\xA9", 3, u"\uFFFD\u00E9"},                // a lead before a lead
+    {"\xC0\xAF", 2, u"\uFFFD\uFFFD"},                    // overlong '/'
+    {"\xC1\xBF", 2, u"\uFFFD\uFFFD"},                    // overlong, 2 bytes
+    {"\xE0\x9F\xBF", 3, u"\uFFFD\uFFFD\uFFFD"},          // overlong U+07FF
+    {"\xE0\x80\xAF", 3, u"\uFFFD\uFFFD\uFFFD"},          // overlong, 3 bytes
+    {"\xF0\x80\x80\xAF", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong, 4 bytes
+    {"\xF0\x8F\xBF\xBF", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong U+FFFF
+    {"\xED\xA0\x80", 3, u"\uFFFD\uFFFD\uFFFD"},          // lone high surrogate
+    {"\xED\xBF\xBF", 3, u"\uFFFD\uFFFD\uFFFD"},          // lone low surrogate
+    {"\xF4\x90\x80\x80", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+    {"\xF4\xA0\x80\x80", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"\xF4\xBF\xBF\xBF", 4, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"\xF8\x88\x80\x80\x80", 5, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // a 5-byte form
+    {"\xF5\x80", 2, u"\uFFFD\uFFFD"},
+    {"\xFF", 1, u"\uFFFD"},
+    {"\x80", 1, u"\uFFFD"},                              // stray continuation bytes
+    {"\xBF\xBF", 2, u"\uFFFD\uFFFD"},
+};
+
+// Characters of each width, the edges of their ranges among them.
+const TPiece kCharacters[] = {
+    {"a", 1, u"a"},
+    {"\x7F", 1, u"\x7F"},
+    {"\0", 1, std::u16string(1, u'\0')},  // a zero byte is data
+    {"\xC2\x80", 2, u"\u0080"},
+    {"\xC3\xA9", 2, u"\u00E9"},
+    {"\xDF\xBF", 2, u"\u07FF"},
+    {"\xE0\xA0\x80", 3, u"\u0800"},
+    {"\xE4\xB8\xAD", 3, u"\u4E2D"},
+    {"\xED\x9F\xBF", 3, u"\uD7FF"},
+    {"\xEE\x80\x80", 3, u"\uE000"},
+    {"\xEF\xBF\xBF", 3, u"\uFFFF"},
+    {"\xF0\x90\x80\x80", 4, u"\U00010000"},
+    {"\xF0\x9F\x98\x80", 4, u"\U0001F600"},
+    {"\xF4\x8F\xBF\xBF", 4, u"\U0010FFFF"},
+};
+
+struct TPieceText {
+  std::string bytes;
+  std::u16string units;
+  void Add(const TPiece& piece) {
+    bytes.append(piece.bytes, piece.size);
+    units += piece.units;
+  }
+};
+
+// The same character `count` times; `width` 0 cycles through every
+// character instead.
+void AddRun(TPieceText& text, int width, int count) {
+  static const int kOfWidth[] = {0, 0, 4, 7, 12};
+  for (int i = 0; i < count; ++i) {
+    text.Add(kCharacters[width == 0 ? static_cast<std::size_t>(i) % std::size(kCharacters)
+                                    : static_cast<std::size_t>(kOfWidth[width])]);
+  }
+}
+
+// Checks the measure, the decoder into an output of exactly the decoded
+// size, and the bounded decoder at that size and one unit below it, all over
+// an exact-size copy of the bytes (a read or write past either end is a heap
+// overflow).
+void CheckDecodes(const TPieceText& text, const std::string& label) {
+  const std::vector<char> bytes(text.bytes.begin(), text.bytes.end());
+  const auto length = static_cast<std::int64_t>(bytes.size());
+  const auto n = static_cast<std::int64_t>(text.units.size());
+  ASSERT_EQ(ic::textservices::Utf16LengthOfUtf8(bytes.data(), length), n) << label;
+  const std::unique_ptr<char16_t[]> exact(new char16_t[static_cast<std::size_t>(n)]);
+  ASSERT_EQ(ic::textservices::DecodeUtf8AsUtf16(bytes.data(), length, exact.get()) - exact.get(),
+            n)
+      << label;
+  ASSERT_EQ(std::u16string(exact.get(), static_cast<std::size_t>(n)), text.units) << label;
+  std::int64_t consumed = -1;
+  ASSERT_EQ(ic::textservices::DecodeUtf8AsUtf16Bounded(bytes.data(), length, exact.get(), n,
+                                                       consumed),
+            n)
+      << label;
+  ASSERT_EQ(consumed, length) << label;
+  // One unit short: everything up to the last character, which does not fit.
+  const std::unique_ptr<char16_t[]> shorter(new char16_t[static_cast<std::size_t>(n - 1)]);
+  const std::int64_t part = ic::textservices::DecodeUtf8AsUtf16Bounded(
+      bytes.data(), length, shorter.get(), n - 1, consumed);
+  ASSERT_LT(consumed, length) << label;
+  ASSERT_GE(part, n - 2) << label;
+  ASSERT_EQ(std::u16string(shorter.get(), static_cast<std::size_t>(part)),
+            text.units.substr(0, static_cast<std::size_t>(part)))
+      << label;
+#if !defined(_WIN32)  // there the system converter decodes
+  // Through a fresh block (measured first) and in place, into a block of
+  // the string's own that holds `length` units.
+  TWide wide;
+  wide.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(length));
+  ASSERT_EQ(WideText(wide), text.units) << label;
+  TWide roomy;
+  roomy.Reserve(TPosition::CodeUnits(length));
+  const char16_t* const block = roomy.c_str();
+  roomy.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(length));
+  ASSERT_EQ(WideText(roomy), text.units) << label;
+  ASSERT_EQ(roomy.c_str(), block) << label;
+#endif
+}
+
+// Runs of each width (and of all mixed) around one of `anomalies`, which
+// lands on every byte of a 32-byte block and on the block's edge, with whole
+// blocks of text before and after it; the text ends in a run or, cut short,
+// in the lead of a 3-byte form.
+template <std::size_t N>
+void CheckAtEveryOffset(const TPiece (&anomalies)[N]) {
+  for (int width = 0; width <= 4; ++width) {
+    for (const TPiece& anomaly : anomalies) {
+      for (int shift = 0; shift < 36; ++shift) {
+        for (const bool cutAtEnd : {false, true}) {
+          TPieceText text;
+          text.bytes.assign(static_cast<std::size_t>(shift), 'x');
+          text.units.assign(static_cast<std::size_t>(shift), u'x');
+          AddRun(text, width, 160 / std::max(width, 2));
+          text.Add(anomaly);
+          AddRun(text, width, 200 / std::max(width, 2));
+          if (cutAtEnd) text.Add({"\xE4\xB8", 2, u"\uFFFD"});
+          CheckDecodes(text, "width " + std::to_string(width) + " anomaly " +
+                                 std::to_string(&anomaly - anomalies) + " shift " +
+                                 std::to_string(shift) + (cutAtEnd ? " cut" : ""));
+        }
+      }
+    }
+  }
+}
+
+TEST(Utf8BlockDecoding, AnomaliesAtEveryOffsetDecodeAsTheirSubparts) {
+  CheckAtEveryOffset(kAnomalies);
+}
+
+// A sequence ends before the first byte that is no continuation byte: a cut
+// lead never takes the ASCII byte, the zero byte or the lead after it, which
+// all decode as themselves.
+TEST(Utf8BlockDecoding, ACutSequenceEndsBeforeTheNextByteThatIsNoContinuation) {
+  static const TPiece kCut[] = {
+      {"\xC3<", 2, u"\uFFFD<"},
+      {"\xE4\xB8<", 3, u"\uFFFD<"},
+      {"\xF0\x9F\x98<", 4, u"\uFFFD<"},
+      {"\xF0\x9F\x98\0", 4, std::u16string(u"\uFFFD\0", 2)},
+      {"\xE4\xB8\xC3\xA9", 4, u"\uFFFD\u00E9"},
+      {"\xF0\x9F\xE4\xB8\xAD", 5, u"\uFFFD\u4E2D"},
+      {"\xE4\xF0\x9F\x98\x80", 5, u"\uFFFD\U0001F600"},
+  };
+  CheckAtEveryOffset(kCut);
+}
+
+// Well-formed texts of every width, short (one or two blocks) and long,
+// whose last character meets the end of the text (and of the blocks) at
+// every offset: a 4-byte form split across two blocks gives its pair whole.
+TEST(Utf8BlockDecoding, WellFormedRunsEndAtEveryOffset) {
+  for (int width = 0; width <= 4; ++width) {
+    for (int shift = 0; shift < 36; ++shift) {
+      for (const int count : {8, 9, 10, 11, 12, 13, 14, 15, 40, 41, 42, 43, 44, 45, 46, 47}) {
+        TPieceText text;
+        text.bytes.assign(static_cast<std::size_t>(shift), 'x');
+        text.units.assign(static_cast<std::size_t>(shift), u'x');
+        AddRun(text, width, count * 4 / std::max(width, 1));
+        CheckDecodes(text, "width " + std::to_string(width) + " shift " + std::to_string(shift) +
+                               " count " + std::to_string(count));
+      }
+    }
+  }
+}
+
+// The bounded decoder stops before the first character that does not fit,
+// at every capacity of a long text with runs of each width and anomalies:
+// what it wrote is the start of the whole result, a pair never goes in
+// halves, and nothing is written past the capacity.
+TEST(Utf8BlockDecoding, BoundedStopsAtEveryCapacity) {
+  TPieceText text;
+  for (int width = 4; width >= 0; --width) {
+    AddRun(text, width, 70);
+    text.Add(kAnomalies[static_cast<std::size_t>(width) * 2]);
+  }
+  const auto length = static_cast<std::int64_t>(text.bytes.size());
+  const auto n = static_cast<std::int64_t>(text.units.size());
+  for (std::int64_t capacity = 0; capacity <= n + 1; ++capacity) {
+    std::vector<char16_t> out(static_cast<std::size_t>(capacity) + 1, u'#');
+    std::int64_t consumed = -1;
+    const std::int64_t written = ic::textservices::DecodeUtf8AsUtf16Bounded(
+        text.bytes.data(), length, out.data(), capacity, consumed);
+    ASSERT_LE(written, capacity);
+    ASSERT_EQ(out[static_cast<std::size_t>(capacity)], u'#') << "wrote past " << capacity;
+    ASSERT_EQ(std::u16string(out.data(), static_cast<std::size_t>(written)),
+              text.units.substr(0, static_cast<std::size_t>(written)))
+        << capacity;
+    ASSERT_EQ(consumed == length, capacity >= n) << capacity;
+    // Stopped early only when the next character is a pair and one unit was left.
+    if (capacity < n) {
+      const bool pairNext = written == capacity - 1 && (text.units[written] & 0xFC00) == 0xD800;
+      ASSERT_TRUE(written == capacity || pairNext) << capacity;
+    }
+    // The rest of the text decodes to the rest of the units.
+    std::vector<char16_t> rest(text.bytes.size() + 1);
+    const std::int64_t more = ic::textservices::DecodeUtf8AsUtf16(
+                                  text.bytes.data() + consumed, length - consumed, rest.data()) -
+                              rest.data();
+    ASSERT_EQ(std::u16string(rest.data(), static_cast<std::size_t>(more)),
+              text.units.substr(static_cast<std::size_t>(written)))
+        << capacity;
+  }
+}
+
+// Turns the AVX2 kernels off for its lifetime (the SSE2 run has them off
+// already).
+class TNoAVX2Scope {
+ public:
+  TNoAVX2Scope() : m_Was(ic::detail::gAVX2Allowed.exchange(false)) {}
+  ~TNoAVX2Scope() { ic::detail::gAVX2Allowed = m_Was; }
+  TNoAVX2Scope(const TNoAVX2Scope&) = delete;
+  TNoAVX2Scope& operator=(const TNoAVX2Scope&) = delete;
+
+ private:
+  bool m_Was;
+};
+
+// Random long texts, mostly well formed (characters of 1 to 4 bytes,
+// surrogates and overlong forms among them, now and then a random byte):
+// the kernel the processor runs and the step-by-step walk agree.
+TEST(Utf8BlockDecoding, KernelsAgreeOnRandomText) {
+  std::mt19937 random(34);
+  static const char32_t kFirst[] = {0x20, 0x80, 0x800, 0xD800, 0xE000, 0x10000, 0x10FFF0};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int anomalyOdds = 8 << (round % 6);  // from every 8th to every 256th character
+    while (bytes.size() < 200 + static_cast<std::size_t>(round) * 3) {
+      if (random() % static_cast<unsigned>(anomalyOdds) == 0) {
+        bytes.push_back(static_cast<char>(random() % 256));
+        continue;
+      }
+      const char32_t c = kFirst[random() % 7] + random() % 16;
+      char encoded[4];
+      int size;
+      if (c < 0x80) {
+        encoded[0] = static_cast<char>(c), size = 1;
+      } else if (c < 0x800) {
+        encoded[0] = static_cast<char>(0xC0 | (c >> 6));
+        encoded[1] = static_cast<char>(0x80 | (c & 0x3F)), size = 2;
+      } else if (c < 0x10000) {
+        encoded[0] = static_cast<char>(0xE0 | (c >> 12));
+        encoded[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        encoded[2] = static_cast<char>(0x80 | (c & 0x3F)), size = 3;
+      } else {
+        encoded[0] = static_cast<char>(0xF0 | (c >> 18));
+        encoded[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        encoded[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        encoded[3] = static_cast<char>(0x80 | (c & 0x3F)), size = 4;
+      }
+      bytes.append(encoded, static_cast<std::size_t>(size));
+    }
+    const std::vector<char> exact(bytes.begin(), bytes.end());
+    const auto length = static_cast<std::int64_t>(exact.size());
+    const auto decode = [&] {
+      std::vector<char16_t> out(exact.size());
+      out.resize(static_cast<std::size_t>(
+          ic::textservices::DecodeUtf8AsUtf16(exact.data(), length, out.data()) - out.data()));
+      return std::pair(ic::textservices::Utf16LengthOfUtf8(exact.data(), length),
+                       std::u16string(out.begin(), out.end()));
+    };
+    const auto chosen = decode();
+    TNoAVX2Scope scalar;
+    const auto stepwise = decode();
+    ASSERT_EQ(chosen.first, static_cast<std::int64_t>(stepwise.second.size())) << round;
+    ASSERT_EQ(chosen.second, stepwise.second) << round;
   }
 }
 
