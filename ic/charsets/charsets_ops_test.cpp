@@ -483,6 +483,70 @@ TEST(SetOpsNarrow, BlockSkipOfLongTokensMatchesTheTextForm) {
   }
 }
 
+// Delimiter texts of up to 7 ASCII units without quotes are scanned from
+// their listed units alone; 8 units take the member tables. A delimiter in
+// any of its forms (plain, overlong of two, three and four bytes), at every
+// offset from a block's start to past the second block, in a string whose
+// block ends right after its text, splits the text there; the overlong form
+// of a unit that is no delimiter splits nothing.
+TEST(SetOpsNarrow, ListedDelimitersAtEveryOffset) {
+  const auto overlong = [](unsigned char unit, int bytes) {
+    switch (bytes) {
+      case 2:
+        return std::string{static_cast<char>(0xC0 | unit >> 6), static_cast<char>(0x80 | (unit & 63))};
+      case 3:
+        return std::string{'\xE0', static_cast<char>(0x80 | unit >> 6),
+                           static_cast<char>(0x80 | (unit & 63))};
+      case 4:
+        return std::string{'\xF0', '\x80', static_cast<char>(0x80 | unit >> 6),
+                           static_cast<char>(0x80 | (unit & 63))};
+      default:
+        return std::string(1, static_cast<char>(unit));
+    }
+  };
+  struct TSet {
+    const char* delimiters;
+    const char* quotes;
+  };
+  // One unit; 7 units (the first, fourth and last tried); 8 units; an empty
+  // quote text (no quotes).
+  const TSet sets[] = {{",", nullptr}, {"abcdefg", nullptr}, {"abcdefgh", nullptr}, {",", ""}};
+  for (const TSet& set : sets) {
+    const std::string members = set.delimiters;
+    for (const std::size_t pick : {std::size_t{0}, members.size() / 2, members.size() - 1}) {
+      for (int bytes = 1; bytes <= 4; ++bytes) {
+        const std::string form = overlong(static_cast<unsigned char>(members[pick]), bytes);
+        for (std::size_t offset = 0; offset <= 40; ++offset) {
+          const std::string head(offset, 'x');
+          const std::string tail((offset * 7) % 19, 'y');
+          const std::string text = head + form + tail;
+          const ICString<char, TUniqueStorage> s(text.data(), static_cast<std::int64_t>(text.size()));
+          ASSERT_EQ(s._GetCapacity(), s.GetLength());
+          std::int64_t pos = 0;
+          bool end = false;
+          const std::string where = members + " form " + std::to_string(bytes) + " at " +
+                                    std::to_string(offset);
+          EXPECT_EQ(All(s.NextToken(set.delimiters, pos, set.quotes, false, 0, &end)), head)
+              << where;
+          EXPECT_EQ(pos, static_cast<std::int64_t>(offset + form.size())) << where;
+          EXPECT_FALSE(end) << where;
+          EXPECT_EQ(All(s.NextToken(set.delimiters, pos, set.quotes, false, 0, &end)), tail)
+              << where;
+          EXPECT_TRUE(end) << where;
+          // The same form of a unit that is no delimiter is part of the token.
+          const std::string other = head + overlong('z', bytes) + tail;
+          const ICString<char, TUniqueStorage> t(other.data(),
+                                                 static_cast<std::int64_t>(other.size()));
+          pos = 0;
+          EXPECT_EQ(All(t.NextToken(set.delimiters, pos, set.quotes, false, 0, &end)), other)
+              << where;
+          EXPECT_TRUE(end) << where;
+        }
+      }
+    }
+  }
+}
+
 TEST(SetOpsNarrow, MalformedBytes) {
   struct TRow {
     std::string input;

@@ -64,6 +64,41 @@ struct TASCIIBits : ic::detail::TASCIIBitmap {
   void AddStops(TStopUnits& stops) const { stops.units.AddAll(*this); }
 };
 
+// The units of a delimiter text all below 0x80, listed as bytes for the block
+// scan (the last 8, the last one lowest; zero bytes above `units` of them
+// stand for the terminator): all a scan without quotes needs while there are
+// at most 7, so no member table is built.
+struct TASCIIList {
+  std::uint64_t list = 0;
+  std::int64_t units = 0;
+
+  // Reads the NUL-terminated `text` (null: no unit); false when a unit is
+  // 0x80 or above.
+  template <class TChar>
+  bool Read(const TChar* text) {
+    if (text == nullptr) return true;
+    std::uint64_t bytes = 0;
+    const TChar* p = text;
+    for (std::uint64_t unit; (unit = static_cast<std::make_unsigned_t<TChar>>(*p)) != 0; ++p) {
+      if (unit >= 0x80) return false;
+      bytes = bytes << 8 | unit;
+    }
+    list = bytes;
+    units = p - text;
+    return true;
+  }
+  // Whether the list holds every unit and the terminator.
+  bool IsListed() const { return units < 8; }
+  // Whether `value` is one of the units (IsListed).
+  bool Contains(char32_t value) const {
+    if (value == 0 || value >= 0x80) return false;
+    for (std::int64_t i = 0; i < units; ++i) {
+      if ((list >> (8 * i) & 0xFF) == value) return true;
+    }
+    return false;
+  }
+};
+
 // The two sets of an ASCII scan read from the texts of a set form, and the
 // units at which the scan stops (the units of both texts and the
 // terminator), listed as bytes for the block scan while there are at most 8.
@@ -92,29 +127,20 @@ struct TASCIISets {
   bool IsListed() const { return units < 8; }
 
  private:
-  // Reads `text` into `set` and the list, in registers.
+  // Reads `text` into `set` and the list: one load, one test, one bit and
+  // one shift a unit.
   template <class TChar>
   bool Read(TASCIIBits& set, const TChar* text) {
     if (text == nullptr) return true;
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
     std::uint64_t bytes = list;
-    const TChar* const start = text;
-    for (; *text != 0; ++text) {
-      const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TChar>>(*text));
+    const TChar* p = text;
+    for (std::uint64_t unit; (unit = static_cast<std::make_unsigned_t<TChar>>(*p)) != 0; ++p) {
       if (unit >= 0x80) return false;
-      const std::uint64_t bit = std::uint64_t{1} << (unit & 63);
-      if (unit < 64) {
-        low |= bit;
-      } else {
-        high |= bit;
-      }
+      set.words[unit >> 6] |= std::uint64_t{1} << (unit & 63);
       bytes = bytes << 8 | unit;
     }
-    set.words[0] = low;
-    set.words[1] = high;
     list = bytes;
-    units += text - start;
+    units += p - text;
     return true;
   }
 };
@@ -141,10 +167,12 @@ inline constexpr unsigned char kOverlongASCIILeads[] = {0xC0, 0xC1, 0xE0, 0xF0, 
 // reads and passes over as it would have passed their bytes.
 class TBlockStops {
  public:
-  // The units of `sets.list`, which lists every stop (IsListed).
-  explicit TBlockStops(const TASCIISets& sets) : m_Wide(sets.units >= 4) {
+  // The `units` bytes of `list` and the terminator: every stop (fewer than
+  // 8 units).
+  [[gnu::always_inline]] TBlockStops(std::uint64_t list, std::int64_t units)
+      : m_Wide(units >= 4) {
     // Byte i of the list spread over the 16 bytes of splat i.
-    const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(sets.list));
+    const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(list));
     const __m128i pairs = _mm_unpacklo_epi8(bytes, bytes);
     const __m128i low = _mm_unpacklo_epi16(pairs, pairs);
     m_Splat[0] = _mm_shuffle_epi32(low, 0x00);
@@ -160,7 +188,7 @@ class TBlockStops {
   }
 
   // The first stop at or after `p` (p <= end; *end is the terminator).
-  const char* Find(const char* p, const char* end) const {
+  [[gnu::always_inline]] const char* Find(const char* p, const char* end) const {
     return m_Wide ? Find<8>(p, end) : Find<4>(p, end);
   }
 
@@ -168,7 +196,7 @@ class TBlockStops {
   // The stops among the 16 bytes at `p`, one bit a byte; the 17th byte is
   // read for the leads.
   template <int N>
-  std::uint32_t Stops(const char* p) const {
+  [[gnu::always_inline]] std::uint32_t Stops(const char* p) const {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hit = _mm_cmpeq_epi8(block, m_Splat[0]);
     for (int i = 1; i < N; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, m_Splat[i]));
@@ -190,7 +218,7 @@ class TBlockStops {
   }
 
   template <int N>
-  const char* Find(const char* p, const char* end) const {
+  [[gnu::always_inline]] const char* Find(const char* p, const char* end) const {
     // Whole blocks while 17 bytes can be read (the terminator the last).
     for (; end - p >= 16; p += 16) {
       if (const std::uint32_t found = Stops<N>(p); found != 0) return p + std::countr_zero(found);
@@ -205,6 +233,13 @@ class TBlockStops {
   __m128i m_Splat[8];
   bool m_Wide;
 };
+
+// The `skip` of ScanTokenWith over block stops, inlined into the scan loop.
+struct TBlockSkip {
+  const TBlockStops& blocks;
+  const char* end;
+  [[gnu::always_inline]] const char* operator()(const char* p) const { return blocks.Find(p, end); }
+};
 #endif
 
 // The tokenizer's scan from `start` (valid, inside the text). `quotes` and
@@ -212,8 +247,11 @@ class TBlockStops {
 // after) completes a delimiter whose first character is `value` and moves
 // `after` past it. `skip`(p) returns the first unit at or after p that may be
 // a member or begin one, or the terminator; units that can be no member are
-// passed over there.
-template <class TChar, class TQuotes, class TDelimitsAt, class TSkip>
+// passed over there. kASCIIStopsDelimit: the caller's `skip` stops at no unit
+// below 0x80 but the terminator and single-unit delimiters, and there are no
+// quotes, so such a stop delimits without a lookup.
+template <bool kASCIIStopsDelimit = false, class TChar, class TQuotes, class TDelimitsAt,
+          class TSkip>
 [[gnu::always_inline]] inline TTokenSpan ScanTokenWith(const TChar* text, std::int64_t start,
                                                        const TQuotes& quotes, bool noDelimiters,
                                                        const TDelimitsAt& delimitsAt,
@@ -222,28 +260,33 @@ template <class TChar, class TQuotes, class TDelimitsAt, class TSkip>
   std::int32_t k = skipN < 0 ? 0 : skipN;
   const TChar* begin = text + start;
   const TChar* p = begin;
-  const bool noQuotes = quotes.IsEmpty();
+  const bool noQuotes = kASCIIStopsDelimit || quotes.IsEmpty();
   for (;;) {
     p = skip(p);
     if (*p == 0) break;
     const TChar* const here = p;
     // A stop below 0x80 (the common delimiter) is its own character.
     const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TChar>>(*p));
-    const TReadChar c = unit < 0x80 ? TReadChar{unit, 1, true} : ReadSetChar(p, nullptr);
-    p += c.length;
-    if (!c.whole) continue;
-    if (!noQuotes && quotes.Contains(c.value)) {
-      // Runs to just past the same character (compared exactly) or the end.
-      while (*p != 0) {
-        const TReadChar q = ReadSetChar(p, nullptr);
-        p += q.length;
-        if (q.whole && q.value == c.value) break;
+    const TChar* after;
+    if (kASCIIStopsDelimit && unit < 0x80) {
+      after = ++p;
+    } else {
+      const TReadChar c = unit < 0x80 ? TReadChar{unit, 1, true} : ReadSetChar(p, nullptr);
+      p += c.length;
+      if (!c.whole) continue;
+      if (!noQuotes && quotes.Contains(c.value)) {
+        // Runs to just past the same character (compared exactly) or the end.
+        while (*p != 0) {
+          const TReadChar q = ReadSetChar(p, nullptr);
+          p += q.length;
+          if (q.whole && q.value == c.value) break;
+        }
+        continue;
       }
-      continue;
+      if (noDelimiters) continue;
+      after = p;
+      if (!delimitsAt(c.value, after)) continue;
     }
-    if (noDelimiters) continue;
-    const TChar* after = p;
-    if (!delimitsAt(c.value, after)) continue;
     if (skipEmpty && here == begin) {
       begin = p = after;
     } else if (k > 0) {
@@ -312,15 +355,39 @@ template <class TChar>
 #if defined(__SSE2__)
   if constexpr (sizeof(TChar) == 1) {
     if (end != nullptr && sets.IsListed()) {
-      const TBlockStops blocks(sets);
+      const TBlockStops blocks(sets.list, sets.units);
+      const TBlockSkip skip{blocks, end};
+      // Without quotes the blocks stop below 0x80 only at delimiters and the
+      // terminator.
+      if (sets.quotes.IsEmpty()) {
+        return ScanTokenWith<true>(text, start, sets.quotes, sets.delimiters.IsEmpty(), delimitsAt,
+                                   skipEmpty, skipN, skip);
+      }
       return ScanTokenWith(text, start, sets.quotes, sets.delimiters.IsEmpty(), delimitsAt,
-                           skipEmpty, skipN,
-                           [&blocks, end](const TChar* p) { return blocks.Find(p, end); });
+                           skipEmpty, skipN, skip);
     }
   }
 #endif
   return ScanToken(text, start, sets.quotes, sets.delimiters, delimitsAt, skipEmpty, skipN, end);
 }
+
+#if defined(__SSE2__)
+// ScanTokenWith in blocks over char text whose end is known, for delimiters
+// of at most 7 ASCII units and no quotes: only the listed units are needed
+// (a block stop below 0x80 is a delimiter; an overlong form is looked up in
+// the list).
+[[gnu::always_inline]] inline TTokenSpan ScanListedDelimiters(const char* text, std::int64_t start,
+                                                              const TASCIIList& delimiters,
+                                                              bool skipEmpty, std::int32_t skipN,
+                                                              const char* end) {
+  const TBlockStops blocks(delimiters.list, delimiters.units);
+  const TASCIIBits noQuotes;
+  return ScanTokenWith<true>(
+      text, start, noQuotes, delimiters.units == 0,
+      [&delimiters](char32_t value, const char*&) { return delimiters.Contains(value); },
+      skipEmpty, skipN, TBlockSkip{blocks, end});
+}
+#endif
 
 // An ICCharSet seen through the lookup of the rewrites, with the set's own
 // emptiness test.
@@ -383,6 +450,20 @@ template <class TString, class TChar>
                                                      bool* atEnd, const TChar* end) {
   TString result;
   if (text == nullptr || position < 0 || position >= count) return result;
+#if defined(__SSE2__)
+  if constexpr (sizeof(TChar) == 1) {
+    // The common call: a few ASCII delimiters, no quotes, the text's end
+    // known.
+    if (end != nullptr && (quotes == nullptr || *quotes == 0)) {
+      TASCIIList list;
+      if (list.Read(delimiters) && list.IsListed()) {
+        TakeSpan(result, text, ScanListedDelimiters(text, position, list, skipEmpty, skipN, end),
+                 position, atEnd);
+        return result;
+      }
+    }
+  }
+#endif
   TASCIISets sets;
   if (sets.Read(delimiters, quotes)) {
     // ASCII sets: the members are the units of the texts.

@@ -101,7 +101,10 @@ concept TOtherInteger =
 // The fields a TLightStorage string keeps besides its data pointer; empty for
 // the other policies, so their objects are one pointer.
 template <class TChar, class TStorage>
-struct TLightFields {};
+struct TLightFields {
+  static TLightFields MovedFrom(const TLightFields&) { return {}; }
+  static TLightFields Borrowing(bool) { return {}; }
+};
 
 template <class TChar>
 struct TLightFields<TChar, TLightStorage> {
@@ -111,7 +114,26 @@ struct TLightFields<TChar, TLightStorage> {
 
   bool Heap = true;          // set: owns a block or points at TNullData
   std::int64_t Length = -1;  // length while Heap is clear; negative = uncounted
-  TChar Inline[kInlineUnits] = {};
+  // kInlineUnits used, the buffer filling the object's last word (which
+  // would be padding otherwise), so that it is cleared and copied in one
+  // store.
+  TChar Inline[sizeof(std::uint64_t) / sizeof(TChar)] = {};
+
+  TLightFields() = default;
+  // The fields of a move's target: `source`'s heap flag and cached length,
+  // each read as wide as it was written (a source made just before, as a
+  // vector's push_back gets it, then forwards from its stores) and before
+  // anything is stored; the inline buffer empty (a move from inline text
+  // copies it).
+  static TLightFields MovedFrom(const TLightFields& source) {
+    return TLightFields(source.Heap, source.Length);
+  }
+  // The fields of a string that borrows a text (`borrowed`, length
+  // uncounted) or, for a null text, stays on TNullData: each stored once.
+  static TLightFields Borrowing(bool borrowed) { return TLightFields(!borrowed, -1); }
+
+ private:
+  TLightFields(bool heap, std::int64_t length) : Heap(heap), Length(length) {}
 };
 
 // The first and the last word of `bytes` bytes (sizeof(TWord) <= bytes <=
@@ -129,7 +151,7 @@ inline void MoveHeadAndTail(unsigned char* d, const unsigned char* s, std::size_
 // memmove of `bytes` bytes, with the short pieces a writer appends most
 // (up to 16 bytes) copied inline: every byte is loaded before any is stored,
 // so the ranges may overlap.
-inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
+[[gnu::always_inline]] inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
   auto* d = static_cast<unsigned char*>(to);
   const auto* s = static_cast<const unsigned char*>(from);
   if (bytes > 16) {
@@ -368,11 +390,12 @@ class ICString {
       return;
     }
     // The common case in one step: short header, text, terminator. `text`
-    // is read before the new block replaces m_pData.
+    // is read before the new block replaces m_pData; a short text (a token,
+    // a word) is copied inline rather than through a call.
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TChar* const chars = _NewShortBlock(length, lengthInHeader ? length : -1);
-    std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+    ic::detail::MoveSmallOrLarge(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[length] = 0;
     m_pData = chars;
     if constexpr (kLight) {
@@ -425,14 +448,13 @@ class ICString {
   // "" gives TNullData). TLightStorage borrows it without copying (length
   // uncounted): the string is valid only while `text` lives unchanged; null
   // gives TNullData.
-  ICString(const TChar* text) : m_pData(NullChars()) {
-    if (text == nullptr) return;
-    if constexpr (kLight) {
-      m_pData = const_cast<TChar*>(text);
-      m_Light.Heap = false;
-      m_Light.Length = -1;
-    } else {
-      _InitStorage(text, static_cast<std::int64_t>(TCharTraits<TChar>::Length(text)));
+  ICString(const TChar* text)
+      : m_pData(kLight && text != nullptr ? const_cast<TChar*>(text) : NullChars()),
+        m_Light(ic::detail::TLightFields<TChar, TStorage>::Borrowing(text != nullptr)) {
+    if constexpr (!kLight) {
+      if (text != nullptr) {
+        _InitStorage(text, static_cast<std::int64_t>(TCharTraits<TChar>::Length(text)));
+      }
     }
   }
 
@@ -572,7 +594,9 @@ class ICString {
   // only a source that is an ICStringInline object is copied (its block never
   // changes owner), and should that small allocation fail the program ends,
   // as in any noexcept function; every other source gives its storage up.
-  ICString(ICString&& source) noexcept : m_pData(NullChars()) {
+  ICString(ICString&& source) noexcept
+      : m_pData(kLight ? source.m_pData : NullChars()),
+        m_Light(ic::detail::TLightFields<TChar, TStorage>::MovedFrom(source.m_Light)) {
     if constexpr (kUnique) {
       if ((TStringHeader::PolicyWord(source.m_pData) & kInlineCapable) != 0) {
         _InitStorage(source.m_pData, source.GetLength());
@@ -584,21 +608,15 @@ class ICString {
       m_pData = source.m_pData;
       source.m_pData = NullChars();
     } else {
-      // Field by field, each read as wide as it was written (a source made
-      // just before, as in a vector's push_back, then forwards from the
-      // stores): borrowed text keeps its pointer and cached length, inline
-      // text is copied into this object's own buffer, an owned block changes
-      // owner.
-      m_pData = source.m_pData;
-      m_Light.Heap = source.m_Light.Heap;
+      // The pointer, heap flag and cached length are taken as they are, no
+      // default stored first: borrowed text keeps its pointer and cached
+      // length. Then the two states that differ: inline text is copied into
+      // this object's own buffer, and an owned block changes owner.
       if (source.m_Light.Heap) {
         m_Light.Length = 0;
         source.m_pData = NullChars();
         source.m_Light.Length = 0;
-        return;
-      }
-      m_Light.Length = source.m_Light.Length;
-      if (source.m_pData == source.m_Light.Inline) {
+      } else if (source.m_pData == source.m_Light.Inline) {
         std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
         m_pData = m_Light.Inline;
       }

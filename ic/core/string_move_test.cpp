@@ -365,6 +365,67 @@ TEST(MovePolicies, LightMoveConstructionOfEachKind) {
   EXPECT_TRUE(TProbe::IsHeap(owned));
 }
 
+// A vector that relocates light strings of every kind: inline text must end
+// up in the new element's own buffer (not the old, freed slot), borrowed text
+// keeps its pointer and cached length, owned blocks change owner.
+template <class TChar>
+void CheckLightKindsSurviveVectorGrowth() {
+  using TLight = ICString<TChar, TLightStorage>;
+  using TProbe = TStringProbe<TLight>;
+  const std::basic_string<TChar> borrowed = Units<TChar>("borrowed text");
+  std::vector<TLight> strings;
+  std::vector<const TChar*> blocks;
+  for (int i = 0; i < 60; ++i) {
+    switch (i % 3) {
+      case 0:
+        strings.emplace_back('a');
+        blocks.push_back(nullptr);
+        break;
+      case 1:
+        strings.emplace_back(borrowed.c_str());
+        if (i % 2 == 0) {
+          EXPECT_EQ(strings.back().GetLength(), 13);  // cached
+        }
+        blocks.push_back(borrowed.c_str());
+        break;
+      default: {
+        TLight owned;
+        SetText(owned, Units<TChar>("owned"));
+        blocks.push_back(owned.c_str());
+        strings.push_back(std::move(owned));
+        EXPECT_TRUE(owned._IsNullData());
+        EXPECT_TRUE(TProbe::IsHeap(owned));
+        break;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    const TLight& s = strings[i];
+    switch (i % 3) {
+      case 0:
+        EXPECT_EQ(s.c_str(), TProbe::InlineBuffer(s)) << i;
+        EXPECT_EQ(Text(s), Units<TChar>("a")) << i;
+        EXPECT_EQ(TProbe::CachedLength(s), 1) << i;
+        break;
+      case 1:
+        EXPECT_EQ(s.c_str(), blocks[i]) << i;
+        EXPECT_FALSE(TProbe::IsHeap(s)) << i;
+        EXPECT_EQ(TProbe::CachedLength(s), i % 2 == 0 ? 13 : -1) << i;
+        break;
+      default:
+        EXPECT_EQ(s.c_str(), blocks[i]) << i;
+        EXPECT_TRUE(TProbe::IsHeap(s)) << i;
+        EXPECT_EQ(Text(s), Units<TChar>("owned")) << i;
+        break;
+    }
+  }
+}
+
+TEST(MovePolicies, LightStringsOfEachKindSurviveVectorGrowth) {
+  CheckLightKindsSurviveVectorGrowth<char>();
+  CheckLightKindsSurviveVectorGrowth<char16_t>();
+}
+
 TEST(MovePolicies, LightSwapKeepsEachInlineBufferInItsObject) {
   using TLight = ICString<char, TLightStorage>;
   using TProbe = TStringProbe<TLight>;
