@@ -441,7 +441,10 @@ template <class TString, class TChar>
   }
 }
 
-// The set form's steps (ICString::_NextTokenInSet), inline in each form.
+// The set form's core, inline in each form: ASCII sets are read from their
+// texts as they stand, others are built into ICCharSet objects for
+// _NextToken. `end` (null: unknown) is the end of the text's stored length,
+// up to which it may be read in blocks.
 template <class TString, class TChar>
 [[gnu::always_inline]] inline TString NextTokenInSet(const TChar* text, std::int64_t count,
                                                      const TChar* delimiters,
@@ -515,14 +518,6 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
                               skipN, static_cast<const TChar*>(nullptr));
   _TakeSpan(result, text, span, position, atEnd);
   return result;
-}
-
-template <class TChar, class TStorage>
-ICString<TChar, TStorage> ICString<TChar, TStorage>::_NextTokenInSet(
-    const TChar* text, std::int64_t count, const TChar* delimiters, std::int64_t& position,
-    const TChar* quotes, bool skipEmpty, std::int32_t skipN, bool* atEnd, const TChar* end) {
-  return ic::charsets::NextTokenInSet<ICString>(text, count, delimiters, position, quotes,
-                                                skipEmpty, skipN, atEnd, end);
 }
 
 template <class TChar, class TStorage>

@@ -111,9 +111,9 @@ inline constexpr std::ptrdiff_t kShortDecimal = 16;
 // Up to 2^53 with a power of ten up to 10^22 both factors are exact doubles,
 // so one multiplication or division rounds correctly.
 inline constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
-inline constexpr double kExactPowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 }  // namespace ic::detail
 
 template <ic::detail::TStringChar TChar>
@@ -129,9 +129,16 @@ inline double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar gr
     const char* const start = cursor;
     if (start != nullptr && decimalSeparator == '.' && groupSeparator != '.' &&
         groupSeparator != 'e' && groupSeparator != 'E') {
+      const auto isDigit = [](char unit) {
+        return static_cast<unsigned char>(unit) - unsigned{'0'} < 10;
+      };
+      // Where the grammar would read on: an exponent or a group unit.
+      const auto endsNumber = [groupSeparator](const char* at) {
+        return *at != 'e' && *at != 'E' && (*at == 0 || *at != groupSeparator);
+      };
       const bool sign = *start == '-' || *start == '+';
       const char* const digits = start + (sign ? 1 : 0);
-      if (static_cast<unsigned char>(*digits) - unsigned{'0'} < 10) {
+      if (isDigit(*digits)) {
         const char* const first = *start == '+' ? digits : start;
         const void* const terminator = std::memchr(first, 0, ic::detail::kShortNumber);
         const char* const last = terminator != nullptr ? static_cast<const char*>(terminator)
@@ -142,18 +149,18 @@ inline double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar gr
           // ten: one division rounds correctly. Read here in one pass.
           const char* p = digits;
           std::uint64_t mantissa = 0;
-          for (; static_cast<unsigned char>(*p) - unsigned{'0'} < 10; ++p) {
-            mantissa = mantissa * 10 + static_cast<unsigned char>(*p) - unsigned{'0'};
-          }
+          const auto readDigits = [&p, &mantissa, &isDigit] {
+            for (; isDigit(*p); ++p) {
+              mantissa = mantissa * 10 + static_cast<unsigned char>(*p) - '0';
+            }
+          };
+          readDigits();
           const char* fraction = p;
           if (*p == '.') {
             fraction = ++p;
-            for (; static_cast<unsigned char>(*p) - unsigned{'0'} < 10; ++p) {
-              mantissa = mantissa * 10 + static_cast<unsigned char>(*p) - unsigned{'0'};
-            }
+            readDigits();
           }
-          if (mantissa <= ic::detail::kExactMantissa && *p != 'e' && *p != 'E' &&
-              (*p == 0 || *p != groupSeparator)) {
+          if (mantissa <= ic::detail::kExactMantissa && endsNumber(p)) {
             cursor = p;
             const double magnitude =
                 static_cast<double>(mantissa) / ic::detail::kExactPowersOfTen[p - fraction];
@@ -163,8 +170,7 @@ inline double ParseDouble(const TChar*& cursor, TChar decimalSeparator, TChar gr
         double value = 0.0;
         const auto result = std::from_chars(first, last, value, std::chars_format::general);
         const char* const end = result.ptr;
-        if (result.ec == std::errc() && (end != last || terminator != nullptr) &&
-            (*end == 0 || *end != groupSeparator) && *end != 'e' && *end != 'E') {
+        if (result.ec == std::errc() && (end != last || terminator != nullptr) && endsNumber(end)) {
           cursor = end;
           return value;
         }

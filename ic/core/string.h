@@ -2625,13 +2625,6 @@ class ICString {
                               const ICCharSet<TChar>& delimiters, bool setMode, bool skipEmpty,
                               const ICCharSet<TChar>& quotes, std::int64_t& position,
                               std::int32_t skipN, bool* atEnd);
-  // The set form's core: ASCII sets are read from their texts as they stand,
-  // others are built into ICCharSet objects for _NextToken. `end` (null:
-  // unknown) is the end of the text's stored length, up to which it may be
-  // read in blocks.
-  static ICString _NextTokenInSet(const TChar* text, std::int64_t count, const TChar* delimiters,
-                                  std::int64_t& position, const TChar* quotes, bool skipEmpty,
-                                  std::int32_t skipN, bool* atEnd, const TChar* end);
   // Stores what a scan found: the token in `result`, which gets a block of its
   // own and releases what it held, then `position` and `atEnd` (left as they
   // were when the allocation fails).

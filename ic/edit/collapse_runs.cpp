@@ -6,6 +6,7 @@
 
 #include "ic/core/char_set.h"
 #include "ic/core/char_traits.h"
+#include "ic/core/lane_pack_table.h"
 #include "ic/core/unit_bitmap.h"
 #include "ic/core/utf8.h"
 
@@ -77,25 +78,8 @@ TNibbleTable NibbleTableOf(const std::uint8_t (&kind)[256], std::uint8_t which) 
   return table;
 }
 
-// For each 8-bit keep mask, the indices of its set bits in order (0x80, which
-// gives a zero byte, for the rest): the shuffle that packs the kept bytes.
-struct TPackTable {
-  alignas(8) unsigned char index[256][8];
-};
-
-constexpr TPackTable MakePackTable() {
-  TPackTable table{};
-  for (int mask = 0; mask < 256; ++mask) {
-    int k = 0;
-    for (int i = 0; i < 8; ++i) {
-      if (((mask >> i) & 1) != 0) table.index[mask][k++] = static_cast<unsigned char>(i);
-    }
-    while (k < 8) table.index[mask][k++] = 0x80;
-  }
-  return table;
-}
-
-constexpr TPackTable kPack = MakePackTable();
+// The shuffles that pack the kept bytes of an 8-byte half.
+constexpr const auto& kPack = ic::detail::kLanePackTable<1>;
 
 bool HasSSSE3() {
   static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
@@ -138,11 +122,11 @@ __attribute__((target("ssse3,popcnt"))) void CollapseBlocks(
     // Each half packed and stored as 8 bytes; w trails r, so the store never
     // reaches a byte the pass has not read.
     const __m128i packLo =
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.index[keep & 0xFF]));
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[keep & 0xFF]));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(out, packLo));
     to += __builtin_popcount(keep & 0xFF);
     const __m128i packHi =
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.index[keep >> 8]));
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[keep >> 8]));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to),
                      _mm_shuffle_epi8(_mm_srli_si128(out, 8), packHi));
     to += __builtin_popcount(keep >> 8);

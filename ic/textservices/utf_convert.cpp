@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "ic/core/lane_pack_table.h"
 #include "ic/core/utf8_blocks.h"
 
 #if defined(__SSE2__)
@@ -180,25 +181,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, st
 #if defined(IC_UTF8_BLOCKS_AVX2)
 // The shuffles that keep, in order, the 16-bit lanes of an 8-lane half whose
 // bit is set in the index (the rest of the half becomes zero).
-struct TKeepTable {
-  alignas(16) unsigned char shuffle[256][16];
-};
-
-constexpr TKeepTable MakeKeepTable() {
-  TKeepTable table{};
-  for (int index = 0; index < 256; ++index) {
-    int at = 0;
-    for (int lane = 0; lane < 8; ++lane) {
-      if ((index >> lane & 1) == 0) continue;
-      table.shuffle[index][at++] = static_cast<unsigned char>(2 * lane);
-      table.shuffle[index][at++] = static_cast<unsigned char>(2 * lane + 1);
-    }
-    while (at < 16) table.shuffle[index][at++] = 0x80;  // a zero byte
-  }
-  return table;
-}
-
-constexpr TKeepTable kKeepTable = MakeKeepTable();
+constexpr const auto& kKeepTable = ic::detail::kLanePackTable<2>;
 
 // Bytes a block walk reads from its start: the 32 bytes of the block and the
 // three after it (the tail of a character that starts in the block).
