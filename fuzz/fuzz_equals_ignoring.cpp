@@ -36,17 +36,6 @@ std::vector<std::uint32_t> Characters(const std::u16string& text) {
   return out;
 }
 
-// The set's members: its characters up to one that is 0 (an overlong zero
-// ends the set as the terminator does).
-std::vector<std::uint32_t> Members(const std::vector<std::uint32_t>& set) {
-  std::vector<std::uint32_t> out;
-  for (const std::uint32_t c : set) {
-    if (c == 0) break;
-    out.push_back(c);
-  }
-  return out;
-}
-
 std::vector<std::uint32_t> Without(const std::vector<std::uint32_t>& text,
                                    const std::vector<std::uint32_t>& members) {
   std::vector<std::uint32_t> out;
@@ -60,7 +49,7 @@ std::vector<std::uint32_t> Without(const std::vector<std::uint32_t>& text,
 
 template <class TString, class TText>
 void Check(const TText& a, const TText& b, const TText& set) {
-  const std::vector<std::uint32_t> members = Members(Characters(set));
+  const std::vector<std::uint32_t> members = Characters(set);
   const bool want = Without(Characters(a), members) == Without(Characters(b), members);
   const TString s(a.c_str(), static_cast<std::int64_t>(a.size()));
   const ic::testing::TAllocationScope scope;

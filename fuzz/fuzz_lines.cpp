@@ -80,7 +80,7 @@ void Run(FuzzedDataProvider& provider) {
   SplitText(text.c_str(), pieces, set, false, false, false);
   if constexpr (sizeof(TChar) == 1) {
     // 8-bit text against the model: a cut wherever a sequence (by the lead-byte
-    // rule) decodes to the separator, overlong forms included.
+    // rule) decodes to the separator (an overlong form decodes to no value).
     std::vector<TText<TChar>> model;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -100,13 +100,7 @@ void Run(FuzzedDataProvider& provider) {
   }
   TString joined;
   joined.Join(pieces, setText);
-  // (Malformed 8-bit text may decode to the separator from an overlong form
-  // of two or more bytes, which join gives back as one byte.)
-  bool ascii = true;
-  for (const TChar c : text) ascii = ascii && static_cast<std::uint32_t>(c) < 0x80;
-  if (sizeof(TChar) == 2 || ascii) {
-    FUZZ_CHECK(TText<TChar>(joined.c_str(), static_cast<std::size_t>(joined.GetLength())) == text);
-  }
+  FUZZ_CHECK(TText<TChar>(joined.c_str(), static_cast<std::size_t>(joined.GetLength())) == text);
 
   // All lines, untrimmed: the text itself.
   const TString lines(text.c_str(), static_cast<std::int64_t>(text.size()));

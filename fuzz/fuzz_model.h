@@ -34,12 +34,20 @@ inline bool IsContinuation(unsigned char byte) {
   return byte >= 0x80 && byte <= 0xBF;
 }
 
-// The value of `length` bytes at `at` that are not a whole sequence: a mark,
-// the length and the bytes.
+// The value of `length` bytes at `at` that are malformed (not a whole
+// sequence, or an overlong form): a mark, the length and the bytes; four
+// bytes (only an overlong form) as the lead's low four bits and six bits of
+// each continuation byte.
 inline std::uint32_t Malformed(const std::string& text, std::size_t at, std::size_t length) {
   std::uint32_t bytes = 0;
-  for (std::size_t i = 0; i < length; ++i)
-    bytes = (bytes << 8) | static_cast<unsigned char>(text[at + i]);
+  if (length == 4) {
+    bytes = static_cast<unsigned char>(text[at]) & 0x0Fu;
+    for (std::size_t i = 1; i < 4; ++i)
+      bytes = (bytes << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+  } else {
+    for (std::size_t i = 0; i < length; ++i)
+      bytes = (bytes << 8) | static_cast<unsigned char>(text[at + i]);
+  }
   return 0x80000000u | static_cast<std::uint32_t>(length) << 24 | bytes;
 }
 
@@ -65,6 +73,9 @@ inline TSequence Sequence(const std::string& text, std::size_t at, std::size_t l
   }
   if (lead < 0xC0 || static_cast<int>(length) < announced)
     return {Malformed(text, at, length), length};
+  // An overlong form: a value with a shorter form.
+  const std::uint32_t shortest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (value < shortest) return {Malformed(text, at, length), length};
   return {value, length};
 }
 

@@ -4,10 +4,10 @@
 //
 // A byte below 0x80 is always a character of its own, so runs of ASCII bytes
 // are tested as bytes. A byte at or above 0x80 opens a sequence that is read
-// with ReadUTF8Sequence, as every walk reads it: a whole sequence whose value
-// is a member (an overlong form of an ASCII member) counts as that member, a
-// sequence cut short by the end is never a member. Zero bytes are data here:
-// they are never members and the walks run to the given end.
+// with ReadUTF8Sequence, as every walk reads it, and is never a member: no
+// well-formed sequence has an ASCII value, and a malformed one (cut short, a
+// stray byte, an overlong form) has none. Zero bytes are data here: they are
+// never members and the walks run to the given end.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,9 @@ class TASCIIRunSet {
   // Removes the members from [read, end), writing what is kept from `write`
   // on (write <= read; the two may overlap). Kept ASCII bytes are copied;
   // kept sequences are written in their shortest form, a surrogate or a
-  // value above 0x10FFFF and an overlong 0 dropped, a sequence cut short
-  // copied as read (as the set rewrites write every character after their
-  // first change). Returns the end of what was written.
+  // value above 0x10FFFF dropped, a malformed sequence (cut short, stray,
+  // overlong) copied as read (as the set rewrites write every character
+  // after their first change). Returns the end of what was written.
   char* Remove(const char* read, const char* end, char* write) const;
 
  private:

@@ -367,40 +367,43 @@ TEST(SetOpsNarrow, FoldingSourceTranslatesLowerCase) {
   EXPECT_EQ(All(s), "xyxy");
 }
 
-// Malformed UTF-8: bytes before the first change keep their bytes; after it
-// surrogates and an overlong 0 are dropped (never a zero byte that cuts the
-// text); a sequence cut short by the end is copied as read.
 // The tokenizer passes over bytes from 0x80 on without reading them as
-// characters, except the leads whose whole sequence can have an ASCII value
-// (overlong forms): those are read and delimit as that value does. A lead cut
-// short by an ASCII byte never takes it.
-TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
+// characters: no sequence holds an ASCII byte, and an overlong form of an
+// ASCII delimiter is malformed, no delimiter. A lead cut short by an ASCII
+// byte never takes it.
+TEST(SetOpsNarrow, TokensNeverReadAnOverlongFormAsItsASCIIValue) {
   struct TRow {
     std::string text;
     const char* delimiters;
     std::vector<std::string> tokens;
   };
   const std::vector<TRow> rows = {
-      {"a\xC1\x81\x62", "A", {"a", "b"}},
-      {"a\xC0\xA0\x62", " ", {"a", "b"}},
-      {"a\xE0\x81\x81\x62", "A", {"a", "b"}},
-      {"a\xF0\x80\x81\x81\x62", "A", {"a", "b"}},
-      {"a\xF8\x80\x81\x81\x62", "A", {"a", "b"}},
-      // Not whole (cut short by the 'b'): no member.
-      {"a\xE0\x81\x62", "A", {"a\xE0\x81\x62"}},
+      {"a\xC1\x81\x62", "A", {"a\xC1\x81\x62"}},
+      {"a\xC0\xA0\x62", " ", {"a\xC0\xA0\x62"}},
+      {"a\xE0\x81\x81\x62", "A", {"a\xE0\x81\x81\x62"}},
+      {"a\xF0\x80\x81\x81\x62", "A", {"a\xF0\x80\x81\x81\x62"}},
+      {"a\xF8\x80\x81\x81\x62", "A", {"a\xF8\x80\x81\x81\x62"}},
+      // Cut short by the 'b': no member, and the 'b' is its own character.
+      {"a\xE0\x81\x62", "b", {"a\xE0\x81", ""}},
       // Other leads never give an ASCII value.
       {"a\xC2\x81\x62\xE1\x80\x81\x63", "A", {"a\xC2\x81\x62\xE1\x80\x81\x63"}},
       {"x\xC3,\xE6\x97,\xF0\x9F\x98,y\x80,z",
        ",",
        {"x\xC3", "\xE6\x97", "\xF0\x9F\x98", "y\x80", "z"}},
-      // Overlong commas of three and four bytes delimit; leads before other
-      // bytes (E8 80, E0 A0, F0 90) are ordinary characters.
-      {"a\xE0\x80\xAC"
-       "b\xF0\x80\x80\xAC"
-       "c\xF8\x80\x80\xAC"
-       "d",
+      // Overlong commas of two, three and four bytes delimit nothing; the real
+      // comma after them does.
+      {"a\xC0\xAC"
+       "b\xE0\x80\xAC"
+       "c\xF0\x80\x80\xAC"
+       "d\xF8\x80\x80\xAC"
+       "e,f",
        ",",
-       {"a", "b", "c", "d"}},
+       {"a\xC0\xAC"
+        "b\xE0\x80\xAC"
+        "c\xF0\x80\x80\xAC"
+        "d\xF8\x80\x80\xAC"
+        "e",
+        "f"}},
       {"a\xE8\x80\xAC"
        "b\xE0\xA0\xAC"
        "c\xF0\x90\x80\xAC,d",
@@ -410,9 +413,9 @@ TEST(SetOpsNarrow, TokensSeeOverlongFormsAndEveryAsciiByte) {
         "c\xF0\x90\x80\xAC",
         "d"}},
       // Past the first 16 bytes, and a lead whose next byte is the 17th.
-      {std::string(15, 'x') + "\xF0\x80\x80\xAC" + std::string(20, 'y') + "\xC0\xAC" + "z",
+      {std::string(15, 'x') + "\xF0\x80\x80\xAC" + std::string(20, 'y') + "\xC0\xAC" + "z,w",
        ",",
-       {std::string(15, 'x'), std::string(20, 'y'), "z"}},
+       {std::string(15, 'x') + "\xF0\x80\x80\xAC" + std::string(20, 'y') + "\xC0\xAC" + "z", "w"}},
       {std::string(40, 'x') + "\xE6\x97\xA5" + std::string(13, 'y') + ".z",
        ".",
        {std::string(40, 'x') + "\xE6\x97\xA5" + std::string(13, 'y'), "z"}},
@@ -484,11 +487,11 @@ TEST(SetOpsNarrow, BlockSkipOfLongTokensMatchesTheTextForm) {
 }
 
 // Delimiter texts of up to 7 ASCII units without quotes are scanned from
-// their listed units alone; 8 units take the member tables. A delimiter in
-// any of its forms (plain, overlong of two, three and four bytes), at every
-// offset from a block's start to past the second block, in a string whose
-// block ends right after its text, splits the text there; the overlong form
-// of a unit that is no delimiter splits nothing.
+// their listed units alone; 8 units take the member tables. A delimiter, at
+// every offset from a block's start to past the second block, in a string
+// whose block ends right after its text, splits the text there; its overlong
+// forms of two, three and four bytes split nothing, nor does a unit that is
+// no delimiter.
 TEST(SetOpsNarrow, ListedDelimitersAtEveryOffset) {
   const auto overlong = [](unsigned char unit, int bytes) {
     switch (bytes) {
@@ -526,14 +529,21 @@ TEST(SetOpsNarrow, ListedDelimitersAtEveryOffset) {
           bool end = false;
           const std::string where = members + " form " + std::to_string(bytes) + " at " +
                                     std::to_string(offset);
-          EXPECT_EQ(All(s.NextToken(set.delimiters, pos, set.quotes, false, 0, &end)), head)
-              << where;
-          EXPECT_EQ(pos, static_cast<std::int64_t>(offset + form.size())) << where;
-          EXPECT_FALSE(end) << where;
-          EXPECT_EQ(All(s.NextToken(set.delimiters, pos, set.quotes, false, 0, &end)), tail)
-              << where;
-          EXPECT_TRUE(end) << where;
-          // The same form of a unit that is no delimiter is part of the token.
+          if (bytes == 1) {
+            EXPECT_EQ(All(s.NextToken(set.delimiters, pos, set.quotes, false, 0, &end)), head)
+                << where;
+            EXPECT_EQ(pos, static_cast<std::int64_t>(offset + form.size())) << where;
+            EXPECT_FALSE(end) << where;
+            EXPECT_EQ(All(s.NextToken(set.delimiters, pos, set.quotes, false, 0, &end)), tail)
+                << where;
+            EXPECT_TRUE(end) << where;
+          } else {
+            // An overlong form is part of the token.
+            EXPECT_EQ(All(s.NextToken(set.delimiters, pos, set.quotes, false, 0, &end)), text)
+                << where;
+            EXPECT_TRUE(end) << where;
+          }
+          // A unit that is no delimiter, in any form, is part of the token.
           const std::string other = head + overlong('z', bytes) + tail;
           const ICString<char, TUniqueStorage> t(other.data(),
                                                  static_cast<std::int64_t>(other.size()));
@@ -547,6 +557,9 @@ TEST(SetOpsNarrow, ListedDelimitersAtEveryOffset) {
   }
 }
 
+// Malformed UTF-8: bytes before the first change keep their bytes; after it
+// surrogates are dropped; a malformed sequence (cut short, stray, overlong)
+// is copied as read.
 TEST(SetOpsNarrow, MalformedBytes) {
   struct TRow {
     std::string input;
@@ -558,9 +571,11 @@ TEST(SetOpsNarrow, MalformedBytes) {
       {std::string(",\xED\xA0\x80"
                    "a"),
        "a"},
+      // An overlong form (C0 80 spells 0) is copied as read.
       {std::string(",a\xC0\x80"
                    "b"),
-       "ab"},
+       std::string("a\xC0\x80"
+                   "b")},
       // Stray continuation bytes are copied as read, each one of its own.
       {std::string(",a\x80\x80\x80\x80"
                    "b"),

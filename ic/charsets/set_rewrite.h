@@ -11,9 +11,9 @@ namespace ic::charsets {
 
 // One character as the set operations see it: its value, the units it spans,
 // and whether it is whole. A char sequence cut short (by any byte that does not
-// continue it, the terminator or the end), a stray continuation byte and a zero
-// unit inside the text are not whole: they match no member and a rewrite
-// copies them as read.
+// continue it, the terminator or the end), a stray continuation byte, an
+// overlong form and a zero unit inside the text are not whole: they match no
+// member and a rewrite copies them as read.
 struct TReadChar {
   char32_t value;
   std::int64_t length;
@@ -25,7 +25,7 @@ struct TReadChar {
 inline TReadChar ReadSetChar(const char* p, const char* end) {
   const TUTF8Sequence s = ReadUTF8Sequence(p, end);
   if (s.length == 0) return {0, 1, false};  // a zero byte inside the text
-  return {s.codepoint, s.length, IsWholeUTF8Sequence(static_cast<unsigned char>(*p), s.length)};
+  return {s.codepoint, s.length, !IsMalformedUTF8Value(s.codepoint)};
 }
 inline TReadChar ReadSetChar(const char16_t* p, const char16_t* /*end*/) {
   return {*p, 1, *p != 0};
@@ -47,8 +47,8 @@ inline bool IsShortestUTF8Form(const char* p, const TReadChar& c) {
 }
 
 // Writes one character behind the cursor: `c` read at `p` is copied as read
-// when it is not whole, else written in its shortest form (char), a decoded
-// 0 and values without a form dropped; wide units are copied.
+// when it is not whole, else written in its shortest form (char), values
+// without a form (surrogates, above 0x10FFFF) dropped; wide units are copied.
 template <class TChar>
 inline void WriteKept(TChar*& w, const TChar* p, const TReadChar& c) {
   if constexpr (sizeof(TChar) == 1) {
@@ -61,7 +61,7 @@ inline void WriteKept(TChar*& w, const TChar* p, const TReadChar& c) {
       // Already the form the encoder would write: copied as it stands.
       for (std::int64_t i = 0; i < c.length; ++i) w[i] = p[i];
       w += c.length;
-    } else if (c.value != 0) {
+    } else {
       EncodeUTF8Codepoint(w, c.value);
     }
   } else {

@@ -154,17 +154,11 @@ struct TTokenSpan {
   bool atEnd;
 };
 
-// The leads whose whole sequence can have an ASCII value (overlong forms:
-// C0, C1, E0, F0, F8; the lead rule gives F8 the four bytes of F0).
-inline constexpr unsigned char kOverlongASCIILeads[] = {0xC0, 0xC1, 0xE0, 0xF0, 0xF8};
-
 #if defined(__SSE2__)
 // The stops of a char scan whose sets are all ASCII, found 16 bytes at a time
-// in text whose end is known: the listed units (the terminator among them)
-// and the overlong leads. A lead that cannot begin an ASCII value (E0, F0 and
-// F8 followed by anything but 80 or 81) may be passed over here; the blocks also
-// stop at a few bytes that are no stop (E8 80, F8 81, ...), which the scan
-// reads and passes over as it would have passed their bytes.
+// in text whose end is known: the listed units (the terminator among them).
+// Bytes from 0x80 on are never stops: no sequence holds an ASCII byte, and
+// none has an ASCII value (an overlong form is malformed).
 class TBlockStops {
  public:
   // The `units` bytes of `list` and the terminator: every stop (fewer than
@@ -193,33 +187,18 @@ class TBlockStops {
   }
 
  private:
-  // The stops among the 16 bytes at `p`, one bit a byte; the 17th byte is
-  // read for the leads.
+  // The stops among the 16 bytes at `p`, one bit a byte.
   template <int N>
   [[gnu::always_inline]] std::uint32_t Stops(const char* p) const {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hit = _mm_cmpeq_epi8(block, m_Splat[0]);
     for (int i = 1; i < N; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, m_Splat[i]));
-    auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
-    if (_mm_movemask_epi8(block) != 0) {
-      // C0, C1; and E0, E8, F0, F8 before 80 or 81.
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-      const __m128i two =
-          _mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xFE))),
-                         _mm_set1_epi8(static_cast<char>(0xC0)));
-      const __m128i longer =
-          _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xE7))),
-                                       _mm_set1_epi8(static_cast<char>(0xE0))),
-                        _mm_cmpeq_epi8(_mm_and_si128(next, _mm_set1_epi8(static_cast<char>(0xFE))),
-                                       _mm_set1_epi8(static_cast<char>(0x80))));
-      found |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(two, longer)));
-    }
-    return found;
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
   }
 
   template <int N>
   [[gnu::always_inline]] const char* Find(const char* p, const char* end) const {
-    // Whole blocks while 17 bytes can be read (the terminator the last).
+    // Whole blocks while 16 bytes can be read before the terminator.
     for (; end - p >= 16; p += 16) {
       if (const std::uint32_t found = Stops<N>(p); found != 0) return p + std::countr_zero(found);
     }
@@ -309,19 +288,16 @@ template <class TChar, class TQuotes, class TDelimiters, class TDelimitsAt>
                                                    const TDelimiters& delimiters,
                                                    const TDelimitsAt& delimitsAt, bool skipEmpty,
                                                    std::int32_t skipN, const TChar* end) {
-  // The units that stop the scan: the terminator, any unit that may be a
-  // member or begin one, and in char text the leads whose whole sequence can
-  // have an ASCII value. Any other byte from 0x80 on is passed over one by
+  // The units that stop the scan: the terminator and any unit that may be a
+  // member or begin one. Any other byte from 0x80 on is passed over one by
   // one: a sequence ends before the first byte that does not continue it, so
-  // no ASCII byte is ever inside one, and its value is no ASCII member.
+  // no ASCII byte is ever inside one, and its value is no ASCII member (an
+  // overlong form is malformed, equal to no member).
   TStopUnits stops;
   quotes.AddStops(stops);
   delimiters.AddStops(stops);
   stops.Add(0);
   const bool noDelimiters = delimiters.IsEmpty();
-  if constexpr (sizeof(TChar) == 1) {
-    for (const unsigned char lead : kOverlongASCIILeads) stops.Add(lead);
-  }
   // After 16 units without a stop the rest of a long token is skipped in
   // blocks, when the stops are few and the end is known (char text).
   unsigned char stopBytes[16];
@@ -374,8 +350,7 @@ template <class TChar>
 #if defined(__SSE2__)
 // ScanTokenWith in blocks over char text whose end is known, for delimiters
 // of at most 7 ASCII units and no quotes: only the listed units are needed
-// (a block stop below 0x80 is a delimiter; an overlong form is looked up in
-// the list).
+// (every block stop is a delimiter or the terminator).
 [[gnu::always_inline]] inline TTokenSpan ScanListedDelimiters(const char* text, std::int64_t start,
                                                               const TASCIIList& delimiters,
                                                               bool skipEmpty, std::int32_t skipN,

@@ -33,9 +33,7 @@ void ICCharSet<TChar>::_BuildList(const TChar* setText, bool forceCopy) {
     m_pMembers = list;
     for (TUTF8Sequence s = ReadUTF8Sequence(setText); s.length != 0;
          s = ReadUTF8Sequence(setText)) {
-      const char32_t member = m_Fold ? FoldMember(s.codepoint) : s.codepoint;
-      if (member == 0) break;
-      *list++ = member;
+      *list++ = m_Fold ? FoldMember(s.codepoint) : s.codepoint;
       setText += s.length;
     }
     *list = 0;

@@ -62,8 +62,8 @@ class ICCharSet {
   // A set of the characters of the NUL-terminated `setText` (null or "": the
   // empty set). With `foldCase` each member is folded up (FoldMember).
   // char form: decodes the UTF-8 text; `forceCopy` is ignored, the list is
-  // always the set's own. A sequence that decodes to 0 (an overlong form) ends
-  // the list.
+  // always the set's own. A malformed sequence (cut short, stray, overlong)
+  // is a member of its own value, which only the same bytes match.
   // char16_t form: copies the units only when `foldCase` or `forceCopy` is set;
   // otherwise borrows `setText` as its member list (see the header comment).
   // A list of 255 members or more raises std::bad_alloc when memory runs out.

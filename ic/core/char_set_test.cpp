@@ -233,22 +233,23 @@ TEST(CharSet8, FoldsUpWithTheUnicodeTable) {
   EXPECT_FALSE(exact.IsMember(U'S'));
 }
 
-TEST(CharSet8, BuildsItsOwnListAndEndsItAtADecodedZero) {
+TEST(CharSet8, BuildsItsOwnList) {
   const char* text = "ab";
   const ICCharSet<char> set(text, false, false);  // no flag makes a char set borrow
   EXPECT_NE(static_cast<const void*>(set.Members()), static_cast<const void*>(text));
-  // C0 80 is an overlong form of 0: it ends the list.
-  const ICCharSet<char> cut(
+}
+
+// An overlong form in the set text (C0 80 spells 0, C0 AE '.') is a malformed
+// member of its own: it neither ends the list nor stands for its ASCII value.
+TEST(CharSet8, AnOverlongFormIsAMalformedMemberNotItsASCIIValue) {
+  const ICCharSet<char> set(
       "a\xC0\x80"
-      "b");
-  EXPECT_EQ(Hex(MembersOf(cut)), "61");
-  EXPECT_TRUE(cut.IsSingle());
-  EXPECT_FALSE(cut.IsMember(U'b'));
-  const ICCharSet<char> empty(
-      "\xC0\x80"
-      "ab");
-  EXPECT_EQ(Hex(MembersOf(empty)), "");
-  EXPECT_TRUE(empty.IsSingle());
+      "b\xC0\xAE");
+  EXPECT_EQ(Hex(MembersOf(set)), "61 8200C080 62 8200C0AE");
+  EXPECT_FALSE(set.IsSingle());
+  EXPECT_TRUE(set.IsMember(U'b'));
+  EXPECT_FALSE(set.IsMember(U'.'));
+  EXPECT_FALSE(set.IsMember(U'\0'));
 }
 
 // Without fold and forceCopy a wide set copies nothing, whatever the length:

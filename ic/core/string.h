@@ -2209,9 +2209,10 @@ class ICString {
   // (_TEscapeWriter): it grows the block to max(1024, 2 x the length needed),
   // writes a terminator after every piece and leaves the length uncounted, to
   // be counted once on demand. 8-bit text is walked by the lead-byte rule to
-  // the terminator byte (an overlong zero is a character, not the end), except
-  // that a sequence ends before any byte below 0x80, so every markup byte is
-  // seen; wide text is walked by unit, a surrogate pair taken together where a
+  // the terminator byte, a sequence ending before any byte below 0x80, so
+  // every markup byte is seen; a malformed sequence (cut short, stray or
+  // overlong) is copied as read, or named by &#65533; where a reference is
+  // written for it; wide text is walked by unit, a surrogate pair taken together where a
   // reference is written for it. A numeric reference is "&#", the decimal
   // value, ';'; a value without a character (a surrogate, above 0x10FFFF) is
   // written as &#65533;.
@@ -2611,8 +2612,9 @@ class ICString {
   // and make the string writable only at that change (RemoveSections: always,
   // before its scan), so a string without a change stays shared or borrowed.
   // From the first change on, char strings write each codepoint in its
-  // shortest UTF-8 form: surrogate values, values above 0x10FFFF and overlong
-  // forms of 0 are dropped; a sequence cut short by the end is copied as read.
+  // shortest UTF-8 form: surrogate values and values above 0x10FFFF are
+  // dropped; a malformed sequence (cut short, a stray byte, an overlong form)
+  // is copied as read, so no rewrite turns bytes of 0x80 and above into ASCII.
   // A codepoint argument without a form (wide: above 0xFFFF; char: a surrogate
   // or above 0x10FFFF; any: negative) is refused: no match, no change.
 

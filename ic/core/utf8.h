@@ -18,13 +18,18 @@
 //
 // Values. A whole sequence (ASCII, or a lead with all the continuation bytes it
 // announces) decodes as usual: the lead's bits under 0x3F >> (L - 1), then six
-// bits of each continuation byte; overlong forms, surrogates and values above
-// 0x10FFFF as they come. A sequence that is not whole (a lone lead, a lead cut
-// short, a stray continuation byte) decodes to kMalformedUTF8 | length << 24 |
-// its bytes, the first one highest (a lone C3 gives 0x810000C3, E2 82 gives
-// 0x8200E282): a value above any codepoint, so malformed bytes never read as
-// a character they are not (a control, a separator, a letter), no codepoint
-// argument finds them, and they equal only the same malformed bytes.
+// bits of each continuation byte; surrogates and values above 0x10FFFF as they
+// come. A sequence that is not whole (a lone lead, a lead cut short, a stray
+// continuation byte) and an overlong form (a whole sequence whose value has a
+// shorter form: C0 AE, E0 80 AF, F0 80 80 AE, F8 80 80 AE all spell '.') are
+// malformed: they decode to kMalformedUTF8 | length << 24 | their bytes, the
+// first one highest (a lone C3 gives 0x810000C3, E2 82 gives 0x8200E282, C0 AE
+// gives 0x8200C0AE; four bytes keep the lead's low four bits and six bits of
+// each continuation byte). That is a value above any codepoint, so malformed
+// bytes never read as a character they are not (a control, a separator, a
+// dot, a letter), no codepoint argument finds them, they equal only the same
+// malformed bytes, and a rewrite that writes back what it read copies them as
+// they are: no operation turns bytes of 0x80 and above into ASCII.
 //
 // Bounds. Forward walks stop at the first zero byte (or at a limit they are
 // given), which cuts a sequence short as any other non-continuation byte
@@ -68,12 +73,25 @@ constexpr bool IsUTF8Continuation(unsigned char byte) {
 // The mark of the value a malformed sequence decodes to (header comment).
 inline constexpr char32_t kMalformedUTF8 = 0x80000000u;
 
-// The value of the `length` (1 to 3) bytes at `p` read as a sequence that is
-// not whole.
+// The value of the `length` (1 to 4) bytes at `p` read as a malformed
+// sequence: a sequence that is not whole, or an overlong form.
 inline char32_t MalformedUTF8Value(const char* p, std::int64_t length) {
   char32_t bytes = 0;
-  for (std::int64_t i = 0; i < length; ++i) bytes = (bytes << 8) | static_cast<unsigned char>(p[i]);
+  if (length == 4) {
+    // Only an overlong form is four bytes long; its continuation bytes carry
+    // six bits each, its lead four.
+    bytes = static_cast<unsigned char>(p[0]) & 0x0Fu;
+    for (int i = 1; i < 4; ++i) bytes = (bytes << 6) | (static_cast<unsigned char>(p[i]) & 0x3Fu);
+  } else {
+    for (std::int64_t i = 0; i < length; ++i) bytes = (bytes << 8) | static_cast<unsigned char>(p[i]);
+  }
   return kMalformedUTF8 | static_cast<char32_t>(length) << 24 | bytes;
+}
+
+// True when `value`, decoded from a whole sequence of `length` bytes, has a
+// shorter UTF-8 form: the sequence is an overlong form.
+constexpr bool IsOverlongUTF8(char32_t value, std::int64_t length) {
+  return length == 2 ? value < 0x80 : length == 3 ? value < 0x800 : length == 4 && value < 0x10000;
 }
 
 // True for a value that MalformedUTF8Value gives.
@@ -99,15 +117,10 @@ inline TUTF8Sequence ReadUTF8Sequence(const char* text, const char* limit = null
     if (!IsUTF8Continuation(byte)) break;
     value = (value << 6) | (byte & 0x3Fu);
   }
-  if (length < announced) return {MalformedUTF8Value(text, length), length};
+  if (length < announced || IsOverlongUTF8(value, length)) {
+    return {MalformedUTF8Value(text, length), length};
+  }
   return {value, length};
-}
-
-// True when a sequence of `length` bytes that starts with `lead` is whole:
-// an ASCII byte, or a lead with every continuation byte it announces. A stray
-// continuation byte, a lone lead and a sequence cut short are not whole.
-constexpr bool IsWholeUTF8Sequence(unsigned char lead, std::int64_t length) {
-  return lead < 0x80 ? length == 1 : lead >= 0xC0 && length == UTF8LeadLength(lead);
 }
 
 // Reads the sequence whose last byte is end[-1], as the forward walk would
@@ -141,6 +154,7 @@ inline TUTF8Sequence ReadUTF8SequenceBefore(const char* start, const char* end) 
   for (const char* q = p; q != end; ++q) {
     value = (value << 6) | (static_cast<unsigned char>(*q) & 0x3Fu);
   }
+  if (IsOverlongUTF8(value, run + 1)) return {MalformedUTF8Value(p - 1, run + 1), run + 1};
   return {value, run + 1};
 }
 
@@ -286,7 +300,6 @@ std::int64_t SpanInASCIISet(const char* text, const char* set);
 
 // Counts codepoints from the start of `text` while each one's membership in the
 // codepoints of `set` differs from `stopOnMember`. The count is in codepoints.
-// Codepoint 0 (an overlong form) is never a member.
 std::int64_t SpanUTF8Set(const char* text, const char* set, bool stopOnMember);
 
 // The number of leading codepoints of `text` that are members of `set`.

@@ -77,7 +77,6 @@ TEST(UTF8, ASequenceEndsBeforeTheFirstByteThatDoesNotContinueIt) {
         const TUTF8Sequence back = ReadUTF8SequenceBefore(text.begin(), text.begin() + at);
         ASSERT_EQ(back.length, at) << Hex(text.begin(), text.size());
         ASSERT_EQ(back.codepoint, s.codepoint) << Hex(text.begin(), text.size());
-        EXPECT_FALSE(IsWholeUTF8Sequence(static_cast<unsigned char>(lead), s.length));
         EXPECT_TRUE(IsMalformedUTF8Value(s.codepoint)) << Hex(text.begin(), text.size());
         if (stop != 0) {
           // The byte that ended it is a sequence of its own and is counted.
@@ -167,10 +166,22 @@ TEST(UTF8, ForwardReadOfEveryLeadClassStopsAtTheTerminator) {
       {{0xC3, 0xA9}, 0xE9, 2},                  // 2-byte lead
       {{0xE2, 0x82, 0xAC}, 0x20AC, 3},          // 3-byte lead
       {{0xF0, 0x9F, 0x98, 0x80}, 0x1F600, 4},   // 4-byte lead
-      {{0xC0, 0x80}, 0, 2},                     // overlong forms decode as they come
-      {{0xED, 0xA0, 0x80}, 0xD800, 3},          // so do surrogates
-      {{0xF7, 0xBF, 0xBF, 0xBF}, 0x1FFFFF, 4},  // and values above 0x10FFFF
-      {{0xF8, 0x80, 0x80, 0x80}, 0, 4},         // invalid leads 0xF8-0xFF announce four
+      {{0xED, 0xA0, 0x80}, 0xD800, 3},          // surrogates decode as they come
+      {{0xF7, 0xBF, 0xBF, 0xBF}, 0x1FFFFF, 4},  // so do values above 0x10FFFF
+      {{0xF8, 0x90, 0x80, 0x80}, 0x10000, 4},   // invalid leads 0xF8-0xFF announce four
+      {{0xE0, 0xA0, 0x80}, 0x800, 3},           // the shortest forms at each length
+      {{0xF0, 0x90, 0x80, 0x80}, 0x10000, 4},
+      // Overlong forms are malformed: the mark, the length and the bytes (four
+      // bytes: the lead's low four bits, six bits of each continuation byte).
+      {{0xC0, 0x80}, 0x8200C080, 2},
+      {{0xC0, 0xAE}, 0x8200C0AE, 2},
+      {{0xC1, 0xBF}, 0x8200C1BF, 2},
+      {{0xE0, 0x80, 0xAF}, 0x83E080AF, 3},
+      {{0xE0, 0x9F, 0xBF}, 0x83E09FBF, 3},
+      {{0xF0, 0x80, 0x80, 0xAE}, 0x8400002E, 4},
+      {{0xF0, 0x8F, 0xBF, 0xBF}, 0x8400FFFF, 4},
+      {{0xF8, 0x80, 0x80, 0x80}, 0x84200000, 4},
+      {{0xF8, 0x80, 0x80, 0xAF}, 0x8420002F, 4},
       {{0xC3, 0xA9, 0xA9}, 0xE9, 2},            // no more than the lead announces
       // Not whole: kMalformedUTF8 | length << 24 | the bytes.
       // A stray continuation byte is one byte.

@@ -272,20 +272,22 @@ TEST(SplitNarrowTest, OneAsciiSeparatorCutsAsTheSetWalkDoes) {
     EXPECT_EQ(All(fast[0]) + "," + All(fast[1]), text) << at;
     EXPECT_EQ(Texts<SA>(fast), Texts<SA>(general)) << at;
   }
-  // C0 AC is an overlong ','; the lead-byte walk decodes it as one.
-  const std::string overlong = "0123456789v\xC0\xACw";
-  SplitText(overlong.c_str(), fast, comma, false, false, false);
-  SplitText(overlong.c_str(), general, commaOrSemicolon, false, false, false);
-  ASSERT_EQ(fast.size(), 2u);
-  EXPECT_EQ(All(fast[0]), "0123456789v");
-  EXPECT_EQ(All(fast[1]), "w");
-  EXPECT_EQ(Texts<SA>(fast), Texts<SA>(general));
+  // C0 AC, E0 80 AC and F0 80 80 AC are overlong forms of ',': malformed,
+  // never a comma.
+  for (const char* overlong : {"0123456789v\xC0\xACw", "0123456789v\xE0\x80\xACw",
+                               "0123456789v\xF0\x80\x80\xACw"}) {
+    SplitText(overlong, fast, comma, false, false, false);
+    SplitText(overlong, general, commaOrSemicolon, false, false, false);
+    ASSERT_EQ(fast.size(), 1u);
+    EXPECT_EQ(All(fast[0]), overlong);
+    EXPECT_EQ(Texts<SA>(fast), Texts<SA>(general));
+  }
 }
 
 // The pieces of a one-byte separator against the rule itself: the text is
 // read sequence by sequence (a sequence ends before a byte that does not
-// continue it) and cut where one decodes to the separator, overlong forms
-// included. The texts mix ASCII runs, separators, whole and cut sequences,
+// continue it) and cut where one decodes to the separator (an overlong form
+// decodes to no character). The texts mix ASCII runs, separators, whole and cut sequences,
 // stray continuation bytes and overlong commas at every offset of the 16-byte
 // blocks the walk reads; each is split with and without trim and skipEmpty,
 // into an empty vector and over old elements.

@@ -60,35 +60,10 @@ constexpr bool IsStrictLineEnding(const TChar* ending) {
   return ending[1] == 0 || (ending[1] == TChar('\n') && ending[2] == 0);
 }
 
-// The first byte in [p, end) that equals `byte` (below 0x80) or opens a
-// multi-byte sequence (0x80 and above), or end. Eight bytes at a time: the
-// lowest marked byte of a word is exact (the borrow of the zero-byte test only
-// marks bytes above a true match).
-inline const char* FindByteOrLead(const char* p, const char* end, unsigned char byte) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const std::uint64_t pattern = kOnes * byte;
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      const std::uint64_t x = word ^ pattern;
-      const std::uint64_t marks = (((x - kOnes) & ~x) | word) & kHighs;
-      if (marks != 0) return p + (std::countr_zero(marks) >> 3);
-      p += 8;
-    }
-  }
-  while (p != end && static_cast<unsigned char>(*p) != byte &&
-         static_cast<unsigned char>(*p) < 0x80) {
-    ++p;
-  }
-  return p;
-}
-
-// The stops of a walk for one ASCII byte over [begin, end): the bytes that
-// equal it or open a multi-byte sequence, as FindByteOrLead finds them, taken
-// 16 bytes at a time from one block mask (SSE2), so that a run of short
-// pieces costs one block test.
+// The places of one ASCII byte in [begin, end), taken 16 bytes at a time
+// from one block mask (SSE2), so that a run of short pieces costs one block
+// test. No sequence holds an ASCII byte and none has an ASCII value (an
+// overlong form is malformed), so every place is the character itself.
 class TByteStops {
  public:
   TByteStops(const char* begin, const char* end, unsigned char byte)
@@ -106,15 +81,15 @@ class TByteStops {
     const __m128i splat = _mm_set1_epi8(static_cast<char>(m_Byte));
     while (m_End - from >= 16) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      m_Mask = static_cast<std::uint32_t>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, splat), block)));
+      m_Mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, splat)));
       m_Block = from;
       m_Masked = from + 16;
       if (m_Mask != 0) return from + std::countr_zero(m_Mask);
       from += 16;
     }
 #endif
-    return ic::edit::FindByteOrLead(from, m_End, m_Byte);
+    const void* found = std::memchr(from, m_Byte, static_cast<std::size_t>(m_End - from));
+    return found != nullptr ? static_cast<const char*>(found) : m_End;
   }
 
  private:
@@ -230,31 +205,22 @@ inline void OfferPiece(std::vector<ICString<TChar, TUniqueStorage>>& elements, c
 }
 
 // SplitInto for one ASCII separator over [p, end): the separators are counted
-// first, so that the vector grows at most once (an overlong form of the
-// separator, which also cuts, may grow it once more). The walk goes from stop
-// to stop (TByteStops); a lead byte is decoded as in the general walk.
+// first, so that the vector grows at most once. The walk goes from separator
+// to separator (TByteStops).
 inline void SplitAtByte(const char* p, const char* end, unsigned char separator,
                         std::vector<ICString<char, TUniqueStorage>>& elements, bool trim,
                         bool skipEmpty) {
   ic::edit::ReserveMore(elements, ic::edit::CountByte(p, end, separator) + 1);
   ic::edit::TByteStops stops(p, end, separator);
-  const char* pieceStart = p;
   for (;;) {
     const char* const cut = stops.Next(p);
-    std::int64_t length = 1;
-    if (cut != end && static_cast<unsigned char>(*cut) >= 0x80) {
-      const TUTF8Sequence sequence = ReadUTF8Sequence(cut);
-      p = cut + sequence.length;
-      if (sequence.codepoint != separator) continue;
-      length = sequence.length;
-    }
     // OfferPiece, written out so that the piece is made inside the loop.
-    const char* first = pieceStart;
+    const char* first = p;
     const char* last = cut;
     if (trim) ic::edit::TrimPiece(first, last);
     if (!skipEmpty || first != last) ic::edit::AppendPiece(elements, first, last);
     if (cut == end) return;
-    p = pieceStart = cut + length;
+    p = cut + 1;
   }
 }
 

@@ -290,49 +290,29 @@ std::uint64_t CountChar(const char* text, std::int64_t length, char32_t value) {
   if (end == nullptr) end = text + length;
   std::uint64_t count = 0;
   if (value < 0x80) {
-    // ASCII runs are counted 16 or 8 bytes at a time; a byte at or above 0x80
-    // opens a sequence (never holding an ASCII byte) that is read and compared
-    // as one, since an overlong form decodes to the ASCII value too.
+    // No sequence holds an ASCII byte and none has an ASCII value (an overlong
+    // form is malformed), so the ASCII value is counted as a byte, 16 or 8
+    // bytes at a time.
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const std::uint64_t splat = 0x0101010101010101ull * value;
-    while (text != end) {
 #if defined(__SSE2__)
-      if (end - text >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-        if (_mm_movemask_epi8(block) == 0) {
-          // No zero byte here: the range ends before the first one.
-          const __m128i match = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(value)));
-          count +=
-              static_cast<unsigned>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(match))));
-          text += 16;
-          continue;
-        }
-      }
-#endif
-      if (end - text >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text, 8);
-        if ((word & kHigh) == 0) {
-          // Bytes of x are below 0x80; a byte is 0 exactly when it matched.
-          const std::uint64_t x = word ^ splat;
-          const std::uint64_t nonzero = (((x & kLow7) + kLow7) | x) & kHigh;
-          count += 8 - static_cast<unsigned>(std::popcount(nonzero));
-          text += 8;
-          continue;
-        }
-      }
-      const auto b = static_cast<unsigned char>(*text);
-      if (b < 0x80) {
-        count += b == value;
-        ++text;
-      } else {
-        // A malformed sequence may decode to the ASCII value too.
-        const TUTF8Sequence s = ReadUTF8Sequence(text, end);
-        count += s.codepoint == value;
-        text += s.length;
-      }
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    for (; end - text >= 16; text += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+      const auto match = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+      count += static_cast<unsigned>(std::popcount(match));
     }
+#endif
+    for (; end - text >= 8; text += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text, 8);
+      // A byte of x is 0 exactly when it matched; bit 7 of `hit` marks those.
+      const std::uint64_t x = word ^ splat;
+      const std::uint64_t hit = ~(((x & kLow7) + kLow7) | x) & kHigh;
+      count += static_cast<unsigned>(std::popcount(hit));
+    }
+    for (; text != end; ++text) count += static_cast<unsigned char>(*text) == value;
     return count;
   }
   while (text != end) {

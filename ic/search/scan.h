@@ -3,8 +3,9 @@
 //
 // A set is a NUL-terminated text: for UTF-8 every codepoint of it is a member,
 // for UTF-16 every unit. Membership is exact (no case folding). The value 0 is
-// never a member, so a malformed sequence that decodes to 0 (an overlong C0 80)
-// or a zero unit inside a string's text is outside every set.
+// never a member, so a zero unit inside a string's text is outside every set;
+// a malformed sequence (an overlong form among them) has no codepoint value
+// and is outside every set too.
 //
 // The scans take the membership test as a predicate over the lookup result
 // (a pointer into the set text, or null): IsSetMember and IsNotSetMember are

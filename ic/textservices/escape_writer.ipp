@@ -39,9 +39,9 @@ constexpr char32_t ReferenceValue(char32_t value) {
 }
 
 // One sequence of 8-bit text as ReadUTF8Sequence reads it; `cut` is set when
-// it is not whole: a lone lead, a lead cut short by a byte that does not
+// it is malformed: a lone lead, a lead cut short by a byte that does not
 // continue it (the terminator, a zero unit inside the text, an ASCII byte,
-// another lead) or by `end`, and a stray continuation byte. Never reads at or
+// another lead) or by `end`, a stray continuation byte, and an overlong form. Never reads at or
 // past `end`; `p` is before `end` and not at a zero unit.
 struct TEscapeSequence {
   char32_t value;
@@ -51,7 +51,7 @@ struct TEscapeSequence {
 
 inline TEscapeSequence ReadEscapeSequence(const char* p, const char* end) {
   const TUTF8Sequence s = ReadUTF8Sequence(p, end);
-  return {s.codepoint, s.length, !IsWholeUTF8Sequence(static_cast<unsigned char>(*p), s.length)};
+  return {s.codepoint, s.length, IsMalformedUTF8Value(s.codepoint)};
 }
 
 // Units of a high surrogate followed by a low one at `p` (before `end`).

@@ -111,7 +111,8 @@ void ICString<TChar, TStorage>::_AssignHtml(const TChar* text, const TChar* end,
     if constexpr (sizeof(TChar) == 1) {
       if (c >= 0x80) {
         const TEscapeSequence sequence = ReadEscapeSequence(p, end);
-        // A sequence cut short names no character.
+        // A malformed sequence (cut short, stray, overlong) names no
+        // character.
         value = sequence.cut ? 0xFFFD : sequence.value;
         length = sequence.length;
       }
@@ -128,7 +129,7 @@ void ICString<TChar, TStorage>::_AssignHtml(const TChar* text, const TChar* end,
     if (value < 256 && names[value] != nullptr) {
       writer.WriteEntity(names[value]);
     } else if (value >= 32 && value <= 126) {
-      writer.WriteUnit(static_cast<TChar>(value));  // 8-bit: an overlong ASCII form
+      writer.WriteUnit(static_cast<TChar>(value));
     } else {
       writer.WriteReference(ReferenceValue(value));
     }

@@ -149,9 +149,13 @@ TEST(HtmlEscapeNarrowTest, MalformedSequencesGiveReplacementReferences) {
   const TCase cases[] = {
       {"cut by the end", "a\xE2\x82", "a&#65533;"},
       {"cut by markup", "\xC3<", "&#65533;&lt;"},
-      {"overlong less-than", "\xC0\xBC", "&lt;"},
-      {"overlong letter", "\xC1\x81", "A"},
-      {"overlong zero", std::string("\xC0\x80", 2), "&#0;"},
+      // An overlong form is malformed: it names no character, never the ASCII
+      // one it spells.
+      {"overlong less-than", "\xC0\xBC", "&#65533;"},
+      {"overlong letter", "\xC1\x81", "&#65533;"},
+      {"overlong zero", std::string("\xC0\x80", 2), "&#65533;"},
+      {"overlong slash of three bytes", "\xE0\x80\xAF", "&#65533;"},
+      {"overlong dot of four bytes", "\xF0\x80\x80\xAE", "&#65533;"},
       {"CESU surrogate", "\xED\xA0\x80", "&#65533;"},
       {"beyond Unicode", "\xF7\xBF\xBF\xBF", "&#65533;"},
   };

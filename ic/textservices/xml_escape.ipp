@@ -113,15 +113,13 @@ class TXmlRules {
     if constexpr (sizeof(TChar) == 1) {
       const TEscapeSequence sequence = ReadEscapeSequence(p, end);
       if (sequence.cut) {
-        // A sequence cut short by an ASCII byte or the end: copied as it is.
+        // A malformed sequence (cut short, stray, overlong): copied as it is.
         item = {TXmlAction::Plain, sequence.value, sequence.length, true};
         return false;
       }
       const char32_t v = sequence.value;
       TXmlAction action = TXmlAction::Plain;
-      if (v < 0x80) {
-        action = m_Actions[v];  // an overlong form of an ASCII value
-      } else if (m_bExtraHigh && FindUTF8Codepoint(m_pExtraSet, v) != nullptr) {
+      if (m_bExtraHigh && FindUTF8Codepoint(m_pExtraSet, v) != nullptr) {
         action = TXmlAction::Reference;
       }
       item = {action, v, sequence.length, false};

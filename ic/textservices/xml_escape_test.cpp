@@ -241,11 +241,12 @@ TEST(XmlEscapeNarrowTest, MalformedUTF8NeitherEndsTheWalkNorHidesMarkup) {
     std::string expected;
   };
   const TCase cases[] = {
-      // An overlong zero is a character (control 0), not the end of the text.
-      {"overlong zero", std::string("a\xC0\x80<b"), "a&#0;&lt;b"},
-      {"overlong zero after an escape", std::string("<\xC0\x80>"), "&lt;&#0;&gt;"},
-      // An overlong form of '<' is escaped as the '<' it decodes to.
-      {"overlong less-than", "a\xC0\xBC", "a&lt;"},
+      // An overlong form is malformed: copied as read, neither the end of the
+      // text (C0 80 spells 0) nor markup (C0 BC spells '<').
+      {"overlong zero", std::string("a\xC0\x80<b"), "a\xC0\x80&lt;b"},
+      {"overlong zero after an escape", std::string("<\xC0\x80>"), "&lt;\xC0\x80&gt;"},
+      {"overlong less-than", "a\xC0\xBC", "a\xC0\xBC"},
+      {"overlong less-than after an escape", "<\xE0\x80\xBC", "&lt;\xE0\x80\xBC"},
       // A lead cut short by an ASCII byte is copied as it is; the byte counts.
       {"lead before markup", "\xC3<", "\xC3&lt;"},
       {"lead before markup after an escape", "<\xE2\x82<", "&lt;\xE2\x82&lt;"},
