@@ -2317,12 +2317,12 @@ class ICString {
   // ---- UTF conversion, clipboard and system texts (ic/textservices/) ----
 
   // Wide strings: replaces the text with the UTF-16 form of `length` bytes of
-  // UTF-8 (negative: the text is NUL-terminated), as the system converter gives
-  // it: malformed input becomes U+FFFD, zero bytes become zero units. A null
-  // text or no bytes empties the string as Empty does. The block is reused when
-  // it is large enough (and not shared). Throws std::runtime_error
-  // ("ICString::ConvertFromUTF8String failed!") when the converter fails (the
-  // string is then empty), std::length_error for 2^31 bytes or more.
+  // UTF-8 (negative: the text is NUL-terminated), by the toolkit's own
+  // converter on every platform: each maximal ill-formed subpart becomes one
+  // U+FFFD (the characters around it are kept), zero bytes become zero units.
+  // A null text or no bytes empties the string as Empty does. The block is
+  // reused when it is large enough (and not shared). Throws std::length_error
+  // for 2^31 bytes or more (the string unchanged).
   ICString& ConvertFromUTF8String(const char* text,
                                   std::int32_t length) requires(sizeof(TChar) == 2);
   // Wide strings: the whole text of a narrow string, zero bytes included.

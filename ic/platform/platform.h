@@ -13,24 +13,6 @@ namespace ic::platform {
 // `module` is the library's module handle. Does nothing where there are none.
 void OnLibraryAttach(void* module);
 
-// ---- UTF-8 and UTF-16 as the system converter does them ----
-
-// Converts `length` bytes of UTF-8 (negative: NUL-terminated, the terminator
-// converted too) into UTF-16. Each maximal ill-formed subpart becomes one
-// U+FFFD; zero bytes inside the length are converted like any other. With a
-// null `out` (or `capacity` 0) only measures. Returns the number of units
-// written or needed; 0 when `length` is 0 or the output does not fit.
-std::int32_t Utf8ToUtf16(const char* text, std::int32_t length, char16_t* out,
-                         std::int32_t capacity);
-
-// Converts `length` UTF-16 units (negative: NUL-terminated, the terminator
-// converted too) into UTF-8. A surrogate without its partner becomes EF BF BD.
-// With a null `out` (or `capacity` 0) only measures. Returns the number of
-// bytes written or needed; 0 for a null text, when the output does not fit or
-// when the result would not fit in 31 bits.
-std::int32_t Utf16ToUtf8(const char16_t* text, std::int32_t length, char* out,
-                         std::int32_t capacity);
-
 // ---- Global memory blocks (handed to and taken from the clipboard) ----
 
 // A block of `bytes` bytes (movable global memory, shared for DDE); null when

@@ -1,19 +1,16 @@
-// The system services for platforms without the Windows API: the library's own
-// UTF-8 converter, an in-process clipboard over global-memory blocks, and the
-// few system texts the library is asked for, from small tables.
+// The system services for platforms without the Windows API: an in-process
+// clipboard over global-memory blocks, and the few system texts the library is
+// asked for, from small tables.
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 
 #include "ic/platform/platform.h"
-#include "ic/textservices/utf_convert.h"
 
 namespace ic::platform {
 
 void OnLibraryAttach(void*) {}
-
-// ---- UTF-8 and UTF-16 ----
 
 namespace {
 
@@ -26,37 +23,6 @@ std::int64_t Utf16Length(const char16_t* text) {
 }
 
 }  // namespace
-
-std::int32_t Utf8ToUtf16(const char* text, std::int32_t length, char16_t* out,
-                         std::int32_t capacity) {
-  if (text == nullptr || length == 0) return 0;
-  // A negative length converts the terminator too, as the system does.
-  const std::int64_t bytes = length < 0 ? static_cast<std::int64_t>(std::strlen(text)) + 1 : length;
-  if (bytes > kMaxInt32) return 0;
-  if (out == nullptr || capacity == 0) {
-    return static_cast<std::int32_t>(textservices::Utf16LengthOfUtf8(text, bytes));
-  }
-  if (capacity < 0) return 0;
-  // Units never outnumber bytes, so the count fits in 31 bits; a text whose
-  // units do not fit the output is a failure, as for the system converter.
-  std::int64_t consumed = 0;
-  const std::int64_t units =
-      textservices::DecodeUtf8AsUtf16Bounded(text, bytes, out, capacity, consumed);
-  if (consumed != bytes) return 0;
-  return static_cast<std::int32_t>(units);
-}
-
-std::int32_t Utf16ToUtf8(const char16_t* text, std::int32_t length, char* out,
-                         std::int32_t capacity) {
-  if (text == nullptr || length == 0) return 0;
-  const std::int64_t units = length < 0 ? Utf16Length(text) + 1 : length;
-  const std::int64_t bytes = textservices::Utf8LengthOfUtf16(text, units);
-  if (bytes > kMaxInt32) return 0;
-  if (out == nullptr || capacity == 0) return static_cast<std::int32_t>(bytes);
-  if (bytes > capacity) return 0;
-  textservices::EncodeUtf16AsUtf8(text, units, out);
-  return static_cast<std::int32_t>(bytes);
-}
 
 // ---- Global memory ----
 //

@@ -8,23 +8,6 @@ void OnLibraryAttach(void* module) {
   DisableThreadLibraryCalls(static_cast<HMODULE>(module));
 }
 
-// UTF-8 and UTF-16: the system converter, code page UTF-8, flags 0, so that
-// malformed input is replaced rather than refused.
-std::int32_t Utf8ToUtf16(const char* text, std::int32_t length, char16_t* out,
-                         std::int32_t capacity) {
-  if (text == nullptr || length == 0) return 0;
-  if (out == nullptr) capacity = 0;
-  return MultiByteToWideChar(CP_UTF8, 0, text, length, reinterpret_cast<wchar_t*>(out), capacity);
-}
-
-std::int32_t Utf16ToUtf8(const char16_t* text, std::int32_t length, char* out,
-                         std::int32_t capacity) {
-  if (text == nullptr || length == 0) return 0;
-  if (out == nullptr) capacity = 0;
-  return WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text), length, out,
-                             capacity, nullptr, nullptr);
-}
-
 void* GlobalBlockAlloc(std::uint64_t bytes) {
   if (bytes > SIZE_MAX) return nullptr;
   return GlobalAlloc(GMEM_DDESHARE, static_cast<SIZE_T>(bytes));

@@ -1,17 +1,16 @@
 #include "ic/textservices/utf8_buffer.h"
 
-#include "ic/platform/platform.h"
+#include <string>
+
+#include "ic/textservices/utf_convert.h"
 
 TUTF8Buffer::TUTF8Buffer(const char16_t* wide) {
-  // Measure (terminator included), then convert into exactly that much.
-  const std::int32_t bytes = ic::platform::Utf16ToUtf8(wide, -1, nullptr, 0);
-  if (bytes <= 0) return;
+  if (wide == nullptr) return;
+  // Measure, then encode into exactly that much and the terminator.
+  const auto units = static_cast<std::int64_t>(std::char_traits<char16_t>::length(wide));
+  const std::int64_t bytes = ic::textservices::Utf8LengthOfUtf16(wide, units) + 1;
+  if (bytes > 0x7FFFFFFF) return;
   text = new char[static_cast<std::size_t>(bytes)];
-  size = bytes;
-  if (ic::platform::Utf16ToUtf8(wide, -1, text, bytes) != bytes) {
-    // The text cannot change between the calls; should the converter still
-    // disagree, hand out an empty text rather than undefined bytes.
-    text[0] = 0;
-    size = 1;
-  }
+  *ic::textservices::EncodeUtf16AsUtf8(wide, units, text) = 0;
+  size = static_cast<std::int32_t>(bytes);
 }

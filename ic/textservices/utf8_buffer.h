@@ -17,8 +17,8 @@ struct TUTF8Buffer {
   // null one or a text whose UTF-8 form does not fit in 31 bits.
   std::int32_t size = 0;
 
-  // Converts the NUL-terminated UTF-16 `text` as the system converter does
-  // (a surrogate without its partner becomes EF BF BD).
+  // Converts the NUL-terminated UTF-16 `text` with the toolkit's encoder (a
+  // surrogate without its partner becomes EF BF BD).
   explicit TUTF8Buffer(const char16_t* text);
   ~TUTF8Buffer() { delete[] text; }
   TUTF8Buffer(const TUTF8Buffer&) = delete;

@@ -1,7 +1,9 @@
 // The toolkit's own converters between UTF-8 and UTF-16, without the string
-// types: the UTF-16 to UTF-8 encoder behind ICString::MakeUTF8, and the
-// replacing UTF-8 decoder that stands in for the system converter where there
-// is none.
+// types: the UTF-16 to UTF-8 encoder behind ICString::MakeUTF8, TUTF8Buffer
+// and wide percent-encoding, and the replacing UTF-8 decoder behind the wide
+// ConvertFromUTF8String and percent-decoding. Every UTF-8 and UTF-16
+// conversion of the library goes through them, on every platform, so all
+// give the same units for the same input.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,12 @@
-// UTF-8 and UTF-16 conversion of ICString: wide strings from UTF-8 through the
-// system converter, UTF-8 strings from UTF-16 by the toolkit's own encoder, and
-// the exact UTF-8 prefix test.
+// UTF-8 and UTF-16 conversion of ICString: wide strings from UTF-8 and UTF-8
+// strings from UTF-16, both by the toolkit's own converters (utf_convert.h),
+// the same on every platform; and the exact UTF-8 prefix test.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 
 #include "ic/core/string.h"
-#include "ic/platform/platform.h"
 #include "ic/textservices/utf8_buffer.h"
 #include "ic/textservices/utf_convert.h"
 
@@ -48,9 +47,11 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
     Empty();
     return *this;
   }
-  // A block of our own that holds `length` units holds the result (units
-  // never outnumber bytes): convert straight into it, without measuring. The
-  // text must not lie in that block, which the conversion overwrites.
+  // Each maximal ill-formed subpart becomes one U+FFFD, so the conversion
+  // never fails and gives at most one unit per byte. A block of our own that
+  // holds `length` units therefore holds the result: decode straight into it,
+  // without measuring. The text must not lie in that block, which the
+  // conversion overwrites.
   bool inPlace = !_IsNullData() && !_IsShared() && _GetCapacity() >= length;
   if constexpr (kLight) inPlace = inPlace && m_Light.Heap;
   if (inPlace) {
@@ -60,32 +61,15 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
     inPlace = from + static_cast<std::uintptr_t>(length) <= block || from >= blockEnd;
   }
   if (inPlace) {
-    const std::int64_t capacity = _GetCapacity();
-    const std::int32_t offered =
-        static_cast<std::int32_t>(capacity + 1 > 0x7FFFFFFF ? 0x7FFFFFFF : capacity + 1);
-    const std::int32_t written =
-        ic::platform::Utf8ToUtf16(text, length, reinterpret_cast<char16_t*>(m_pData), offered);
-    if (written <= 0 || written > capacity) {
-      Empty();
-      throw std::runtime_error("ICString::ConvertFromUTF8String failed!");
-    }
-    _SetStringEnd(static_cast<std::int64_t>(written));
+    auto* const out = reinterpret_cast<char16_t*>(m_pData);
+    _SetStringEnd(ic::textservices::DecodeUtf8AsUtf16(text, length, out) - out);
     return *this;
   }
-  // Measure; a failure here leaves the string as it was.
-  const std::int32_t units = ic::platform::Utf8ToUtf16(text, length, nullptr, 0);
-  if (units <= 0) throw std::runtime_error("ICString::ConvertFromUTF8String failed!");
+  // Measure, then decode into a block of exactly that many units.
+  const std::int64_t units = ic::textservices::Utf16LengthOfUtf8(text, length);
   _PrepareAssign(units);
-  const std::int64_t capacity = _GetCapacity();
-  const std::int32_t offered =
-      static_cast<std::int32_t>(capacity + 1 > 0x7FFFFFFF ? 0x7FFFFFFF : capacity + 1);
-  const std::int32_t written =
-      ic::platform::Utf8ToUtf16(text, length, reinterpret_cast<char16_t*>(m_pData), offered);
-  if (written <= 0 || written > capacity) {
-    Empty();
-    throw std::runtime_error("ICString::ConvertFromUTF8String failed!");
-  }
-  _SetStringEnd(static_cast<std::int64_t>(written));
+  ic::textservices::DecodeUtf8AsUtf16(text, length, reinterpret_cast<char16_t*>(m_pData));
+  _SetStringEnd(units);
   return *this;
 }
 

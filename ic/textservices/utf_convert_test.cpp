@@ -57,7 +57,6 @@ struct TDecodeRow {
   std::u16string expected;
 };
 
-// Rows that every converter gives alike, the system's included.
 const TDecodeRow kDecodeRows[] = {
     {std::string("h\xC3\xA9", 4), -1, u"h\u00E9"},
     {std::string("\xF0\x9F\x98\x80", 5), -1, u"\U0001F600"},
@@ -67,7 +66,7 @@ const TDecodeRow kDecodeRows[] = {
     {std::string("\xE2\x82\xAC", 4), INT32_MIN, u"\u20AC"},  // any negative: NUL-terminated
 };
 
-TYPED_TEST(WideFromUtf8Test, ConvertsAsTheSystemConverter) {
+TYPED_TEST(WideFromUtf8Test, ConvertsTheGivenBytes) {
   for (const TDecodeRow& row : kDecodeRows) {
     TypeParam s;
     SetText(s, std::u16string(u"old text"));
@@ -79,21 +78,43 @@ TYPED_TEST(WideFromUtf8Test, ConvertsAsTheSystemConverter) {
   }
 }
 
-// A three-byte lead followed by ASCII: the lead alone is replaced and the
-// ASCII byte kept. Wine's converter (8.0) swallows the 'b' as well, so there
-// only the replacement itself is asserted.
-TYPED_TEST(WideFromUtf8Test, LeadWithoutContinuationIsReplaced) {
-  TypeParam s;
-  const char text[] =
-      "a\xE9"
-      "b";
-  s.ConvertFromUTF8String(text, -1);
-#if defined(_WIN32)
-  ASSERT_GE(s.GetLength(), 2);
-  EXPECT_EQ(AllUnits(s).substr(0, 2), u"a\uFFFD");
-#else
-  EXPECT_EQ(AllUnits(s), u"a\uFFFDb");
-#endif
+// The library's own converter on every target: each maximal ill-formed
+// subpart becomes one U+FFFD and the characters after it are kept, also an
+// ASCII byte or a whole character right after a cut lead. Each row converts
+// into a fresh block and into a block of the string's own that is large
+// enough, where the result is written in place.
+TYPED_TEST(WideFromUtf8Test, MalformedSequenceKeepsTheCharactersAfterIt) {
+  const TDecodeRow rows[] = {
+      {"x\xE0/", -1, u"x\uFFFD/"},
+      {"a\xE9"
+       "b",
+       -1, u"a\uFFFDb"},
+      {"a\xF0\xC3\xA9", -1, u"a\uFFFD\u00E9"},
+      {"\xE0\x80\xAF", -1, u"\uFFFD\uFFFD\uFFFD"},  // overlong '/'
+      {"\xC0\xAF"
+       "x",
+       -1, u"\uFFFD\uFFFDx"},
+      {"\xE4\xB8\xE4\xB8\xAD", -1, u"\uFFFD\u4E2D"},
+      {"\xF0\x9F\x98"
+       "A",
+       -1, u"\uFFFDA"},
+      {"\xED\xA0\x80.", -1, u"\uFFFD\uFFFD\uFFFD."},  // an encoded surrogate
+      {std::string("\xE0\0z", 3), 3, std::u16string(u"\uFFFD\0z", 3)},
+      {"ab\xC3", 3, u"ab\uFFFD"},  // cut by the length
+  };
+  for (const TDecodeRow& row : rows) {
+    // Exactly the bytes, and the terminator when the row is NUL-terminated.
+    std::vector<char> source(row.bytes.begin(), row.bytes.end());
+    if (row.length < 0) source.push_back(0);
+    TypeParam fresh;
+    fresh.ConvertFromUTF8String(source.data(), row.length);
+    EXPECT_EQ(AllUnits(fresh), row.expected) << "row " << &row - rows;
+    TypeParam roomy;
+    SetText(roomy, std::u16string(u"a text longer than any row"));
+    roomy.ConvertFromUTF8String(source.data(), row.length);
+    EXPECT_EQ(AllUnits(roomy), row.expected) << "row " << &row - rows;
+    EXPECT_EQ(roomy.c_str()[roomy.GetLength()], 0);
+  }
 }
 
 TYPED_TEST(WideFromUtf8Test, NothingToConvertEmpties) {
@@ -519,7 +540,6 @@ void CheckDecodes(const TPieceText& text, const std::string& label) {
   ASSERT_EQ(std::u16string(shorter.get(), static_cast<std::size_t>(part)),
             text.units.substr(0, static_cast<std::size_t>(part)))
       << label;
-#if !defined(_WIN32)  // there the system converter decodes
   // Through a fresh block (measured first) and in place, into a block of
   // the string's own that holds `length` units.
   TWide wide;
@@ -531,7 +551,6 @@ void CheckDecodes(const TPieceText& text, const std::string& label) {
   roomy.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(length));
   ASSERT_EQ(WideText(roomy), text.units) << label;
   ASSERT_EQ(roomy.c_str(), block) << label;
-#endif
 }
 
 // Runs of each width (and of all mixed) around one of `anomalies`, which
@@ -634,6 +653,33 @@ TEST(Utf8BlockDecoding, BoundedStopsAtEveryCapacity) {
     ASSERT_EQ(std::u16string(rest.data(), static_cast<std::size_t>(more)),
               text.units.substr(static_cast<std::size_t>(written)))
         << capacity;
+  }
+}
+
+// Wide percent-decoding turns its bytes into units with the same converter
+// as ConvertFromUTF8String: every anomaly, escaped byte by byte, gives the
+// same units both ways ("%E0%80%AF" three U+FFFD).
+TEST(Utf8Decoding, PercentDecodeGivesTheUnitsOfConvertFromUtf8String) {
+  std::vector<TPiece> pieces(std::begin(kAnomalies), std::end(kAnomalies));
+  pieces.push_back({"\xE0\x80\xAF", 3, u"\uFFFD\uFFFD\uFFFD"});
+  pieces.push_back({"x\xE0/", 3, u"x\uFFFD/"});
+  pieces.push_back({"a\xF0\xC3\xA9", 4, u"a\uFFFD\u00E9"});
+  for (const TPiece& piece : pieces) {
+    const std::string label = "piece " + std::to_string(&piece - pieces.data());
+    std::u16string escaped;
+    for (std::size_t i = 0; i < piece.size; ++i) {
+      static const char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(piece.bytes[i]);
+      escaped +=
+          {u'%', static_cast<char16_t>(kHex[byte >> 4]), static_cast<char16_t>(kHex[byte & 15])};
+    }
+    TWide decoded;
+    SetText(decoded, escaped);
+    decoded.PercentDecode();
+    TWide converted;
+    converted.ConvertFromUTF8String(piece.bytes, static_cast<std::int32_t>(piece.size));
+    EXPECT_EQ(WideText(decoded), piece.units) << label;
+    EXPECT_EQ(WideText(converted), piece.units) << label;
   }
 }
 
