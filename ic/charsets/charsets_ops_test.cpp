@@ -9,17 +9,14 @@
 #include "ic/charsets/set_rewrite.ipp"  // the rewrite walk itself, as the reference
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class SetOpsTest : public ::testing::Test {};
-TYPED_TEST_SUITE(SetOpsTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(SetOpsTest);
 
 template <class S>
 using C = typename S::TCharType;
@@ -169,17 +166,17 @@ TYPED_TEST(SetOpsTest, NextTokenReleasesWhatTheResultHeld) {
     {
       ic::testing::TAllocationScope scope;
       S::_NextToken(subject.s, text.c_str(), 6, delimiters, true, false, noQuotes, pos, 0, &end);
-      EXPECT_EQ(scope.NewArrays(), 1) << Name(state);
-      EXPECT_EQ(scope.DeleteArrays(), state == TState::Own ? 1 : 0) << Name(state);
+      EXPECT_EQ(scope.NewArrays(), 1) << StateName(state);
+      EXPECT_EQ(scope.DeleteArrays(), state == TState::Own ? 1 : 0) << StateName(state);
     }
-    EXPECT_EQ(All(subject.s), U<S>("cd")) << Name(state);
+    EXPECT_EQ(All(subject.s), U<S>("cd")) << StateName(state);
     EXPECT_EQ(pos, 5);
     EXPECT_TRUE(end);
-    subject.ExpectOthersIntact(Name(state));
+    subject.ExpectOthersIntact(StateName(state));
     // The result's own text as the scanned text: "cd" gives "d" from 1.
     pos = 1;
     S::_NextToken(subject.s, subject.s.c_str(), 3, delimiters, true, false, noQuotes, pos, 0, &end);
-    EXPECT_EQ(All(subject.s), U<S>("d")) << Name(state);
+    EXPECT_EQ(All(subject.s), U<S>("d")) << StateName(state);
   }
 }
 
@@ -222,7 +219,7 @@ TYPED_TEST(SetOpsTest, RemoveKeepReplaceTable) {
       // Char strings take only 1..127; a wide string takes any unit, and a
       // zero unit written inside the text is data.
       {"replace by 0", U<S>("a-b"), replace("-", 0),
-       Per<S>(std::nullopt, std::u16string(u"a\0b", 3))},
+       PickOptional<S>(std::nullopt, std::u16string(u"a\0b", 3))},
       {"replace by -1", U<S>("a-b"), replace("-", -1), std::nullopt},
       {"replace empty set", U<S>("a-b"), replace("", '.'), std::nullopt},
   };
@@ -238,9 +235,9 @@ TYPED_TEST(SetOpsTest, WideReplaceCharsWritesAZeroUnit) {
     for (TState state : StatesOf<S>()) {
       TSubject<S> subject(u"a-b", state);
       subject.s.ReplaceChars(u"-", 0);
-      EXPECT_EQ(subject.s.GetLength(), 3) << Name(state);
-      EXPECT_EQ(All(subject.s), std::u16string(u"a\0b", 3)) << Name(state);
-      subject.ExpectOthersIntact(Name(state));
+      EXPECT_EQ(subject.s.GetLength(), 3) << StateName(state);
+      EXPECT_EQ(All(subject.s), std::u16string(u"a\0b", 3)) << StateName(state);
+      subject.ExpectOthersIntact(StateName(state));
     }
   }
 }
@@ -613,9 +610,9 @@ TYPED_TEST(SetOpsTest, ZeroUnitsSurvive) {
   using S = TypeParam;
   if constexpr (!S::kLight) {
     S s;
-    ic::testing::SetText(s, Z<S>("a,\0b", 4));
+    ic::testing::SetText(s, U<S>("a,\0b", 4));
     s.RemoveChars(U<S>(",").c_str());
-    EXPECT_EQ(All(s), Z<S>("a\0b", 3));
+    EXPECT_EQ(All(s), U<S>("a\0b", 3));
   }
 }
 

@@ -11,11 +11,7 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::U;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
@@ -30,7 +26,6 @@ std::basic_string<TChar> Written(const TPiece<TChar>* first) {
 
 template <class TChar>
 class PieceTest : public ::testing::Test {};
-using TCharTypes = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(PieceTest, TCharTypes);
 
 TYPED_TEST(PieceTest, PieceLengthsAreWhatTheirKindWrites) {
@@ -104,9 +99,7 @@ TYPED_TEST(PieceTest, CodepointPieceNeverWritesPastItsLength) {
 
 // ---- Builders over the six string variants ----
 
-template <class TString>
-class BuilderTest : public ::testing::Test {};
-TYPED_TEST_SUITE(BuilderTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(BuilderTest);
 
 TYPED_TEST(BuilderTest, OperatorPlusChainsOnePieceEachInOperandOrder) {
   using T = typename TypeParam::TCharType;

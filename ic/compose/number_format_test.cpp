@@ -9,13 +9,12 @@
 
 #include "ic/testing/string_probe.h"
 
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
 template <class TChar>
 class NumberFormatTest : public ::testing::Test {};
-using TCharTypes = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(NumberFormatTest, TCharTypes);
 
 // Formats with `format` into a buffer of exactly the size the function asks

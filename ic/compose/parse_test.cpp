@@ -14,9 +14,7 @@
 #include "ic/core/string.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::U;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
@@ -99,7 +97,6 @@ const TIntegerCase kIntegerCases[] = {
 
 template <class TChar>
 class ParseIntegerTest : public ::testing::Test {};
-using TCharTypes = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(ParseIntegerTest, TCharTypes);
 
 TYPED_TEST(ParseIntegerTest, BlanksSignsPrefixesAndDefaultsByType) {
@@ -274,9 +271,7 @@ TEST(CursorParsersTest, NullCursorsReadAsTheEmptyText) {
 
 // ---- ToInt ----
 
-template <class TString>
-class StringNumberTest : public ::testing::Test {};
-TYPED_TEST_SUITE(StringNumberTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(StringNumberTest);
 
 TYPED_TEST(StringNumberTest, ToIntReadsTheLeadingIntegerAndSaturates) {
   using S = TypeParam;

@@ -11,37 +11,11 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::TStringProbe;
-using ic::testing::U;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-using TUnits = std::basic_string<typename TString::TCharType>;
-
-// The units `narrow` (UTF-8 bytes) or `wide` (UTF-16), by the string's type.
-template <class TString>
-TUnits<TString> Expect(const std::string& narrow, const std::u16string& wide) {
-  if constexpr (sizeof(typename TString::TCharType) == 1) {
-    return narrow;
-  } else {
-    return wide;
-  }
-}
-
-// The whole text of a string up to its stored length (zero units included).
-template <class TString>
-TUnits<TString> All(const TString& s) {
-  return TUnits<TString>(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
-
-template <class TString>
-class AppendTest : public ::testing::Test {};
-TYPED_TEST_SUITE(AppendTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(AppendTest);
 
 TYPED_TEST(AppendTest, ValuesAppendInTheDefaultLayouts) {
   using S = TypeParam;
@@ -53,13 +27,13 @@ TYPED_TEST(AppendTest, ValuesAppendInTheDefaultLayouts) {
   const TCase cases[] = {
       {"char", [](S& s) { s.Append('z'); }, U<S>("<z")},
       {"Latin-1 char", [](S& s) { s.Append(static_cast<char>(0xE9)); },
-       Expect<S>("<\xC3\xA9", u"<\u00E9")},
+       Pick<S>("<\xC3\xA9", u"<\u00E9")},
       {"char 0", [](S& s) { s.Append('\0'); }, U<S>("<")},
       {"codepoint", [](S& s) { s.AppendCodepoint(U'\U0001F600'); },
-       Expect<S>("<\xF0\x9F\x98\x80", u"<\U0001F600")},
+       Pick<S>("<\xF0\x9F\x98\x80", u"<\U0001F600")},
       {"codepoint 0", [](S& s) { s.AppendCodepoint(0); }, U<S>("<")},
       {"surrogate", [](S& s) { s.AppendCodepoint(0xD800); },
-       Expect<S>("<", std::u16string(u"<") + char16_t(0xD800))},
+       Pick<S>("<", std::u16string(u"<") + char16_t(0xD800))},
       {"beyond Unicode", [](S& s) { s.AppendCodepoint(0x110000); }, U<S>("<")},
       {"short minimum", [](S& s) { s.Append(static_cast<short>(-32768)); }, U<S>("<-32768")},
       {"int", [](S& s) { s.Append(42); }, U<S>("<42")},

@@ -15,15 +15,9 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
-
-template <class TString>
-using TUnits = std::basic_string<typename TString::TCharType>;
 
 // ---- AssignDouble ----
 
@@ -346,9 +340,7 @@ TEST(FormatTextTest, LengthsStopAtInt32Max) {
 
 // ---- Alphabetic and roman numbering ----
 
-template <class TString>
-class NumberingTest : public ::testing::Test {};
-TYPED_TEST_SUITE(NumberingTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(NumberingTest);
 
 TYPED_TEST(NumberingTest, AlphabeticIsBijectiveBase26) {
   using S = TypeParam;

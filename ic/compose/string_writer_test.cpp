@@ -12,19 +12,9 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
-
-template <class TString>
-using TUnits = std::basic_string<typename TString::TCharType>;
-
-template <class TString>
-constexpr bool kNarrow = sizeof(typename TString::TCharType) == 1;
 
 // The units of a string from its data pointer up to index `end` (exclusive),
 // zero units included, whatever its stored length says.
@@ -38,9 +28,7 @@ using TWriter = ICStringWriter<typename TString::TCharType, typename TString::TS
 
 // ---- ICStringWriter ----
 
-template <class TString>
-class StringWriterTest : public ::testing::Test {};
-TYPED_TEST_SUITE(StringWriterTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(StringWriterTest);
 
 TYPED_TEST(StringWriterTest, DirectWritesGrowByTheGrowthRule) {
   using S = TypeParam;
@@ -305,9 +293,7 @@ TYPED_TEST(StringWriterTest, InPlaceWritesOfEveryLengthCopyExactlyTheirUnits) {
 
 // ---- Cursor writer ----
 
-template <class TString>
-class CursorWriterTest : public ::testing::Test {};
-TYPED_TEST_SUITE(CursorWriterTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(CursorWriterTest);
 
 TYPED_TEST(CursorWriterTest, GrowthRuleByCapacityCursorAndReserve) {
   using S = TypeParam;

@@ -12,10 +12,11 @@
 #include "ic/core/utf8.h"
 #include "ic/core/utf8_case.h"
 #include "ic/testing/allocation_counter.h"
+#include "ic/testing/string_types.h"
 
 namespace {
 
-using ic::testing::TAllocationScope;
+using namespace ic::testing;
 
 // The bitmap the sets keep for their small members: ranges across and at the
 // word boundaries, clipped at the limit, and empty when reversed.
@@ -95,8 +96,6 @@ std::string Hex(const std::u32string& values) {
 
 template <class TChar>
 class CharSetTest : public ::testing::Test {};
-
-using TCharTypes = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(CharSetTest, TCharTypes);
 
 TYPED_TEST(CharSetTest, MembersInTextOrderAndTheSingleFlag) {

@@ -13,11 +13,7 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::ForEachFailingAllocation;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
@@ -76,9 +72,7 @@ TEST(FailingAllocationTest, ReachesEveryForm) {
   }
 }
 
-template <class TString>
-class AllocationFailureTest : public ::testing::Test {};
-TYPED_TEST_SUITE(AllocationFailureTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(AllocationFailureTest);
 
 // Growth keeps the text where the allocation fails: the string stays on its
 // old block (same pointer, capacity and length), with or without a second
@@ -203,7 +197,6 @@ TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheText) {
 
 template <class TChar>
 class InlineAllocationFailureTest : public ::testing::Test {};
-using TCharTypes = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(InlineAllocationFailureTest, TCharTypes);
 
 // A swap with an ICStringInline object copies texts; when any allocation of

@@ -7,14 +7,11 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class StringBlockTest : public ::testing::Test {};
-TYPED_TEST_SUITE(StringBlockTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(StringBlockTest);
 
 TYPED_TEST(StringBlockTest, EmptyStringSitsOnNullDataWithoutAllocating) {
   TAllocationScope allocations;

@@ -7,16 +7,11 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class StringCaseTest : public ::testing::Test {};
-TYPED_TEST_SUITE(StringCaseTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(StringCaseTest);
 
 TYPED_TEST(StringCaseTest, AsciiBothWaysAndBothForms) {
   using TChar = typename TypeParam::TCharType;

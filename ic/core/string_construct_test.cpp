@@ -11,12 +11,7 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::U;
-using ic::testing::TStringProbe;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
@@ -32,9 +27,7 @@ std::basic_string<typename TString::TCharType> Expected(const char* narrow,
   }
 }
 
-template <class TString>
-class ConstructTest : public ::testing::Test {};
-TYPED_TEST_SUITE(ConstructTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(ConstructTest);
 
 // ---- Constructors shared by the six combinations ----
 
@@ -288,12 +281,9 @@ TYPED_TEST(NarrowConstructTest, ConvertFromUTF8String) {
 
 // ---- Wide one-unit forms ----
 
-using TWideTypes =
-    ::testing::Types<ICString<char16_t, TUniqueStorage>, ICString<char16_t, TSharedStorage>,
-                     ICString<char16_t, TLightStorage>>;
 template <class TString>
 class WideConstructTest : public ::testing::Test {};
-TYPED_TEST_SUITE(WideConstructTest, TWideTypes);
+TYPED_TEST_SUITE(WideConstructTest, TWideStringTypes);
 
 TYPED_TEST(WideConstructTest, OneUnitIsStoredAsItIs) {
   const char16_t units[] = {u'a', char16_t{0x00E9}, char16_t{0xD83D}, char16_t{0xFFFF}};

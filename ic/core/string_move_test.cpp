@@ -10,18 +10,11 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::TStringProbe;
-using ic::testing::U;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class MoveTest : public ::testing::Test {};
-TYPED_TEST_SUITE(MoveTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(MoveTest);
 
 // ---- Shared behaviour ----
 

@@ -7,15 +7,9 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::TStringProbe;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
-
-constexpr std::int64_t kEnd = TPosition::kEnd;
 
 template <class TString>
 class ReverseTest : public ::testing::Test {

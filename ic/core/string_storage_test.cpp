@@ -13,11 +13,7 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::TStringProbe;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
@@ -35,11 +31,6 @@ void ExpectAllocationRefused(TOperation operation, const char* what) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-}
-
-template <class TString>
-std::basic_string<typename TString::TCharType> U(const char* text) {
-  return Units<typename TString::TCharType>(text);
 }
 
 // ---- Reallocation modes (TUniqueStorage and owned TLightStorage) ----
@@ -161,7 +152,6 @@ class InlineTest : public ::testing::Test {
   static std::basic_string<TChar> T(const char* text) { return Units<TChar>(text); }
   static std::uint16_t Word(const TBase& s) { return TStringHeader::PolicyWord(s.c_str()); }
 };
-using TCharTypes = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(InlineTest, TCharTypes);
 
 TYPED_TEST(InlineTest, GrowsToHeapBlocksWithItsBitAndComesBack) {

@@ -12,10 +12,7 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::Text;
-using ic::testing::Units;
+using namespace ic::testing;
 
 namespace {
 
@@ -365,10 +362,7 @@ TEST(WideToNarrowWriteTest, UnitsAboveFFBecomeQuestionMarks) {
 
 template <class TString>
 class WideWriteToTest : public ::testing::Test {};
-using TWideTypes =
-    ::testing::Types<ICString<char16_t, TUniqueStorage>, ICString<char16_t, TSharedStorage>,
-                     ICString<char16_t, TLightStorage>>;
-TYPED_TEST_SUITE(WideWriteToTest, TWideTypes);
+TYPED_TEST_SUITE(WideWriteToTest, TWideStringTypes);
 
 TYPED_TEST(WideWriteToTest, WritesWideCharacters) {
   TypeParam s;

@@ -13,19 +13,9 @@
 #include "ic/core/string.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
+using namespace ic::testing;
 
 namespace {
-
-// `count` units of `text` (zero units included), unit for byte.
-template <class TChar>
-std::basic_string<TChar> Z(const char* text, std::size_t count) {
-  std::basic_string<TChar> out;
-  for (std::size_t i = 0; i < count; ++i) {
-    out.push_back(static_cast<TChar>(static_cast<unsigned char>(text[i])));
-  }
-  return out;
-}
 
 // The string's units over its length, and the terminator after them.
 template <class TString>
@@ -78,7 +68,7 @@ class ZeroUnitsTest : public ::testing::Test {
  protected:
   using TChar = typename TString::TCharType;
   static std::basic_string<TChar> T(const char* text, std::size_t count) {
-    return Z<TChar>(text, count);
+    return Units<TChar>(text, count);
   }
 };
 TYPED_TEST_SUITE(ZeroUnitsTest, ic::testing::TAllStringTypes);
@@ -280,7 +270,6 @@ TYPED_TEST(ZeroUnitsTest, CaseConversionKeepsTheLength) {
 
 template <class TChar>
 class ZeroUnitsAcrossPoliciesTest : public ::testing::Test {};
-using TCharTypes = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(ZeroUnitsAcrossPoliciesTest, TCharTypes);
 
 // Moves between policies and through ICStringInline keep texts that start
@@ -290,9 +279,9 @@ TYPED_TEST(ZeroUnitsAcrossPoliciesTest, MovesAndInlineBuffersKeepTheLength) {
   using TUnique = ICString<TChar, TUniqueStorage>;
   using TShared = ICString<TChar, TSharedStorage>;
   using TLight = ICString<TChar, TLightStorage>;
-  const auto zeroFirst = Z<TChar>("\0abc", 4);
-  const auto inside = Z<TChar>("x\0y", 3);
-  const auto longer = Z<TChar>("0123456789\0abcdef", 17);
+  const auto zeroFirst = Units<TChar>("\0abc", 4);
+  const auto inside = Units<TChar>("x\0y", 3);
+  const auto longer = Units<TChar>("0123456789\0abcdef", 17);
 
   for (const auto& text : {zeroFirst, inside}) {
     {

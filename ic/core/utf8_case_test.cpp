@@ -14,7 +14,7 @@
 
 namespace {
 
-using ic::testing::TAllocationScope;
+using namespace ic::testing;
 
 // `text` and its terminator at the start of a heap buffer of exactly `size`
 // bytes (at least the text's), so that AddressSanitizer sees any access past

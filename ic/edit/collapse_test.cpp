@@ -11,19 +11,15 @@
 #include "fuzz/fuzz_model.h"
 #include "ic/core/string.h"
 #include "ic/edit/collapse_runs.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class CollapseTest : public ::testing::Test {};
-TYPED_TEST_SUITE(CollapseTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(CollapseTest);
 
 template <class S>
 std::function<void(S&)> Collapse(const std::optional<TUnits<S>>& runs,
@@ -56,8 +52,8 @@ TYPED_TEST(CollapseTest, RunsQuotesAndTrim) {
       {"null sets", u("a  b"), Collapse<S>(std::nullopt, T('_'), std::nullopt, false), u("a  b")},
       {"empty sets", u("a  b"), Collapse<S>(u(""), T('_'), u(""), true), u("a  b")},
       {"quote in the run set", u("a ' ' b"), Collapse<S>(u(" '"), T('_'), u(""), false), u("a_b")},
-      {"zero unit inside", Z<S>("a  \0  b", 7), Collapse<S>(u(" "), T('_'), std::nullopt, false),
-       Z<S>("a_\0_b", 5)},
+      {"zero unit inside", U<S>("a  \0  b", 7), Collapse<S>(u(" "), T('_'), std::nullopt, false),
+       U<S>("a_\0_b", 5)},
   });
   // An empty string stays empty (and TNullData unwritten) under every member.
   S empty;

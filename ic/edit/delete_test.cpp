@@ -6,21 +6,15 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class DeleteTest : public ::testing::Test {};
-TYPED_TEST_SUITE(DeleteTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(DeleteTest);
 
 // ---- Delete ----
 
@@ -30,7 +24,7 @@ TYPED_TEST(DeleteTest, DeleteStartsAndCounts) {
   auto del = [](TPosition start, std::int64_t count) {
     return [start, count](S& s) { s.Delete(start, count); };
   };
-  const auto aeb = X<S>(
+  const auto aeb = Pick<S>(
       "a\xC3\xA9"
       "b",
       u"a\u00E9b");
@@ -54,13 +48,13 @@ TYPED_TEST(DeleteTest, DeleteStartsAndCounts) {
       {"codepoint range", aeb, del(CP(1), 1), U<S>("ab")},
       // In char strings a code-unit range may cut a sequence.
       {"code-unit range", aeb, del(CU(1), 1),
-       X<S>("a\xA9"
-            "b",
-            u"ab")},
+       Pick<S>("a\xA9"
+               "b",
+               u"ab")},
       {"codepoint start past the end", aeb, del(CP(9), 1), std::nullopt},
       {"codepoint count past the end", aeb, del(CP(1), 9), U<S>("a")},
-      {"a zero unit inside", Z<S>("a\0bc", 4), del(CU(1), 1), U<S>("abc")},
-      {"before a zero unit", Z<S>("ab\0c", 4), del(CU(0), 1), Z<S>("b\0c", 3)},
+      {"a zero unit inside", U<S>("a\0bc", 4), del(CU(1), 1), U<S>("abc")},
+      {"before a zero unit", U<S>("ab\0c", 4), del(CU(0), 1), U<S>("b\0c", 3)},
   });
 }
 
@@ -115,7 +109,7 @@ TYPED_TEST(DeleteTest, KeepLeftByPointer) {
   };
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
-      const std::string what = std::string(row.what) + " (" + Name(state) + ")";
+      const std::string what = std::string(row.what) + " (" + StateName(state) + ")";
       TSubject<S> subject(U<S>("abcdef"), state);
       S& s = subject.s;
       // Compared as addresses, so a pointer before the text is only formed
@@ -140,7 +134,7 @@ TYPED_TEST(DeleteTest, AssignMidFromAnotherString) {
     TUnits<S> expected;
   };
   const auto abcdef = U<S>("abcdef");
-  const auto aeb = X<S>(
+  const auto aeb = Pick<S>(
       "a\xC3\xA9"
       "b",
       u"a\u00E9b");
@@ -156,14 +150,14 @@ TYPED_TEST(DeleteTest, AssignMidFromAnotherString) {
       {"codepoint position past the end", aeb, CP(4), TUnits<S>()},
       // Zero units in the tail are data: the tail is copied by its length
       // (a light target borrows it, and reads it to its first zero unit).
-      {"a zero unit in the tail", Z<S>("ab\0cd", 5), CU(1), Z<S>("b\0cd", 4)},
-      {"a zero unit at the start", Z<S>("ab\0cd", 5), CU(2), Z<S>("\0cd", 3)},
-      {"a codepoint position past a zero unit", Z<S>("ab\0cd", 5), CP(3), U<S>("cd")},
-      {"a codepoint position at a zero unit", Z<S>("ab\0cd", 5), CP(2), Z<S>("\0cd", 3)},
+      {"a zero unit in the tail", U<S>("ab\0cd", 5), CU(1), U<S>("b\0cd", 4)},
+      {"a zero unit at the start", U<S>("ab\0cd", 5), CU(2), U<S>("\0cd", 3)},
+      {"a codepoint position past a zero unit", U<S>("ab\0cd", 5), CP(3), U<S>("cd")},
+      {"a codepoint position at a zero unit", U<S>("ab\0cd", 5), CP(2), U<S>("\0cd", 3)},
   };
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
-      const std::string what = row.what + " (" + Name(state) + ")";
+      const std::string what = row.what + " (" + StateName(state) + ")";
       TSubject<S> subject(U<S>("old"), state);
       S source;
       SetText(source, row.source);
@@ -190,7 +184,7 @@ TYPED_TEST(DeleteTest, AssignMidFromItselfWorksInPlace) {
   };
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
-      const std::string what = std::string(row.what) + " (" + Name(state) + ")";
+      const std::string what = std::string(row.what) + " (" + StateName(state) + ")";
       TSubject<S> subject(U<S>("abcdef"), state);
       subject.s.AssignMid(subject.s, row.start);
       EXPECT_EQ(All(subject.s), U<S>(row.expected)) << what;
@@ -206,14 +200,14 @@ TYPED_TEST(DeleteTest, AssignMidFromItselfWorksInPlace) {
       TUnits<S> expected;
     };
     const TZeroRow zeroRows[] = {
-        {"a zero unit in the tail", CU(1), Z<S>("b\0cd", 4)},
+        {"a zero unit in the tail", CU(1), U<S>("b\0cd", 4)},
         {"a codepoint start past a zero unit", CP(3), U<S>("cd")},
-        {"a codepoint start at a zero unit", CP(2), Z<S>("\0cd", 3)},
+        {"a codepoint start at a zero unit", CP(2), U<S>("\0cd", 3)},
     };
     for (TState state : StatesOf<S>()) {
       for (const auto& row : zeroRows) {
-        const std::string what = std::string(row.what) + " (" + Name(state) + ")";
-        TSubject<S> subject(Z<S>("ab\0cd", 5), state);
+        const std::string what = std::string(row.what) + " (" + StateName(state) + ")";
+        TSubject<S> subject(U<S>("ab\0cd", 5), state);
         subject.s.AssignMid(subject.s, row.start);
         EXPECT_EQ(All(subject.s), row.expected) << what;
         subject.ExpectOthersIntact(what);

@@ -9,27 +9,21 @@
 
 #include "ic/compose/builder.h"
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class InsertTest : public ::testing::Test {};
-TYPED_TEST_SUITE(InsertTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(InsertTest);
 
 TYPED_TEST(InsertTest, PositionsOfATextInsertion) {
   using S = TypeParam;
   const auto xy = U<S>("xy");
   const auto abc = U<S>("abc");
-  const auto ae = X<S>("a\xC3\xA9", u"a\u00E9");  // 3 bytes, 2 units
+  const auto ae = Pick<S>("a\xC3\xA9", u"a\u00E9");  // 3 bytes, 2 units
   const auto dash = U<S>("-");
   auto insert = [](const TUnits<S>& text, TPosition p) {
     return [text, p](S& s) { s.Insert(text.c_str(), p); };
@@ -43,13 +37,14 @@ TYPED_TEST(InsertTest, PositionsOfATextInsertion) {
       {"minimum", abc, insert(xy, CU(INT64_MIN)), std::nullopt},
       {"kEnd", abc, insert(xy, kEndPosition), std::nullopt},
       {"kEnd in codepoints", abc, insert(xy, CP(TPosition::kEnd)), std::nullopt},
-      {"codepoint at the end", ae, insert(dash, CP(2)), X<S>("a\xC3\xA9-", u"a\u00E9-")},
+      {"codepoint at the end", ae, insert(dash, CP(2)), Pick<S>("a\xC3\xA9-", u"a\u00E9-")},
       // A codepoint position past the last character is the end; wide strings
       // count units, so 9 is past their length.
-      {"codepoint past the end", ae, insert(dash, CP(9)), Per<S>("a\xC3\xA9-", std::nullopt)},
+      {"codepoint past the end", ae, insert(dash, CP(9)),
+       PickOptional<S>("a\xC3\xA9-", std::nullopt)},
       {"code unit past the end", ae, insert(dash, CU(9)), std::nullopt},
       {"into the empty string", TUnits<S>(), insert(xy, CU(0)), xy},
-      {"into a text with a zero unit", Z<S>("a\0b", 3), insert(xy, CU(2)), Z<S>("a\0xyb", 5)},
+      {"into a text with a zero unit", U<S>("a\0b", 3), insert(xy, CU(2)), U<S>("a\0xyb", 5)},
   });
 }
 
@@ -58,7 +53,7 @@ TYPED_TEST(InsertTest, EveryFormAndItsRefusals) {
   using TChar = typename S::TCharType;
   const auto abc = U<S>("abc");
   const auto xyz = U<S>("xyz");
-  const auto zeroFirst = Z<S>("\0x", 2);
+  const auto zeroFirst = U<S>("\0x", 2);
   const ICString<TChar, TUniqueStorage> t(U<S>("t").c_str());
   RunRows<S>({
       {"null text", abc, [](S& s) { s.Insert(static_cast<const TChar*>(nullptr), CU(1)); },
@@ -66,7 +61,7 @@ TYPED_TEST(InsertTest, EveryFormAndItsRefusals) {
       {"empty text", abc, [](S& s) { s.Insert(U<S>("").c_str(), CU(1)); }, std::nullopt},
       {"pointer and length", abc, [xyz](S& s) { s.Insert(xyz.c_str(), 2, CU(1)); }, U<S>("axybc")},
       {"pointer, length with a zero unit", abc,
-       [](S& s) { s.Insert(Z<S>("x\0y", 3).c_str(), 3, CU(3)); }, Z<S>("abcx\0y", 6)},
+       [](S& s) { s.Insert(U<S>("x\0y", 3).c_str(), 3, CU(3)); }, U<S>("abcx\0y", 6)},
       {"pointer and length, first unit 0", abc,
        [zeroFirst](S& s) { s.Insert(zeroFirst.c_str(), 2, CU(1)); }, std::nullopt},
       {"pointer and length -1", abc, [xyz](S& s) { s.Insert(xyz.c_str(), -1, CU(1)); },
@@ -78,8 +73,8 @@ TYPED_TEST(InsertTest, EveryFormAndItsRefusals) {
        [](S& s) { s.Insert(ICString<TChar, TSharedStorage>(U<S>("xy").c_str()), CU(0)); },
        U<S>("xyabc")},
       {"string with a zero unit", abc,
-       [](S& s) { s.Insert(ICString<TChar, TUniqueStorage>(Z<S>("x\0y", 3).c_str(), 3), CU(1)); },
-       Z<S>("ax\0ybc", 6)},
+       [](S& s) { s.Insert(ICString<TChar, TUniqueStorage>(U<S>("x\0y", 3).c_str(), 3), CU(1)); },
+       U<S>("ax\0ybc", 6)},
       {"empty string", abc, [](S& s) { s.Insert(ICString<TChar, TUniqueStorage>(), CU(1)); },
        std::nullopt},
       {"builder", abc,
@@ -93,10 +88,10 @@ TYPED_TEST(InsertTest, EveryFormAndItsRefusals) {
          const ICString<TChar, TUniqueStorage> t(U<S>("=").c_str());
          s.Insert(t + U'\u00E9' + ICString<TChar, TUniqueStorage>(U<S>("7").c_str()), CU(3));
        },
-       X<S>("abc=\xC3\xA9"
-            "7",
-            u"abc=\u00E9"
-            "7")},
+       Pick<S>("abc=\xC3\xA9"
+               "7",
+               u"abc=\u00E9"
+               "7")},
       {"empty builder", abc,
        [](S& s) {
          const ICString<TChar, TUniqueStorage> empty;
@@ -113,18 +108,19 @@ TYPED_TEST(InsertTest, Codepoints) {
   auto insert = [](char32_t c, TPosition p) { return [c, p](S& s) { s.Insert(c, p); }; };
   RunRows<S>({
       {"euro", abc, insert(0x20AC, CU(1)),
-       X<S>("a\xE2\x82\xAC"
-            "bc",
-            u"a\u20ACbc")},
+       Pick<S>("a\xE2\x82\xAC"
+               "bc",
+               u"a\u20ACbc")},
       // Wide strings write the UTF-16 form: a surrogate pair, never 0xF600.
-      {"above 0xFFFF", abc, insert(0x1F600, CU(3)), X<S>("abc\xF0\x9F\x98\x80", u"abc\U0001F600")},
-      {"0 is a zero unit", abc, insert(0, CU(1)), Z<S>("a\0bc", 4)},
+      {"above 0xFFFF", abc, insert(0x1F600, CU(3)),
+       Pick<S>("abc\xF0\x9F\x98\x80", u"abc\U0001F600")},
+      {"0 is a zero unit", abc, insert(0, CU(1)), U<S>("a\0bc", 4)},
       {"a surrogate", abc, insert(0xD800, CU(0)),
-       Per<S>(std::nullopt, std::u16string(1, char16_t(0xD800)) + u"abc")},
+       PickOptional<S>(std::nullopt, std::u16string(1, char16_t(0xD800)) + u"abc")},
       {"above 0x10FFFF", abc, insert(0x110000, CU(0)), std::nullopt},
       {"at a refused position", abc, insert(U'x', CU(4)), std::nullopt},
-      {"codepoint position", X<S>("\xC3\xA9\xC3\xA9", u"\u00E9\u00E9"), insert(U'-', CP(1)),
-       X<S>("\xC3\xA9-\xC3\xA9", u"\u00E9-\u00E9")},
+      {"codepoint position", Pick<S>("\xC3\xA9\xC3\xA9", u"\u00E9\u00E9"), insert(U'-', CP(1)),
+       Pick<S>("\xC3\xA9-\xC3\xA9", u"\u00E9-\u00E9")},
   });
 }
 
@@ -136,35 +132,35 @@ TYPED_TEST(InsertTest, Codepoints) {
 // edit that takes one.
 TYPED_TEST(InsertTest, CodepointPositionsCountZeroUnitsAsCharacters) {
   using S = TypeParam;
-  const auto abc = Z<S>("a\0bc", 4);
-  const auto ab = Z<S>("a\0b", 3);
+  const auto abc = U<S>("a\0bc", 4);
+  const auto ab = U<S>("a\0b", 3);
   // a, a zero unit, an e-acute (two bytes in UTF-8), c: four characters.
-  const auto aec = X<S>(std::string("a\0\xC3\xA9"
-                                    "c",
-                                    5),
-                        std::u16string(u"a\0\u00E9c", 4));
+  const auto aec = Pick<S>(std::string("a\0\xC3\xA9"
+                                       "c",
+                                       5),
+                           std::u16string(u"a\0\u00E9c", 4));
   const auto x = U<S>("X");
   const auto xy = U<S>("XY");
   const auto with = [](const char* narrow, std::size_t n, const char16_t* wide, std::size_t w) {
-    return X<S>(std::string(narrow, n), std::u16string(wide, w));
+    return Pick<S>(std::string(narrow, n), std::u16string(wide, w));
   };
   RunRows<S>({
       {"insert after a zero unit", abc, [&](S& s) { s.Insert(x.c_str(), CP(3)); },
-       Z<S>("a\0bXc", 5)},
+       U<S>("a\0bXc", 5)},
       {"insert after a multi-byte character past a zero unit", aec,
        [&](S& s) { s.Insert(x.c_str(), CP(3)); }, with("a\0\xC3\xA9Xc", 6, u"a\0\u00E9Xc", 5)},
       {"insert at the zero unit's end", aec, [&](S& s) { s.Insert(x.c_str(), CP(2)); },
        with("a\0X\xC3\xA9"
             "c",
             6, u"a\0X\u00E9c", 5)},
-      {"delete past a zero unit", aec, [&](S& s) { s.Delete(CP(2), 1); }, Z<S>("a\0c", 3)},
+      {"delete past a zero unit", aec, [&](S& s) { s.Delete(CP(2), 1); }, U<S>("a\0c", 3)},
       {"delete a zero unit and what follows", aec, [&](S& s) { s.Delete(CP(1), 2); }, U<S>("ac")},
       {"overwrite past a zero unit", aec, [&](S& s) { s.Overwrite(CP(3), x.c_str()); },
        with("a\0\xC3\xA9X", 5, u"a\0\u00E9X", 4)},
       {"replace a range over a zero unit", aec,
        [&](S& s) { s.ReplaceRange(CP(1), 2, xy.c_str(), 2); }, U<S>("aXYc")},
       {"pad after, five characters", ab, [](S& s) { s.Pad(U'-', CP(5), false); },
-       Z<S>("a\0b--", 5)},
+       U<S>("a\0b--", 5)},
       {"pad before, six characters", aec, [](S& s) { s.Pad(U'-', CP(6), true); },
        with("--a\0\xC3\xA9"
             "c",
@@ -177,10 +173,10 @@ TYPED_TEST(InsertTest, CodepointPositionsCountZeroUnitsAsCharacters) {
             "cX",
             6, u"a\0\u00E9cX", 5)},
       {"insert one past the last character", aec, [&](S& s) { s.Insert(x.c_str(), CP(5)); },
-       Per<S>(std::string("a\0\xC3\xA9"
-                          "cX",
-                          6),
-              std::nullopt)},
+       PickOptional<S>(std::string("a\0\xC3\xA9"
+                                   "cX",
+                                   6),
+                       std::nullopt)},
       {"insert at -1", aec, [&](S& s) { s.Insert(x.c_str(), CP(-1)); }, std::nullopt},
       {"insert at the minimum", aec, [&](S& s) { s.Insert(x.c_str(), CP(INT64_MIN)); },
        std::nullopt},
@@ -195,16 +191,16 @@ TYPED_TEST(InsertTest, CharArgumentsAreTheirByteValues) {
   SetText(s, U<S>("ab"));
   s.Insert('x', CU(1));
   s.Insert(static_cast<char>(0xE9), CU(0));
-  EXPECT_EQ(All(s), X<S>("\xC3\xA9"
-                         "axb",
-                         u"\u00E9axb"));
+  EXPECT_EQ(All(s), Pick<S>("\xC3\xA9"
+                            "axb",
+                            u"\u00E9axb"));
   s.Pad('.', CP(6), false);
   s.Overwrite(CP(5), u'!');
   s.Fill('-', 2, CP(6));
   s.ReplaceRange(CP(1), 1, 'A');
-  EXPECT_EQ(All(s), X<S>("\xC3\xA9"
-                         "Axb.!--",
-                         u"\u00E9Axb.!--"));
+  EXPECT_EQ(All(s), Pick<S>("\xC3\xA9"
+                            "Axb.!--",
+                            u"\u00E9Axb.!--"));
 }
 
 TYPED_TEST(InsertTest, SizesThatOverflowAreRefusedByTheAllocator) {
@@ -239,7 +235,7 @@ TYPED_TEST(InsertTest, TextFromTheStringItself) {
   using S = TypeParam;
   using TChar = typename S::TCharType;
   for (TState state : StatesOf<S>()) {
-    const std::string what = Name(state);
+    const std::string what = StateName(state);
     {
       TSubject<S> subject(U<S>("abc"), state);
       subject.s.Insert(subject.s, CU(1));
@@ -299,14 +295,14 @@ TYPED_TEST(InsertTest, InsertEveryGroups) {
        [](S& s) { s.InsertEvery(2, static_cast<const TChar*>(nullptr), true); }, std::nullopt},
       {"empty string", TUnits<S>(), every(2, ",", true), std::nullopt},
       {"codepoints",
-       X<S>("a\xC3\xA9"
-            "b",
-            u"a\u00E9b"),
-       every(1, "-", false), X<S>("a-\xC3\xA9-b", u"a-\u00E9-b")},
+       Pick<S>("a\xC3\xA9"
+               "b",
+               u"a\u00E9b"),
+       every(1, "-", false), Pick<S>("a-\xC3\xA9-b", u"a-\u00E9-b")},
       // Wide strings count units: a surrogate pair is two.
-      {"above 0xFFFF", X<S>("\xF0\x9F\x98\x80", u"\U0001F600"), every(1, "-", false),
-       X<S>("\xF0\x9F\x98\x80", u"\xD83D-\xDE00")},
-      {"a zero unit", Z<S>("a\0b", 3), every(1, "-", false), Z<S>("a-\0-b", 5)},
+      {"above 0xFFFF", Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600"), every(1, "-", false),
+       Pick<S>("\xF0\x9F\x98\x80", u"\xD83D-\xDE00")},
+      {"a zero unit", U<S>("a\0b", 3), every(1, "-", false), U<S>("a-\0-b", 5)},
   });
 }
 
@@ -316,17 +312,17 @@ TYPED_TEST(InsertTest, InsertEveryGroups) {
 TYPED_TEST(InsertTest, WalksOverMalformedUTF8StopAtTheEndOfTheText) {
   using S = TypeParam;
   RunRows<S>({
-      {"InsertEvery, cut short at the end", Z<S>("ab\xE2", 3),
-       [](S& s) { s.InsertEvery(2, U<S>("-").c_str(), true); }, Z<S>("ab-\xE2-", 5)},
-      {"InsertEvery, cut short by a zero unit", Z<S>("\xF0\0ab", 4),
+      {"InsertEvery, cut short at the end", U<S>("ab\xE2", 3),
+       [](S& s) { s.InsertEvery(2, U<S>("-").c_str(), true); }, U<S>("ab-\xE2-", 5)},
+      {"InsertEvery, cut short by a zero unit", U<S>("\xF0\0ab", 4),
        [](S& s) { s.InsertEvery(1, U<S>("-").c_str(), false); },
-       Per<S>(std::string("\xF0-\0-a-b", 7), std::u16string(u"\u00F0-\0-a-b", 7))},
-      {"Insert at a codepoint past a cut sequence", Z<S>("a\xF0", 2),
-       [](S& s) { s.Insert(U'-', CP(5)); }, Per<S>(std::string("a\xF0-"), std::nullopt)},
-      {"Pad counts the cut sequence once", Z<S>("a\xE2", 2),
+       PickOptional<S>(std::string("\xF0-\0-a-b", 7), std::u16string(u"\u00F0-\0-a-b", 7))},
+      {"Insert at a codepoint past a cut sequence", U<S>("a\xF0", 2),
+       [](S& s) { s.Insert(U'-', CP(5)); }, PickOptional<S>(std::string("a\xF0-"), std::nullopt)},
+      {"Pad counts the cut sequence once", U<S>("a\xE2", 2),
        [](S& s) { s.Pad(U'.', CP(3), false); },
-       Per<S>(std::string("a\xE2."), std::u16string(u"a\u00E2."))},
-      {"Delete counts codepoints up to the end", Z<S>("ab\xF0", 3),
+       PickOptional<S>(std::string("a\xE2."), std::u16string(u"a\u00E2."))},
+      {"Delete counts codepoints up to the end", U<S>("ab\xF0", 3),
        [](S& s) { s.Delete(CP(2), 3); }, U<S>("ab")},
   });
 }
@@ -337,8 +333,8 @@ TYPED_TEST(InsertTest, InsertEverySeparatorFromTheStringItself) {
     TSubject<S> subject(U<S>("ab:"), state);
     S& s = subject.s;
     s.InsertEvery(1, s.c_str() + 2, false);
-    EXPECT_EQ(All(s), U<S>("a:b::")) << Name(state);
-    subject.ExpectOthersIntact(Name(state));
+    EXPECT_EQ(All(s), U<S>("a:b::")) << StateName(state);
+    subject.ExpectOthersIntact(StateName(state));
   }
 }
 
@@ -350,7 +346,7 @@ TYPED_TEST(InsertTest, PadWidths) {
     return [=](S& s) { s.Pad(fill, width, atFront); };
   };
   const auto seven = U<S>("7");
-  const auto e = X<S>("\xC3\xA9", u"\u00E9");
+  const auto e = Pick<S>("\xC3\xA9", u"\u00E9");
   RunRows<S>({
       {"in front", seven, pad(U'0', CU(3), true), U<S>("007")},
       {"at the end", seven, pad(U'0', CU(3), false), U<S>("700")},
@@ -363,20 +359,20 @@ TYPED_TEST(InsertTest, PadWidths) {
       {"an empty string", TUnits<S>(), pad(U'.', CU(2), false), U<S>("..")},
       {"an empty string, in front", TUnits<S>(), pad(U'.', CU(2), true), U<S>("..")},
       // char strings count codepoints (the width's unit) or bytes.
-      {"é to 3 codepoints", e, pad(U'.', CP(3), false), X<S>("\xC3\xA9..", u"\u00E9..")},
-      {"é to 3 code units", e, pad(U'.', CU(3), false), X<S>("\xC3\xA9.", u"\u00E9..")},
+      {"é to 3 codepoints", e, pad(U'.', CP(3), false), Pick<S>("\xC3\xA9..", u"\u00E9..")},
+      {"é to 3 code units", e, pad(U'.', CU(3), false), Pick<S>("\xC3\xA9.", u"\u00E9..")},
       {"two-byte fill, code-unit width", e, pad(U'\u00B7', CU(3), false),
-       Per<S>(std::nullopt, std::u16string(u"\u00E9\u00B7\u00B7"))},
+       PickOptional<S>(std::nullopt, std::u16string(u"\u00E9\u00B7\u00B7"))},
       {"two-byte fill in front, code-unit width", e, pad(U'\u00B7', CU(3), true),
-       Per<S>(std::nullopt, std::u16string(u"\u00B7\u00B7\u00E9"))},
+       PickOptional<S>(std::nullopt, std::u16string(u"\u00B7\u00B7\u00E9"))},
       {"two-byte fill, codepoint width", e, pad(U'\u00B7', CP(3), true),
-       X<S>("\xC2\xB7\xC2\xB7\xC3\xA9", u"\u00B7\u00B7\u00E9")},
-      {"zero fill", U<S>("ab"), pad(0, CU(4), false), Z<S>("ab\0\0", 4)},
+       Pick<S>("\xC2\xB7\xC2\xB7\xC3\xA9", u"\u00B7\u00B7\u00E9")},
+      {"zero fill", U<S>("ab"), pad(0, CU(4), false), U<S>("ab\0\0", 4)},
       {"surrogate fill", seven, pad(0xD800, CU(2), false),
-       Per<S>(std::nullopt, std::u16string(u"7") + char16_t(0xD800))},
+       PickOptional<S>(std::nullopt, std::u16string(u"7") + char16_t(0xD800))},
       // Filling never writes a surrogate pair.
       {"fill above 0xFFFF", seven, pad(0x1F600, CP(3), false),
-       Per<S>(std::string("7\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), std::nullopt)},
+       PickOptional<S>(std::string("7\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), std::nullopt)},
       {"fill above 0x10FFFF", seven, pad(0x110000, CP(3), false), std::nullopt},
   });
 }
@@ -395,7 +391,7 @@ TYPED_TEST(InsertTest, PadFillsRunsOfEveryLength) {
       const TUnits<S> expected = atFront ? run + ab : ab + run;
       for (TState state : StatesOf<S>()) {
         const std::string what = std::to_string(k) + (atFront ? " in front (" : " at the end (") +
-                                 Name(state) + ")";
+                                 StateName(state) + ")";
         TSubject<S> subject(ab, state);
         subject.s.Pad(U'0', CU(2 + k), atFront);
         EXPECT_EQ(All(subject.s), expected) << what;
@@ -428,7 +424,7 @@ TYPED_TEST(InsertTest, PadInFrontOfRoomUncountedLengthsAndInlineBuffers) {
   }
   {
     S s;
-    SetText(s, Z<S>("ab\0c", 4));
+    SetText(s, U<S>("ab\0c", 4));
     TStringHeader::MarkUncounted(TStringProbe<S>::Data(s));
     s.Pad(U'0', CU(4), true);
     EXPECT_EQ(All(s), U<S>("00ab"));
@@ -463,7 +459,7 @@ TYPED_TEST(InsertTest, PadWidthsThatOverflowAreRefusedByTheAllocator) {
 // is complete (the zero unit inside kept).
 TYPED_TEST(InsertTest, GrowthThatCannotAllocateChangesNothing) {
   using S = TypeParam;
-  const auto input = Z<S>("a\0b", 3);
+  const auto input = U<S>("a\0b", 3);
   const auto x = U<S>("X");
   struct TCase {
     const char* what;
@@ -471,13 +467,13 @@ TYPED_TEST(InsertTest, GrowthThatCannotAllocateChangesNothing) {
     TUnits<S> expected;
   };
   const std::vector<TCase> cases{
-      {"pad in front", [](S& s) { s.Pad(U'0', CU(5), true); }, Z<S>("00a\0b", 5)},
-      {"pad at the end", [](S& s) { s.Pad(U'0', CU(5), false); }, Z<S>("a\0b00", 5)},
-      {"insert in the middle", [&](S& s) { s.Insert(x.c_str(), CU(1)); }, Z<S>("aX\0b", 4)},
+      {"pad in front", [](S& s) { s.Pad(U'0', CU(5), true); }, U<S>("00a\0b", 5)},
+      {"pad at the end", [](S& s) { s.Pad(U'0', CU(5), false); }, U<S>("a\0b00", 5)},
+      {"insert in the middle", [&](S& s) { s.Insert(x.c_str(), CU(1)); }, U<S>("aX\0b", 4)},
   };
   for (const auto& c : cases) {
     for (TState state : StatesOf<S>()) {
-      const std::string what = std::string(c.what) + " (" + Name(state) + ")";
+      const std::string what = std::string(c.what) + " (" + StateName(state) + ")";
       std::optional<TSubject<S>> subject;
       std::optional<TSnapshot<S>> before;
       const std::int64_t allocations = ic::testing::ForEachFailingAllocation(

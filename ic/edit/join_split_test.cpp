@@ -7,21 +7,16 @@
 
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/edit/lines.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class JoinSplitTest : public ::testing::Test {};
-TYPED_TEST_SUITE(JoinSplitTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(JoinSplitTest);
 
 template <class S>
 using TElements = std::vector<ICString<typename S::TCharType, TUniqueStorage>>;
@@ -51,7 +46,7 @@ TYPED_TEST(JoinSplitTest, JoinTable) {
   const auto withEmpty = Elements<S>({U<S>("a"), U<S>(""), U<S>("b")});
   const TElements<S> none;
   const auto one = Elements<S>({U<S>("only")});
-  const auto zeroUnit = Elements<S>({Z<S>("a\0b", 3), U<S>("c")});
+  const auto zeroUnit = Elements<S>({U<S>("a\0b", 3), U<S>("c")});
   auto join = [](const TElements<S>* elements, const char* separator) {
     return [elements, separator](S& s) {
       const auto sep = U<S>(separator == nullptr ? "" : separator);
@@ -72,12 +67,12 @@ TYPED_TEST(JoinSplitTest, JoinTable) {
       {"codepoint 0", old, joinCp(&abc, 0), U<S>("abc")},
       {"codepoint ';'", old, joinCp(&abc, U';'), U<S>("a;b;c")},
       {"codepoint U+00E9", old, joinCp(&abc, U'\u00E9'),
-       X<S>("a\xC3\xA9"
-            "b\xC3\xA9"
-            "c",
-            u"a\u00E9b\u00E9c")},
+       Pick<S>("a\xC3\xA9"
+               "b\xC3\xA9"
+               "c",
+               u"a\u00E9b\u00E9c")},
       {"codepoint 0x110000", old, joinCp(&abc, 0x110000), U<S>("abc")},
-      {"a zero unit inside an element", old, join(&zeroUnit, "-"), Z<S>("a\0b-c", 5)},
+      {"a zero unit inside an element", old, join(&zeroUnit, "-"), U<S>("a\0b-c", 5)},
   });
   S s;
   s.Join(abc, ',');
@@ -89,20 +84,20 @@ TYPED_TEST(JoinSplitTest, JoinSeparatorAboveFFFFIsItsSurrogatePair) {
   const auto ab = Elements<S>({U<S>("a"), U<S>("b")});
   S s;
   s.Join(ab, U'\U0001F600');
-  EXPECT_EQ(All(s), X<S>("a\xF0\x9F\x98\x80"
-                         "b",
-                         u"a\xD83D\xDE00"
-                         "b"));
+  EXPECT_EQ(All(s), Pick<S>("a\xF0\x9F\x98\x80"
+                            "b",
+                            u"a\xD83D\xDE00"
+                            "b"));
   s.Join(ab, char32_t{0x10000});
-  EXPECT_EQ(All(s), X<S>("a\xF0\x90\x80\x80"
-                         "b",
-                         u"a\xD800\xDC00"
-                         "b"));
+  EXPECT_EQ(All(s), Pick<S>("a\xF0\x90\x80\x80"
+                            "b",
+                            u"a\xD800\xDC00"
+                            "b"));
   // A surrogate value: no UTF-8 form; a wide string takes the unit itself.
   s.Join(ab, char32_t{0xD800});
-  EXPECT_EQ(All(s), X<S>("ab",
-                         u"a\xD800"
-                         "b"));
+  EXPECT_EQ(All(s), Pick<S>("ab",
+                            u"a\xD800"
+                            "b"));
 }
 
 // Join measures once and allocates exactly the total, once.
@@ -113,10 +108,10 @@ TYPED_TEST(JoinSplitTest, JoinAllocatesOnceExactly) {
     TSubject<S> subject(U<S>("x"), state);
     TAllocationScope scope;
     subject.s.Join(parts, U<S>(" | ").c_str());
-    EXPECT_EQ(All(subject.s), U<S>("alpha | beta | gamma")) << Name(state);
-    EXPECT_EQ(subject.s._GetCapacity(), 20) << Name(state);
-    EXPECT_EQ(scope.NewArrays(), 1) << Name(state);
-    subject.ExpectOthersIntact(Name(state));
+    EXPECT_EQ(All(subject.s), U<S>("alpha | beta | gamma")) << StateName(state);
+    EXPECT_EQ(subject.s._GetCapacity(), 20) << StateName(state);
+    EXPECT_EQ(scope.NewArrays(), 1) << StateName(state);
+    subject.ExpectOthersIntact(StateName(state));
   }
 }
 
@@ -370,14 +365,14 @@ TYPED_TEST(JoinSplitTest, ColonNamesTable) {
       EXPECT_EQ(All(subject.s.GetAfterColon()), U<S>(row.after)) << row.text;
       EXPECT_EQ(All(subject.s.GetBeforeColon()), U<S>(row.before)) << row.text;
       subject.s.KeepBeforeColon();
-      EXPECT_EQ(All(subject.s), U<S>(row.before)) << row.text << " " << Name(state);
-      subject.ExpectOthersIntact(Name(state));
+      EXPECT_EQ(All(subject.s), U<S>(row.before)) << row.text << " " << StateName(state);
+      subject.ExpectOthersIntact(StateName(state));
     }
   }
-  const auto narrow = X<S>("\xC3\xA9t\xC3\xA9:r", u"\u00E9t\u00E9:r");
+  const auto narrow = Pick<S>("\xC3\xA9t\xC3\xA9:r", u"\u00E9t\u00E9:r");
   S s;
   SetText(s, narrow);
-  EXPECT_EQ(All(s.GetBeforeColon()), X<S>("\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"));
+  EXPECT_EQ(All(s.GetBeforeColon()), Pick<S>("\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"));
 }
 
 TYPED_TEST(JoinSplitTest, JoinWithColon) {

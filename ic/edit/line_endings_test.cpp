@@ -6,22 +6,16 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/edit/lines.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class LineEndingsTest : public ::testing::Test {};
-TYPED_TEST_SUITE(LineEndingsTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(LineEndingsTest);
 
 // ---- ConvertLineEndings ----
 
@@ -43,8 +37,8 @@ TYPED_TEST(LineEndingsTest, OwnTextEndingsAcceptedAndRefused) {
       {"x LF", U<S>("a\nb"), own(U<S>("x\n")), U<S>("ax\nb")},
       {"CR x", U<S>("a\nb"), own(U<S>("\rx")), U<S>("a\rxb")},
       {"no break, one unit", U<S>("abc"), own(U<S>("\n")), U<S>("abc")},
-      {"zero unit inside, two units", Z<S>("a\0\nb", 4), own(U<S>("\r\n")), Z<S>("a\0\r\nb", 5)},
-      {"zero unit inside, one unit", Z<S>("a\0\r\nb\r", 6), own(U<S>("\n")), Z<S>("a\0\nb\n", 5)},
+      {"zero unit inside, two units", U<S>("a\0\nb", 4), own(U<S>("\r\n")), U<S>("a\0\r\nb", 5)},
+      {"zero unit inside, one unit", U<S>("a\0\r\nb\r", 6), own(U<S>("\n")), U<S>("a\0\nb\n", 5)},
       {"LF CR refused", mixed, own(U<S>("\n\r")), std::nullopt},
       {"empty refused", mixed, own(U<S>("")), std::nullopt},
       {"null refused", mixed, ownNull, std::nullopt},
@@ -96,11 +90,11 @@ TYPED_TEST(LineEndingsTest, OwnTextToCRLFAtTheMeasuredLength) {
     TSubject<S> subject(U<S>("a\rb\nc"), state);
     TAllocationScope scope;
     subject.s.ConvertLineEndings(S::kLineEndingCRLF);
-    EXPECT_EQ(All(subject.s), U<S>("a\r\nb\r\nc")) << Name(state);
-    EXPECT_EQ(subject.s.GetLength(), 7) << Name(state);
-    EXPECT_EQ(subject.s._GetCapacity(), 7) << Name(state);
-    EXPECT_EQ(scope.NewArrays(), 1) << Name(state);
-    subject.ExpectOthersIntact(Name(state));
+    EXPECT_EQ(All(subject.s), U<S>("a\r\nb\r\nc")) << StateName(state);
+    EXPECT_EQ(subject.s.GetLength(), 7) << StateName(state);
+    EXPECT_EQ(subject.s._GetCapacity(), 7) << StateName(state);
+    EXPECT_EQ(scope.NewArrays(), 1) << StateName(state);
+    subject.ExpectOthersIntact(StateName(state));
   }
 }
 
@@ -115,8 +109,8 @@ TYPED_TEST(LineEndingsTest, PoliciesKeepBorrowOrCopyAsDocumented) {
       const TSnapshot<S> before(subject.s);
       TAllocationScope scope;
       subject.s.ConvertLineEndings(S::kLineEndingCRLF);
-      before.ExpectUnchanged(subject.s, Name(state));
-      EXPECT_EQ(scope.NewArrays(), 0) << Name(state);
+      before.ExpectUnchanged(subject.s, StateName(state));
+      EXPECT_EQ(scope.NewArrays(), 0) << StateName(state);
     }
   }
   {
@@ -170,8 +164,8 @@ TYPED_TEST(LineEndingsTest, SourceInsideTheOwnBlockIsReadAsItStood) {
       TSubject<S> subject(U<S>("head\na\nb"), state);
       subject.s.ConvertLineEndings(subject.s.c_str() + 5, ending);
       const auto expected = ending == S::kLineEndingCR ? U<S>("a\rb") : U<S>("a\r\nb");
-      EXPECT_EQ(All(subject.s), expected) << Name(state);
-      subject.ExpectOthersIntact(Name(state));
+      EXPECT_EQ(All(subject.s), expected) << StateName(state);
+      subject.ExpectOthersIntact(StateName(state));
     }
   }
 }
@@ -248,17 +242,17 @@ TYPED_TEST(LineEndingsTest, ConvertIfNeededHandsBackTheTextItWasGiven) {
     EXPECT_EQ(subject.s.ConvertLineEndingsIfNeeded(matching.c_str(), S::kLineEndingCRLF),
               matching.c_str());
     EXPECT_EQ(scope.NewArrays(), 0);
-    before.ExpectUnchanged(subject.s, Name(state));
+    before.ExpectUnchanged(subject.s, StateName(state));
     // An ending outside the stricter rule hands the text back too.
     const auto x = U<S>("x\n");
     EXPECT_EQ(subject.s.ConvertLineEndingsIfNeeded(matching.c_str(), x.c_str()), matching.c_str());
-    before.ExpectUnchanged(subject.s, Name(state));
+    before.ExpectUnchanged(subject.s, StateName(state));
     const auto differing = U<S>("a\nb");
     const auto* result =
         subject.s.ConvertLineEndingsIfNeeded(differing.c_str(), S::kLineEndingCRLF);
     EXPECT_EQ(result, subject.s.c_str());
-    EXPECT_EQ(All(subject.s), U<S>("a\r\nb")) << Name(state);
-    subject.ExpectOthersIntact(Name(state));
+    EXPECT_EQ(All(subject.s), U<S>("a\r\nb")) << StateName(state);
+    subject.ExpectOthersIntact(StateName(state));
   }
 }
 
@@ -303,7 +297,7 @@ TYPED_TEST(LineEndingsTest, DetectLineEndingTakesTheFirstBreak) {
 TYPED_TEST(LineEndingsTest, IsLineBreakAtPositions) {
   using S = TypeParam;
   S s;
-  SetText(s, X<S>("\xC3\xA9\nx\r", u"\u00E9\nx\r"));
+  SetText(s, Pick<S>("\xC3\xA9\nx\r", u"\u00E9\nx\r"));
   // Units: narrow C3 A9 LF x CR (5), wide E9 LF x CR (4).
   const std::int64_t length = s.GetLength();
   struct TRow {

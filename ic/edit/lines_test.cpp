@@ -5,19 +5,15 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class LinesTest : public ::testing::Test {};
-TYPED_TEST_SUITE(LinesTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(LinesTest);
 
 // ---- LeftLines ----
 
@@ -76,9 +72,9 @@ TYPED_TEST(LinesTest, LeftLinesResultOwnsItsBlock) {
     TSubject<S> subject(U<S>("one\ntwo"), state);
     const S result = subject.s.LeftLines(5, false, false, nullptr);
     EXPECT_EQ(All(result), U<S>("one\ntwo"));
-    EXPECT_NE(result.c_str(), subject.s.c_str()) << Name(state);
-    EXPECT_GE(result._GetCapacity(), result.GetLength()) << Name(state);
-    subject.ExpectOthersIntact(Name(state));
+    EXPECT_NE(result.c_str(), subject.s.c_str()) << StateName(state);
+    EXPECT_GE(result._GetCapacity(), result.GetLength()) << StateName(state);
+    subject.ExpectOthersIntact(StateName(state));
   }
 }
 
@@ -141,10 +137,10 @@ TYPED_TEST(LinesTest, LineColumnToOffsetTable) {
   }
   // A zero unit inside the text is a unit like any other.
   S zero;
-  SetText(zero, Z<S>("a\0\nb", 4));
+  SetText(zero, U<S>("a\0\nb", 4));
   EXPECT_TRUE(zero.LineColumnToOffset(1, 1, offset));
   EXPECT_EQ(offset, 4u);
-  EXPECT_EQ(All(zero.LeftLines(1, false, false, nullptr)), Z<S>("a\0", 2));
+  EXPECT_EQ(All(zero.LeftLines(1, false, false, nullptr)), U<S>("a\0", 2));
   // Lone CR and LF each end a line.
   S mixed;
   SetText(mixed, U<S>("a\rb\nc"));

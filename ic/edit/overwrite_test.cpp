@@ -7,20 +7,15 @@
 
 #include "ic/compose/builder.h"
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class OverwriteTest : public ::testing::Test {};
-TYPED_TEST_SUITE(OverwriteTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(OverwriteTest);
 
 // ---- Overwrite ----
 
@@ -46,12 +41,12 @@ TYPED_TEST(OverwriteTest, OverwritePositionsAndTexts) {
       {"0 with the empty text", abcdef, over(CU(0), ""), TUnits<S>()},
       {"the empty string", TUnits<S>(), over(CU(0), "XY"), std::nullopt},
       {"codepoint position",
-       X<S>("\xC3\xA9"
-            "ab",
-            u"\u00E9ab"),
-       over(CP(1), "x"), X<S>("\xC3\xA9x", u"\u00E9x")},
-      {"after a zero unit", Z<S>("a\0bc", 4), over(CU(3), "X"), Z<S>("a\0bX", 4)},
-      {"codepoint position past the end", X<S>("a\xC3\xA9", u"a\u00E9"), over(CP(9), "x"),
+       Pick<S>("\xC3\xA9"
+               "ab",
+               u"\u00E9ab"),
+       over(CP(1), "x"), Pick<S>("\xC3\xA9x", u"\u00E9x")},
+      {"after a zero unit", U<S>("a\0bc", 4), over(CU(3), "X"), U<S>("a\0bX", 4)},
+      {"codepoint position past the end", Pick<S>("a\xC3\xA9", u"a\u00E9"), over(CP(9), "x"),
        std::nullopt},
   });
 }
@@ -61,11 +56,11 @@ TYPED_TEST(OverwriteTest, OverwriteWithACodepoint) {
   const auto abc = U<S>("abc");
   auto over = [](char32_t c) { return [c](S& s) { s.Overwrite(CU(1), c); }; };
   RunRows<S>({
-      {"euro", abc, over(0x20AC), X<S>("a\xE2\x82\xAC", u"a\u20AC")},
+      {"euro", abc, over(0x20AC), Pick<S>("a\xE2\x82\xAC", u"a\u20AC")},
       {"0 is the empty text", abc, over(0), U<S>("a")},
-      {"above 0xFFFF", abc, over(0x1F600), X<S>("a\xF0\x9F\x98\x80", u"a\U0001F600")},
+      {"above 0xFFFF", abc, over(0x1F600), Pick<S>("a\xF0\x9F\x98\x80", u"a\U0001F600")},
       {"a surrogate", abc, over(0xD800),
-       Per<S>(std::nullopt, std::u16string(u"a") + char16_t(0xD800))},
+       PickOptional<S>(std::nullopt, std::u16string(u"a") + char16_t(0xD800))},
       {"above 0x10FFFF", abc, over(0x110000), std::nullopt},
   });
 }
@@ -77,14 +72,14 @@ TYPED_TEST(OverwriteTest, OverwriteAtZeroWithNothingEmptiesWithoutWritingTheNull
   for (TState state : StatesOf<S>()) {
     TSubject<S> subject(U<S>("abc"), state);
     subject.s.Overwrite(CU(0), U<S>("").c_str());
-    EXPECT_EQ(subject.s.GetLength(), 0) << Name(state);
+    EXPECT_EQ(subject.s.GetLength(), 0) << StateName(state);
     if (state == TState::Shared) {
       EXPECT_TRUE(subject.s._IsNullData());
     }
     if (state == TState::Own && !S::kLight) {
       EXPECT_FALSE(subject.s._IsNullData());
     }
-    subject.ExpectOthersIntact(Name(state));
+    subject.ExpectOthersIntact(StateName(state));
   }
 }
 
@@ -97,7 +92,7 @@ TYPED_TEST(OverwriteTest, FillPositionsAndCounts) {
     const TUnits<S> units = U<S>(text);
     return [units, count, p](S& s) { s.Fill(units.c_str(), count, p); };
   };
-  const auto ae = X<S>("a\xC3\xA9", u"a\u00E9");
+  const auto ae = Pick<S>("a\xC3\xA9", u"a\u00E9");
   RunRows<S>({
       {"inside", abcdef, fill("xy", 2, CU(1)), U<S>("axyxy")},
       {"at the length appends", abcdef, fill("xy", 2, CU(6)), U<S>("abcdefxyxy")},
@@ -112,7 +107,7 @@ TYPED_TEST(OverwriteTest, FillPositionsAndCounts) {
       {"empty text", abcdef, fill("", 2, CU(1)), std::nullopt},
       {"the empty string", TUnits<S>(), fill("..\\", 3, CU(0)), U<S>("..\\..\\..\\")},
       {"codepoint position past the end", ae, fill("-", 1, CP(5)),
-       Per<S>(std::string("a\xC3\xA9-"), std::nullopt)},
+       PickOptional<S>(std::string("a\xC3\xA9-"), std::nullopt)},
       {"code-unit position past the end", ae, fill("-", 1, CU(5)), std::nullopt},
   });
 }
@@ -122,12 +117,12 @@ TYPED_TEST(OverwriteTest, FillForms) {
   using TChar = typename S::TCharType;
   const auto abc = U<S>("abc");
   const auto xyz = U<S>("xyz");
-  const auto zeroFirst = Z<S>("\0x", 2);
+  const auto zeroFirst = U<S>("\0x", 2);
   RunRows<S>({
       {"pointer and length", abc, [xyz](S& s) { s.Fill(xyz.c_str(), 2, 3, CU(0)); },
        U<S>("xyxyxy")},
       {"pointer and length with a zero unit", abc,
-       [](S& s) { s.Fill(Z<S>("x\0", 2).c_str(), 2, 2, CU(1)); }, Z<S>("ax\0x\0", 5)},
+       [](S& s) { s.Fill(U<S>("x\0", 2).c_str(), 2, 2, CU(1)); }, U<S>("ax\0x\0", 5)},
       {"pointer and length, first unit 0", abc,
        [zeroFirst](S& s) { s.Fill(zeroFirst.c_str(), 2, 2, CU(1)); }, std::nullopt},
       {"pointer and length -1", abc, [xyz](S& s) { s.Fill(xyz.c_str(), -1, 2, CU(1)); },
@@ -151,14 +146,14 @@ TYPED_TEST(OverwriteTest, FillWithACodepoint) {
   const auto ab = U<S>("ab");
   auto fill = [](char32_t c) { return [c](S& s) { s.Fill(c, 2, CU(1)); }; };
   RunRows<S>({
-      {"e acute", ab, fill(0xE9), X<S>("a\xC3\xA9\xC3\xA9", u"a\u00E9\u00E9")},
+      {"e acute", ab, fill(0xE9), Pick<S>("a\xC3\xA9\xC3\xA9", u"a\u00E9\u00E9")},
       {"ASCII as a run", ab, fill(U'-'), U<S>("a--")},
       {"0", ab, fill(0), std::nullopt},
       {"a surrogate", ab, fill(0xD800),
-       Per<S>(std::nullopt, std::u16string(u"a") + char16_t(0xD800) + char16_t(0xD800))},
+       PickOptional<S>(std::nullopt, std::u16string(u"a") + char16_t(0xD800) + char16_t(0xD800))},
       // Filling never writes a surrogate pair.
       {"above 0xFFFF", ab, fill(0x1F600),
-       Per<S>(std::string("a\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), std::nullopt)},
+       PickOptional<S>(std::string("a\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), std::nullopt)},
       {"above 0x10FFFF", ab, fill(0x110000), std::nullopt},
   });
 }
@@ -185,7 +180,7 @@ TYPED_TEST(OverwriteTest, ReplaceRangeStartsAndCounts) {
     const TUnits<S> units = U<S>(text);
     return [start, count, units](S& s) { s.ReplaceRange(start, count, units.c_str()); };
   };
-  const auto aeb = X<S>(
+  const auto aeb = Pick<S>(
       "a\xC3\xA9"
       "b",
       u"a\u00E9b");
@@ -207,8 +202,8 @@ TYPED_TEST(OverwriteTest, ReplaceRangeStartsAndCounts) {
       {"start kEnd", abcdef, replace(kEndPosition, 1, "X"), std::nullopt},
       // A codepoint start past the last character is the end; wide strings
       // count units.
-      {"codepoint start past the end", X<S>("a\xC3\xA9", u"a\u00E9"), replace(CP(9), 1, "X"),
-       Per<S>(std::string("a\xC3\xA9X"), std::nullopt)},
+      {"codepoint start past the end", Pick<S>("a\xC3\xA9", u"a\u00E9"), replace(CP(9), 1, "X"),
+       PickOptional<S>(std::string("a\xC3\xA9X"), std::nullopt)},
       {"empty text never deletes", abcdef, replace(CU(1), 2, ""), std::nullopt},
       {"null text", abcdef,
        [](S& s) { s.ReplaceRange(CU(1), 2, static_cast<const TChar*>(nullptr)); }, std::nullopt},
@@ -222,10 +217,10 @@ TYPED_TEST(OverwriteTest, ReplaceRangeStartsAndCounts) {
       {"codepoint range", aeb, replace(CP(1), 1, "e"), U<S>("aeb")},
       // In char strings a code-unit range cuts the sequence.
       {"code-unit range", aeb, replace(CU(1), 1, "e"),
-       X<S>("ae\xA9"
-            "b",
-            u"aeb")},
-      {"a tail with a zero unit", Z<S>("ab\0cd", 5), replace(CU(0), 1, "XY"), Z<S>("XYb\0cd", 6)},
+       Pick<S>("ae\xA9"
+               "b",
+               u"aeb")},
+      {"a tail with a zero unit", U<S>("ab\0cd", 5), replace(CU(0), 1, "XY"), U<S>("XYb\0cd", 6)},
   });
 }
 
@@ -235,16 +230,16 @@ TYPED_TEST(OverwriteTest, ReplaceRangeWithACodepoint) {
   auto replace = [](char32_t c) { return [c](S& s) { s.ReplaceRange(CU(1), 1, c); }; };
   RunRows<S>({
       {"euro", abcdef, replace(0x20AC),
-       X<S>("a\xE2\x82\xAC"
-            "cdef",
-            u"a\u20ACcdef")},
+       Pick<S>("a\xE2\x82\xAC"
+               "cdef",
+               u"a\u20ACcdef")},
       {"above 0xFFFF", abcdef, replace(0x1F600),
-       X<S>("a\xF0\x9F\x98\x80"
-            "cdef",
-            u"a\U0001F600cdef")},
+       Pick<S>("a\xF0\x9F\x98\x80"
+               "cdef",
+               u"a\U0001F600cdef")},
       {"0", abcdef, replace(0), std::nullopt},
       {"a surrogate", abcdef, replace(0xD800),
-       Per<S>(std::nullopt, std::u16string(u"a") + char16_t(0xD800) + u"cdef")},
+       PickOptional<S>(std::nullopt, std::u16string(u"a") + char16_t(0xD800) + u"cdef")},
       {"above 0x10FFFF", abcdef, replace(0x110000), std::nullopt},
   });
 }
@@ -339,7 +334,7 @@ TYPED_TEST(OverwriteTest, TextFromTheStringItself) {
   };
   for (TState state : StatesOf<S>()) {
     for (const auto& c : cases) {
-      const std::string what = std::string(c.what) + " (" + Name(state) + ")";
+      const std::string what = std::string(c.what) + " (" + StateName(state) + ")";
       TSubject<S> subject(U<S>("abcdef"), state);
       c.edit(subject.s);
       EXPECT_EQ(All(subject.s), U<S>(c.expected)) << what;

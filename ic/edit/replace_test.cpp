@@ -7,20 +7,15 @@
 
 #include "ic/compose/builder.h"
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class ReplaceTest : public ::testing::Test {};
-TYPED_TEST_SUITE(ReplaceTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(ReplaceTest);
 
 // Replace(pattern, replacement, count) with both texts NUL-terminated.
 template <class S>
@@ -55,8 +50,8 @@ TYPED_TEST(ReplaceTest, ReplaceHitsAndCounts) {
       {"pattern longer than the text", u("ab"), Rep<S>(u("abc"), u("z"), 0), std::nullopt},
       {"empty pattern", u("abc"), Rep<S>(u(""), u("z"), 0), std::nullopt},
       {"empty string", u(""), Rep<S>(u("a"), u("z"), 0), std::nullopt},
-      {"multi-unit text", X<S>("h\xC3\xA9llo", u"h\u00E9llo"),
-       Rep<S>(X<S>("\xC3\xA9", u"\u00E9"), u("e"), 0), u("hello")},
+      {"multi-unit text", Pick<S>("h\xC3\xA9llo", u"h\u00E9llo"),
+       Rep<S>(Pick<S>("\xC3\xA9", u"\u00E9"), u("e"), 0), u("hello")},
   });
 }
 
@@ -94,7 +89,7 @@ TYPED_TEST(ReplaceTest, PatternLengthIsTheTextsOwn) {
   // A pattern string holding a zero unit matches up to it.
   S s;
   SetText(s, U<S>("a-b"));
-  const ICString<typename S::TCharType, TUniqueStorage> pattern(Z<S>("-\0-", 3).c_str(), 3);
+  const ICString<typename S::TCharType, TUniqueStorage> pattern(U<S>("-\0-", 3).c_str(), 3);
   s.Replace(pattern, U<S>("+").c_str());
   EXPECT_EQ(All(s), U<S>("a+b"));
 }
@@ -103,9 +98,9 @@ TYPED_TEST(ReplaceTest, PatternLengthIsTheTextsOwn) {
 TYPED_TEST(ReplaceTest, ZeroUnitInsideTheTextEndsTheSearchAndIsKept) {
   using S = TypeParam;
   RunRows<S>({
-      {"grow", Z<S>("a.b\0.c", 6), Rep<S>(U<S>("."), U<S>("::"), 0), Z<S>("a::b\0.c", 7)},
-      {"shrink", Z<S>("a..b\0..c", 8), Rep<S>(U<S>(".."), U<S>(""), 0), Z<S>("ab\0..c", 6)},
-      {"same", Z<S>("a.\0.", 4), Rep<S>(U<S>("."), U<S>(":"), 0), Z<S>("a:\0.", 4)},
+      {"grow", U<S>("a.b\0.c", 6), Rep<S>(U<S>("."), U<S>("::"), 0), U<S>("a::b\0.c", 7)},
+      {"shrink", U<S>("a..b\0..c", 8), Rep<S>(U<S>(".."), U<S>(""), 0), U<S>("ab\0..c", 6)},
+      {"same", U<S>("a.\0.", 4), Rep<S>(U<S>("."), U<S>(":"), 0), U<S>("a:\0.", 4)},
   });
 }
 
@@ -152,7 +147,7 @@ TYPED_TEST(ReplaceTest, TextsFromTheStringItself) {
     // The replacement is the string's own text (light strings have no string
     // argument form, so the core form takes their text).
     s.Replace(U<S>("a").c_str(), 1, s.c_str(), s.GetLength(), 0);
-    EXPECT_EQ(All(s), U<S>("abb")) << Name(state);
+    EXPECT_EQ(All(s), U<S>("abb")) << StateName(state);
     subject.ExpectOthersIntact("self replacement");
   }
   if constexpr (!S::kLight) {
@@ -206,21 +201,21 @@ TYPED_TEST(ReplaceTest, ReplaceCodepoint) {
   const auto rc = [](char32_t from, char32_t to) {
     return [from, to](S& s) { s.ReplaceCodepoint(from, to); };
   };
-  const auto hello = X<S>("h\xC3\xA9ll\xC3\xA9", u"h\u00E9ll\u00E9");
+  const auto hello = Pick<S>("h\xC3\xA9ll\xC3\xA9", u"h\u00E9ll\u00E9");
   RunRows<S>({
       {"ASCII", U<S>("a\\b\\c"), rc(U'\\', U'/'), U<S>("a/b/c")},
       {"shrinking form", hello, rc(0xE9, U'e'), U<S>("helle")},
-      {"growing form", U<S>("eye"), rc(U'e', 0xE9), X<S>("\xC3\xA9y\xC3\xA9", u"\u00E9y\u00E9")},
+      {"growing form", U<S>("eye"), rc(U'e', 0xE9), Pick<S>("\xC3\xA9y\xC3\xA9", u"\u00E9y\u00E9")},
       {"to 0", U<S>("abc"), rc(U'a', 0), std::nullopt},
       {"from 0", U<S>("abc"), rc(0, U'x'), std::nullopt},
       {"no hit", U<S>("abc"), rc(U'x', U'y'), std::nullopt},
       {"to 0x10000", U<S>("abc"), rc(U'a', 0x10000),
-       Per<S>(std::string("\xF0\x90\x80\x80"
-                          "bc"),
-              std::nullopt)},
+       PickOptional<S>(std::string("\xF0\x90\x80\x80"
+                                   "bc"),
+                       std::nullopt)},
       {"to a surrogate", U<S>("abc"), rc(U'a', 0xD800),
-       Per<S>(std::nullopt, std::u16string(u"\xD800"
-                                           u"bc"))},
+       PickOptional<S>(std::nullopt, std::u16string(u"\xD800"
+                                                    u"bc"))},
       {"to above 0x10FFFF", U<S>("abc"), rc(U'a', 0x110000), std::nullopt},
       {"from above 0x10FFFF", U<S>("abc"), rc(0x110000, U'x'), std::nullopt},
       {"char argument", U<S>("a.b"), [](S& s) { s.ReplaceCodepoint('.', '-'); }, U<S>("a-b")},
@@ -233,8 +228,8 @@ TYPED_TEST(ReplaceTest, ReplaceCodepointStopsAtAZeroUnitInside) {
   using S = TypeParam;
   const auto slash = [](S& s) { s.ReplaceCodepoint(U'/', U'\\'); };
   RunRows<S>({
-      {"hit before the zero", Z<S>("a/\0/b", 5), slash, Z<S>("a\\\0/b", 5)},
-      {"hit only behind the zero", Z<S>("a\0/b", 4), slash, std::nullopt},
+      {"hit before the zero", U<S>("a/\0/b", 5), slash, U<S>("a\\\0/b", 5)},
+      {"hit only behind the zero", U<S>("a\0/b", 4), slash, std::nullopt},
   });
   if constexpr (kNarrow<S>) {
     RunRows<S>({{"multi-byte, hit only behind the zero", std::string("a\0\xC3\xA9", 4),
@@ -271,7 +266,7 @@ TYPED_TEST(ReplaceTest, ReplaceExtraSpaces) {
       {"single space", U<S>("a b"), res(U<S>("_")), std::nullopt},
       {"tabs", U<S>("a\t\tb"), res(U<S>("_")), std::nullopt},
       {"empty string", U<S>(""), res(U<S>("_")), std::nullopt},
-      {"zero unit inside", Z<S>("a  \0  b", 7), res(U<S>("_")), Z<S>("a_ \0_ b", 7)},
+      {"zero unit inside", U<S>("a  \0  b", 7), res(U<S>("_")), U<S>("a_ \0_ b", 7)},
   });
   // A cut sequence at the end of an exact block is walked within the text.
   if constexpr (kNarrow<S>) {

@@ -6,19 +6,15 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class TitleCaseTest : public ::testing::Test {};
-TYPED_TEST_SUITE(TitleCaseTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(TitleCaseTest);
 
 TYPED_TEST(TitleCaseTest, WordsAreSeparatedByBlanksOnly) {
   using S = TypeParam;
@@ -29,7 +25,7 @@ TYPED_TEST(TitleCaseTest, WordsAreSeparatedByBlanksOnly) {
       {"punctuation", U<S>("o'neil-smith"), title, U<S>("O'neil-smith")},
       {"blanks only", U<S>("   "), title, U<S>("   ")},
       {"empty", U<S>(""), title, std::nullopt},
-      {"zero unit inside", Z<S>("ab\0cd", 5), title, Z<S>("Ab\0cd", 5)},
+      {"zero unit inside", U<S>("ab\0cd", 5), title, U<S>("Ab\0cd", 5)},
   });
 }
 

@@ -6,20 +6,16 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/search/search.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::SetText;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class TrimTest : public ::testing::Test {};
-TYPED_TEST_SUITE(TrimTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(TrimTest);
 
 TYPED_TEST(TrimTest, TrimBlanks) {
   using S = TypeParam;
@@ -33,18 +29,18 @@ TYPED_TEST(TrimTest, TrimBlanks) {
       {"all blanks, right", U<S>("\t\r\n"), [](S& s) { s.TrimRight(); }, U<S>("")},
       {"empty", U<S>(""), [](S& s) { s.Trim(); }, std::nullopt},
       {"nothing to trim", U<S>("ab"), [](S& s) { s.Trim(); }, std::nullopt},
-      {"zero unit inside stays", Z<S>(" a\0b ", 5), [](S& s) { s.Trim(); }, Z<S>("a\0b", 3)},
+      {"zero unit inside stays", U<S>(" a\0b ", 5), [](S& s) { s.Trim(); }, U<S>("a\0b", 3)},
   });
 }
 
 // Only space, TAB, LF and CR are blanks.
 TYPED_TEST(TrimTest, VerticalTabFormFeedAndNoBreakSpaceAreNotBlanks) {
   using S = TypeParam;
-  const auto nbsp = X<S>(" \xC2\xA0", u" \u00A0");
+  const auto nbsp = Pick<S>(" \xC2\xA0", u" \u00A0");
   RunRows<S>({
       {"VT", U<S>("\va\v"), [](S& s) { s.Trim(); }, std::nullopt},
       {"FF", U<S>("\fa\f"), [](S& s) { s.Trim(); }, std::nullopt},
-      {"U+00A0 after a space", nbsp, [](S& s) { s.Trim(); }, X<S>("\xC2\xA0", u"\u00A0")},
+      {"U+00A0 after a space", nbsp, [](S& s) { s.Trim(); }, Pick<S>("\xC2\xA0", u"\u00A0")},
   });
   EXPECT_FALSE(IsBlankText(u"\u00A0"));
   EXPECT_FALSE(IsBlankText("\xC2\xA0"));
@@ -63,15 +59,15 @@ TYPED_TEST(TrimTest, TrimSet) {
   };
   const auto xy = U<S>("xy");
   const auto text = U<S>("xyyxaxy");
-  const auto e = X<S>("\xC3\xA9", u"\u00E9");
+  const auto e = Pick<S>("\xC3\xA9", u"\u00E9");
   RunRows<S>({
       {"left", text, set(xy, 0), U<S>("axy")},
       {"right", text, set(xy, 1), U<S>("xyyxa")},
       {"both", text, set(xy, 2), U<S>("a")},
       {"two-byte member",
-       X<S>("\xC3\xA9\xC3\xA9"
-            "a\xC3\xA9",
-            u"\u00E9\u00E9a\u00E9"),
+       Pick<S>("\xC3\xA9\xC3\xA9"
+               "a\xC3\xA9",
+               u"\u00E9\u00E9a\u00E9"),
        set(e, 2), U<S>("a")},
       {"null set", text, set(std::nullopt, 2), std::nullopt},
       {"empty set", text, set(U<S>(""), 2), std::nullopt},
@@ -94,9 +90,9 @@ TYPED_TEST(TrimTest, TrimCodepoint) {
       {"left", U<S>("//a/"), cp(U'/', 0), U<S>("a/")},
       {"both", U<S>("/a/"), cp(U'/', 2), U<S>("a")},
       {"two-byte",
-       X<S>("\xC3\xA9"
-            "a\xC3\xA9",
-            u"\u00E9a\u00E9"),
+       Pick<S>("\xC3\xA9"
+               "a\xC3\xA9",
+               u"\u00E9a\u00E9"),
        cp(0xE9, 2), U<S>("a")},
       {"0", U<S>("a"), cp(0, 2), std::nullopt},
       {"above 0x10FFFF", U<S>("a"), cp(0x110000, 2), std::nullopt},

@@ -5,23 +5,13 @@
 
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
-#include "ic/search/test_util.h"
 #include "ic/testing/string_probe.h"
 
-using ic::search_test::ExactBuffer;
-using ic::search_test::kEnd;
-using ic::search_test::kMin;
-using ic::search_test::Pick;
-using ic::search_test::Make;
-using ic::search_test::TUnits;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class DelimitTest : public ::testing::Test {};
-TYPED_TEST_SUITE(DelimitTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(DelimitTest);
 
 // ---- Matching closing delimiter ----
 

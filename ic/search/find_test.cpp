@@ -7,20 +7,10 @@
 #include "ic/compose/builder.h"
 #include "ic/core/string.h"
 #include "ic/search/search.h"
-#include "ic/search/test_util.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::search_test::All;
-using ic::search_test::ExactBuffer;
-using ic::search_test::kEnd;
-using ic::search_test::kMin;
-using ic::search_test::Pick;
-using ic::search_test::TUnits;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 

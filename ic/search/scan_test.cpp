@@ -5,25 +5,14 @@
 
 #include "ic/core/string.h"
 #include "ic/search/scan.h"
-#include "ic/search/test_util.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::search_test::ExactBuffer;
-using ic::search_test::kEnd;
-using ic::search_test::kMin;
-using ic::search_test::Pick;
-using ic::search_test::Make;
-using ic::search_test::TUnits;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class ScanTest : public ::testing::Test {};
-TYPED_TEST_SUITE(ScanTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(ScanTest);
 
 // The four scans and their pointer forms on ASCII text, where both units of
 // a position give the same index.

@@ -1,5 +1,6 @@
 // Test access to a string's fields, for building states that the public
-// operations reach only through longer paths.
+// operations reach only through longer paths. Brings the text helpers
+// (text.h) and the string type lists (string_types.h) along.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <type_traits>
 
 #include "ic/core/string.h"
+#include "ic/testing/string_types.h"
+#include "ic/testing/text.h"
 
 namespace ic::testing {
 
@@ -45,20 +48,6 @@ struct TStringProbe : TString {
   }
 };
 
-// The ASCII (or Latin-1 byte) text `text` in units of TChar, unit for byte.
-template <class TChar>
-std::basic_string<TChar> Units(const char* text) {
-  std::basic_string<TChar> out;
-  for (; *text != 0; ++text) out.push_back(static_cast<TChar>(static_cast<unsigned char>(*text)));
-  return out;
-}
-
-// Units(text) in the character type of the string type TString.
-template <class TString>
-std::basic_string<typename TString::TCharType> U(const char* text) {
-  return Units<typename TString::TCharType>(text);
-}
-
 // Gives `s` the text `text` the way every writing operation does: prepare for
 // assignment, copy, set the end. A light string ends up with a block of its own.
 template <class TString>
@@ -74,16 +63,13 @@ void SetText(TString& s, const std::basic_string<typename TString::TCharType>& t
   s._SetStringEnd(n);
 }
 
-// The string's text up to its terminator.
-template <class TString>
-std::basic_string<typename TString::TCharType> Text(const TString& s) {
-  return std::basic_string<typename TString::TCharType>(s.c_str());
+// A string of the type S holding `text` (zero units included), as SetText
+// gives it.
+template <class S>
+S Make(const TUnits<S>& text) {
+  S s;
+  SetText(s, text);
+  return s;
 }
-
-// Six combinations of character type and storage policy, for typed tests.
-using TAllStringTypes =
-    ::testing::Types<ICString<char, TUniqueStorage>, ICString<char, TSharedStorage>,
-                     ICString<char, TLightStorage>, ICString<char16_t, TUniqueStorage>,
-                     ICString<char16_t, TSharedStorage>, ICString<char16_t, TLightStorage>>;
 
 }  // namespace ic::testing

@@ -25,10 +25,7 @@
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/utf8_buffer.h"
 
-using ic::testing::ForEachFailingAllocation;
-using ic::testing::SetText;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 

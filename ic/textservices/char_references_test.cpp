@@ -9,19 +9,11 @@
 #include "ic/textservices/escape.h"
 #include "ic/textservices/escape_test_support.h"
 
-using ic::testing::Pick;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
-using ic::testing::TUnitsOf;
-using ic::testing::U;
-using ic::testing::Whole;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class CharReferencesTest : public ::testing::Test {};
-TYPED_TEST_SUITE(CharReferencesTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(CharReferencesTest);
 
 // Decodes each text in place and compares it with its expected units.
 template <class S, class TCase>
@@ -30,15 +22,15 @@ void ExpectDecoded(const TCase& cases) {
     S s;
     SetText(s, c.text);
     s.DecodeCharacterReferences(true, true);
-    EXPECT_EQ(Whole(s), c.expected) << Whole(s).size();
+    EXPECT_EQ(All(s), c.expected) << All(s).size();
   }
 }
 
 TYPED_TEST(CharReferencesTest, ReferencesAndEntitiesDecode) {
   using S = TypeParam;
   struct TCase {
-    TUnitsOf<S> text;
-    TUnitsOf<S> expected;
+    TUnits<S> text;
+    TUnits<S> expected;
   };
   const TCase cases[] = {
       {U<S>("a &amp; b"), U<S>("a & b")},
@@ -59,8 +51,8 @@ TYPED_TEST(CharReferencesTest, ReferencesAndEntitiesDecode) {
 TYPED_TEST(CharReferencesTest, ValuesAboveFFFFDecodeToTheirCharacterNeverTheirLow16Bits) {
   using S = TypeParam;
   struct TCase {
-    TUnitsOf<S> text;
-    TUnitsOf<S> expected;
+    TUnits<S> text;
+    TUnits<S> expected;
   };
   const TCase cases[] = {
       {U<S>("&#128512;"), Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600")},
@@ -76,8 +68,8 @@ TYPED_TEST(CharReferencesTest, ValuesAboveFFFFDecodeToTheirCharacterNeverTheirLo
 TYPED_TEST(CharReferencesTest, DecodingSaturatesInsteadOfWrapping) {
   using S = TypeParam;
   struct TCase {
-    TUnitsOf<S> text;
-    TUnitsOf<S> expected;
+    TUnits<S> text;
+    TUnits<S> expected;
   };
   // 4294967356 is 2^32 + 60: wrapped it would be '<'.
   const TCase cases[] = {
@@ -96,7 +88,7 @@ TYPED_TEST(CharReferencesTest, MalformedReferencesStayAsTheyAre) {
     S s;
     SetText(s, U<S>(text));
     s.DecodeCharacterReferences(true, true);
-    EXPECT_EQ(Whole(s), U<S>(text)) << text;
+    EXPECT_EQ(All(s), U<S>(text)) << text;
   }
 }
 
@@ -105,11 +97,11 @@ TYPED_TEST(CharReferencesTest, EachFormDecodesOnlyItsKind) {
   S numeric;
   SetText(numeric, U<S>("&amp;&#65;"));
   numeric.DecodeNumericReferences();
-  EXPECT_EQ(Whole(numeric), U<S>("&amp;A"));
+  EXPECT_EQ(All(numeric), U<S>("&amp;A"));
   S named;
   SetText(named, U<S>("&amp;&#65;"));
   named.DecodeNamedEntities();
-  EXPECT_EQ(Whole(named), U<S>("&&#65;"));
+  EXPECT_EQ(All(named), U<S>("&&#65;"));
 }
 
 TYPED_TEST(CharReferencesTest, TextWithoutAmpersandIsNotTouched) {
@@ -136,8 +128,8 @@ TYPED_TEST(CharReferencesTest, OtherOwnersAndBorrowedTextKeepTheirText) {
   S first(text.c_str());
   S second(first);
   second.DecodeCharacterReferences(true, true);
-  EXPECT_EQ(Whole(second), U<S>("1 < 2"));
-  EXPECT_EQ(Whole(first), U<S>("1 &lt; 2"));
+  EXPECT_EQ(All(second), U<S>("1 < 2"));
+  EXPECT_EQ(All(first), U<S>("1 &lt; 2"));
   EXPECT_EQ(text, U<S>("1 &lt; 2"));
   if constexpr (S::kShared) {
     EXPECT_FALSE(first._IsShared());
@@ -147,14 +139,14 @@ TYPED_TEST(CharReferencesTest, OtherOwnersAndBorrowedTextKeepTheirText) {
 TYPED_TEST(CharReferencesTest, ZeroUnitsInsideTheTextAreKept) {
   using S = TypeParam;
   S s;
-  SetText(s, TUnitsOf<S>{'a', 0, '&', 'l', 't', ';', 'b', 0});
+  SetText(s, TUnits<S>{'a', 0, '&', 'l', 't', ';', 'b', 0});
   s.DecodeCharacterReferences(true, true);
-  EXPECT_EQ(Whole(s), (TUnitsOf<S>{'a', 0, '<', 'b', 0}));
+  EXPECT_EQ(All(s), (TUnits<S>{'a', 0, '<', 'b', 0}));
   // A reference never reads across a zero unit.
   S t;
-  SetText(t, TUnitsOf<S>{'&', '#', '6', 0, '5', ';'});
+  SetText(t, TUnits<S>{'&', '#', '6', 0, '5', ';'});
   t.DecodeCharacterReferences(true, true);
-  EXPECT_EQ(Whole(t), (TUnitsOf<S>{'&', '#', '6', 0, '5', ';'}));
+  EXPECT_EQ(All(t), (TUnits<S>{'&', '#', '6', 0, '5', ';'}));
 }
 
 TEST(CharReferencesNarrowTest, SequencesAreCopiedWholeAndNeverPastTheEnd) {
@@ -171,7 +163,7 @@ TEST(CharReferencesNarrowTest, SequencesAreCopiedWholeAndNeverPastTheEnd) {
         expected.replace(at, from.size(), to);
       }
     }
-    EXPECT_EQ(Whole(s), expected);
+    EXPECT_EQ(All(s), expected);
   }
 }
 
@@ -190,13 +182,12 @@ TEST(CharReferencesNarrowTest, AnAmpersandAfterAMalformedSequenceStartsAReferenc
   for (const auto& row : rows) {
     ICString<char, TSharedStorage> s(row.text);
     s.DecodeCharacterReferences(true, true);
-    EXPECT_EQ(Whole(s), row.decoded) << row.text;
+    EXPECT_EQ(All(s), row.decoded) << row.text;
   }
 }
 
 template <class TChar>
 class DecodeReferenceTest : public ::testing::Test {};
-using TCharTypes = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(DecodeReferenceTest, TCharTypes);
 
 TYPED_TEST(DecodeReferenceTest, SuccessMovesPastTheSemicolonFailureWritesNothing) {

@@ -10,10 +10,7 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 namespace platform = ic::platform;
 
 namespace {

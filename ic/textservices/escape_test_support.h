@@ -1,5 +1,5 @@
-// Helpers shared by the escaping tests: texts in a string type's units and
-// random texts for round trips.
+// Helpers shared by the escaping tests: encoded codepoint texts and random
+// texts for round trips.
 #pragma once
 
 #include <cstdint>
@@ -10,25 +10,6 @@
 #include "ic/testing/string_probe.h"
 
 namespace ic::testing {
-
-template <class TString>
-using TUnitsOf = std::basic_string<typename TString::TCharType>;
-
-// The units `narrow` (UTF-8 bytes) or `wide` (UTF-16), by the string's type.
-template <class TString>
-TUnitsOf<TString> Pick(const std::string& narrow, const std::u16string& wide) {
-  if constexpr (sizeof(typename TString::TCharType) == 1) {
-    return narrow;
-  } else {
-    return wide;
-  }
-}
-
-// The whole text up to the string's length (zero units included).
-template <class TString>
-TUnitsOf<TString> Whole(const TString& s) {
-  return TUnitsOf<TString>(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
 
 // The UTF form of `codepoints` in units of TChar.
 template <class TChar>

@@ -5,21 +5,17 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 #include "ic/textservices/paths.h"
 #include "ic/textservices/url_hook_test_support.h"
 
-using namespace ic::edit::testing;
-using ic::testing::THookScope;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class FileUrlTest : public ::testing::Test {};
-TYPED_TEST_SUITE(FileUrlTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(FileUrlTest);
 
 struct TUrlRow {
   std::string what;
@@ -197,8 +193,8 @@ TYPED_TEST(FileUrlTest, UrlToPathKeepsEscapedSeparators) {
 TYPED_TEST(FileUrlTest, ZeroUnitInsideIsData) {
   using S = TypeParam;
   RunRows<S>({
-      {"to a URL", Z<S>("C:\\a\0b", 6), &ToUrl<S>, U<S>("file:///C:/a%00b")},
-      {"to a path", Z<S>("file:///C:/a\0b%20", 17), &ToPath<S>, Z<S>("C:\\a\0b ", 7)},
+      {"to a URL", U<S>("C:\\a\0b", 6), &ToUrl<S>, U<S>("file:///C:/a%00b")},
+      {"to a path", U<S>("file:///C:/a\0b%20", 17), &ToPath<S>, U<S>("C:\\a\0b ", 7)},
   });
 }
 

@@ -9,27 +9,19 @@
 #include "ic/textservices/escape.h"
 #include "ic/textservices/escape_test_support.h"
 
-using ic::testing::Pick;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
-using ic::testing::TUnitsOf;
-using ic::testing::U;
-using ic::testing::Whole;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class HtmlEscapeTest : public ::testing::Test {};
-TYPED_TEST_SUITE(HtmlEscapeTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(HtmlEscapeTest);
 
 TYPED_TEST(HtmlEscapeTest, NamesNumericReferencesAndLineBreaks) {
   using S = TypeParam;
   struct TCase {
     const char* what;
-    TUnitsOf<S> text;
+    TUnits<S> text;
     bool lineBreaksAsBR;
-    TUnitsOf<S> expected;
+    TUnits<S> expected;
   };
   const TCase cases[] = {
       {"markup", U<S>("<>&\"'"), false, U<S>("&lt;&gt;&amp;&quot;'")},
@@ -50,16 +42,16 @@ TYPED_TEST(HtmlEscapeTest, NamesNumericReferencesAndLineBreaks) {
   };
   for (const auto& c : cases) {
     const S made = S::MakeHtml(c.text.c_str(), c.lineBreaksAsBR);
-    EXPECT_EQ(Whole(made), c.expected) << c.what;
+    EXPECT_EQ(All(made), c.expected) << c.what;
     S s;
     SetText(s, U<S>("old"));
     s.EscapeHtml(c.lineBreaksAsBR);  // "old" has nothing to escape
     s.AssignHtml(c.text.c_str(), c.lineBreaksAsBR);
-    EXPECT_EQ(Whole(s), c.expected) << c.what;
+    EXPECT_EQ(All(s), c.expected) << c.what;
     S t;
     SetText(t, c.text);
     t.EscapeHtml(c.lineBreaksAsBR);
-    EXPECT_EQ(Whole(t), c.expected) << c.what;
+    EXPECT_EQ(All(t), c.expected) << c.what;
   }
   S s;
   SetText(s, U<S>("old"));
@@ -70,8 +62,8 @@ TYPED_TEST(HtmlEscapeTest, NamesNumericReferencesAndLineBreaks) {
 TYPED_TEST(HtmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {
   using S = TypeParam;
   struct TCase {
-    TUnitsOf<S> unit;
-    TUnitsOf<S> escaped;
+    TUnits<S> unit;
+    TUnits<S> escaped;
   };
   const TCase cases[] = {
       {U<S>(">"), U<S>("&gt;")},      {U<S>("\""), U<S>("&quot;")},
@@ -80,9 +72,9 @@ TYPED_TEST(HtmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {
   };
   for (const auto& c : cases) {
     for (std::size_t at = 0; at <= 40; ++at) {
-      const TUnitsOf<S> text = TUnitsOf<S>(at, 'a') + c.unit + TUnitsOf<S>(40 - at, 'b');
+      const TUnits<S> text = TUnits<S>(at, 'a') + c.unit + TUnits<S>(40 - at, 'b');
       const S made = S::MakeHtml(text.c_str(), true);
-      EXPECT_EQ(Whole(made), TUnitsOf<S>(at, 'a') + c.escaped + TUnitsOf<S>(40 - at, 'b')) << at;
+      EXPECT_EQ(All(made), TUnits<S>(at, 'a') + c.escaped + TUnits<S>(40 - at, 'b')) << at;
     }
   }
 }
@@ -94,13 +86,13 @@ TYPED_TEST(HtmlEscapeTest, GrowthHasAFloorOf1024AndAFittingBlockIsKept) {
   EXPECT_TRUE(S::MakeHtml(U<S>("").c_str(), false)._IsNullData());
 
   S s;
-  SetText(s, TUnitsOf<S>(20, 'a'));
+  SetText(s, TUnits<S>(20, 'a'));
   s.Empty();
   SetText(s, U<S>("a<b"));  // a block of capacity 20
   ASSERT_EQ(s._GetCapacity(), 20);
   const auto* block = s.c_str();
   s.EscapeHtml(false);
-  EXPECT_EQ(Whole(s), U<S>("a&lt;b"));
+  EXPECT_EQ(All(s), U<S>("a&lt;b"));
   if constexpr (!S::kLight) {
     EXPECT_EQ(s.c_str(), block);
   }
@@ -112,8 +104,8 @@ TYPED_TEST(HtmlEscapeTest, OtherOwnersAndBorrowedTextKeepTheirText) {
   S first(text.c_str());
   S second(first);
   second.EscapeHtml(false);
-  EXPECT_EQ(Whole(second), U<S>("1&lt;2"));
-  EXPECT_EQ(Whole(first), U<S>("1<2"));
+  EXPECT_EQ(All(second), U<S>("1&lt;2"));
+  EXPECT_EQ(All(first), U<S>("1<2"));
   EXPECT_EQ(text, U<S>("1<2"));
   if constexpr (S::kShared) {
     EXPECT_FALSE(first._IsShared());
@@ -128,15 +120,15 @@ TYPED_TEST(HtmlEscapeTest, TextFromTheStringsOwnBlockIsReadAsItWas) {
   S s;
   SetText(s, U<S>("a<b\xAB"));
   s.AssignHtml(s.c_str() + 1, false);
-  EXPECT_EQ(Whole(s), Pick<S>("&lt;b&#65533;", u"&lt;b&#171;"));
+  EXPECT_EQ(All(s), Pick<S>("&lt;b&#65533;", u"&lt;b&#171;"));
 }
 
 TYPED_TEST(HtmlEscapeTest, AZeroUnitInsideTheTextIsAControl) {
   using S = TypeParam;
   S s;
-  SetText(s, TUnitsOf<S>{'a', 0, 'b'});
+  SetText(s, TUnits<S>{'a', 0, 'b'});
   s.EscapeHtml(false);
-  EXPECT_EQ(Whole(s), U<S>("a&#0;b"));
+  EXPECT_EQ(All(s), U<S>("a&#0;b"));
 }
 
 TEST(HtmlEscapeNarrowTest, MalformedSequencesGiveReplacementReferences) {
@@ -163,14 +155,14 @@ TEST(HtmlEscapeNarrowTest, MalformedSequencesGiveReplacementReferences) {
     S s(c.text.c_str(), static_cast<std::int64_t>(c.text.size()));
     ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(c.text.size()));
     s.EscapeHtml(false);
-    EXPECT_EQ(Whole(s), c.expected) << c.what;
+    EXPECT_EQ(All(s), c.expected) << c.what;
   }
 }
 
 TEST(HtmlEscapeWideTest, ALoneSurrogateNamesNoCharacter) {
   using S = ICString<char16_t, TSharedStorage>;
   const std::u16string text = {0xD83D, u'x', 0xDE00, 0xD83D};
-  EXPECT_EQ(Whole(S::MakeHtml(text.c_str(), false)), u"&#65533;x&#65533;&#65533;");
+  EXPECT_EQ(All(S::MakeHtml(text.c_str(), false)), u"&#65533;x&#65533;&#65533;");
 }
 
 TEST(HtmlEscapeInlineTest, AnInlineStringWritesInItsBufferWhileTheTextFits) {
@@ -179,11 +171,11 @@ TEST(HtmlEscapeInlineTest, AnInlineStringWritesInItsBufferWhileTheTextFits) {
   const char* buffer = s._GetInlineBuffer();
   s.EscapeHtml(false);
   EXPECT_EQ(s.c_str(), buffer);
-  EXPECT_EQ(Whole<ICStringA>(s), "a&lt;b");
+  EXPECT_EQ(All(s), "a&lt;b");
   s.EscapeHtml(false);  // "a&amp;lt;b" no longer fits: a heap block of 1024
   EXPECT_NE(s.c_str(), buffer);
   EXPECT_EQ(s._GetCapacity(), 1024);
-  EXPECT_EQ(Whole<ICStringA>(s), "a&amp;lt;b");
+  EXPECT_EQ(All(s), "a&amp;lt;b");
 }
 
 TEST(HtmlEscapeLightTest, InlineTextIsReadBeforeTheStringTakesABlock) {
@@ -191,7 +183,7 @@ TEST(HtmlEscapeLightTest, InlineTextIsReadBeforeTheStringTakesABlock) {
   S s;
   TStringProbe<S>::SetInline(s, u"<");
   s.EscapeHtml(true);
-  EXPECT_EQ(Whole(s), u"&lt;");
+  EXPECT_EQ(All(s), u"&lt;");
   EXPECT_TRUE(TStringProbe<S>::IsHeap(s));
 }
 

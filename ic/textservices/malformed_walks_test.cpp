@@ -12,18 +12,15 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 #include "ic/textservices/paths.h"
 
-using namespace ic::edit::testing;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class MalformedWalksTest : public ::testing::Test {};
-TYPED_TEST_SUITE(MalformedWalksTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(MalformedWalksTest);
 
 // One walk of the table: `observe` runs it on the string (in place or not) and
 // gives what it found as text: a result string, the string itself after an
@@ -51,7 +48,7 @@ TYPED_TEST(MalformedWalksTest, AnASCIICharacterAfterAMalformedSequenceIsSeen) {
   using T = typename S::TCharType;
   // The malformed pieces: a lone two-, three- and four-byte lead, a sequence
   // cut short, and a stray continuation byte; in wide text lone surrogates.
-  const auto x = [](const char* narrow, const char16_t* wide) { return X<S>(narrow, wide); };
+  const auto x = [](const char* narrow, const char16_t* wide) { return Pick<S>(narrow, wide); };
   const auto parent = [](S& s) { return All(s.GetParentDirectory(false, 1)); };
   const auto extension = [](S& s) { return IndexOf(s, s.FindExtension()); };
   const auto valid = [](S& s) { return Number<S>(s.IsValidFileName() ? 1 : 0); };
@@ -138,7 +135,7 @@ TYPED_TEST(MalformedWalksTest, AnASCIICharacterAfterAMalformedSequenceIsSeen) {
   };
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
-      const std::string what = row.what + " (" + Name(state) + ")";
+      const std::string what = row.what + " (" + StateName(state) + ")";
       TSubject<S> subject(row.input, state);
       EXPECT_EQ(row.observe(subject.s), row.expected) << what;
       subject.ExpectOthersIntact(what);

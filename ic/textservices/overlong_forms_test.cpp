@@ -12,19 +12,16 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/edit/lines.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 #include "ic/textservices/paths.h"
 
-using namespace ic::edit::testing;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class OverlongFormsTest : public ::testing::Test {};
-TYPED_TEST_SUITE(OverlongFormsTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(OverlongFormsTest);
 
 // "../" in overlong forms, and its wide form: C0 and each stray continuation
 // byte are one U+FFFD each.
@@ -34,7 +31,7 @@ const std::u16string kWideDots = u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD";
 TYPED_TEST(OverlongFormsTest, RewritesCopyThemAsRead) {
   using S = TypeParam;
   const auto x = [](const std::string& narrow, const std::u16string& wide) {
-    return X<S>(narrow, wide);
+    return Pick<S>(narrow, wide);
   };
   const std::vector<TEditRow<S>> rows{
       {"RemoveChars", x("x," + kDots + "etc", u"x," + kWideDots + u"etc"),
@@ -70,7 +67,7 @@ TYPED_TEST(OverlongFormsTest, RewritesCopyThemAsRead) {
 TYPED_TEST(OverlongFormsTest, APathThatPassedItsCheckGainsNoTraversal) {
   using S = TypeParam;
   const auto x = [](const std::string& narrow, const std::u16string& wide) {
-    return X<S>(narrow, wide);
+    return Pick<S>(narrow, wide);
   };
   const TUnits<S> path =
       x("C:\\safe\\_\xC0\xAE\xC0\xAE\\Windows", u"C:\\safe\\_\uFFFD\uFFFD\uFFFD\uFFFD\\Windows");
@@ -94,7 +91,7 @@ TYPED_TEST(OverlongFormsTest, APathThatPassedItsCheckGainsNoTraversal) {
 TYPED_TEST(OverlongFormsTest, WalksSeeNoSeparatorInThem) {
   using S = TypeParam;
   const auto x = [](const std::string& narrow, const std::u16string& wide) {
-    return X<S>(narrow, wide);
+    return Pick<S>(narrow, wide);
   };
   const TUnits<S> cut =
       x("a\xC0\xAF"

@@ -7,22 +7,17 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 #include "ic/textservices/paths.h"
 #include "ic/textservices/url_hook_test_support.h"
 
-using namespace ic::edit::testing;
-using ic::testing::THookScope;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class PathResolveTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PathResolveTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(PathResolveTest);
 
 template <class S>
 using TText = std::optional<TUnits<S>>;  // nullopt: a null pointer
@@ -55,7 +50,7 @@ template <class S>
 void RunResolveRows(const std::vector<TResolveRow<S>>& rows) {
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
-      const std::string what = row.what + " (" + Name(state) + ")";
+      const std::string what = row.what + " (" + StateName(state) + ")";
       const auto* base = Ptr<S>(row.base);
       const auto* defaultBase = Ptr<S>(row.defaultBase);
       {
@@ -141,8 +136,9 @@ TYPED_TEST(PathResolveTest, Resolve) {
        U<S>("C:\\d\\x")},
       {"flags on a relative base", U<S>("../../../x"), U<S>("a/b/c"), kNull, true, true,
        U<S>("a/../../x")},
-      {"non-ASCII names", X<S>("\xC3\xBC", u"\u00FC"), X<S>("C:\\\xC3\xA9\\f", u"C:\\\u00E9\\f"),
-       kNull, false, false, X<S>("C:\\\xC3\xA9\\\xC3\xBC", u"C:\\\u00E9\\\u00FC")},
+      {"non-ASCII names", Pick<S>("\xC3\xBC", u"\u00FC"),
+       Pick<S>("C:\\\xC3\xA9\\f", u"C:\\\u00E9\\f"), kNull, false, false,
+       Pick<S>("C:\\\xC3\xA9\\\xC3\xBC", u"C:\\\u00E9\\\u00FC")},
   });
 }
 
@@ -181,12 +177,12 @@ TYPED_TEST(PathResolveTest, AbsolutePathIsThePolicysCopy) {
     TSubject<S> subject(text, state);
     ic::testing::TAllocationScope scope;
     const S result = subject.s.GetResolvedPath(base.c_str(), nullptr, true, true);
-    EXPECT_EQ(All(result), text) << Name(state);
+    EXPECT_EQ(All(result), text) << StateName(state);
     if (S::kShared || state == TState::Borrowed) {
-      EXPECT_EQ(result.c_str(), subject.s.c_str()) << Name(state);
-      EXPECT_EQ(scope.NewArrays(), 0) << Name(state);
+      EXPECT_EQ(result.c_str(), subject.s.c_str()) << StateName(state);
+      EXPECT_EQ(scope.NewArrays(), 0) << StateName(state);
     } else {
-      EXPECT_NE(result.c_str(), subject.s.c_str()) << Name(state);
+      EXPECT_NE(result.c_str(), subject.s.c_str()) << StateName(state);
     }
     if constexpr (S::kLight) {
       EXPECT_EQ(TStringProbe<S>::IsHeap(result), state != TState::Borrowed);
@@ -214,29 +210,30 @@ TYPED_TEST(PathResolveTest, BaseInsideTheOutput) {
   for (TState state : StatesOf<S>()) {
     TSubject<S> relative(U<S>("sub/f"), state);
     relative.s.ResolvePath(relative.s.c_str(), nullptr, false, false);
-    EXPECT_EQ(All(relative.s), U<S>("sub/sub/f")) << Name(state);
-    relative.ExpectOthersIntact(Name(state));
+    EXPECT_EQ(All(relative.s), U<S>("sub/sub/f")) << StateName(state);
+    relative.ExpectOthersIntact(StateName(state));
     // The default folder is the text after the zero unit; the path is
     // root-relative, so the result is its drive and the whole path.
-    TSubject<S> rooted(Z<S>("/x\0C:\\d\\", 8), state);
+    TSubject<S> rooted(U<S>("/x\0C:\\d\\", 8), state);
     rooted.s.ResolvePath(nullptr, rooted.s.c_str() + 3, false, false);
-    EXPECT_EQ(All(rooted.s), Z<S>("C:/x\0C:\\d\\", 10)) << Name(state);
-    rooted.ExpectOthersIntact(Name(state));
-    TSubject<S> url(Z<S>("\\y\0ftp://h/", 11), state);
+    EXPECT_EQ(All(rooted.s), U<S>("C:/x\0C:\\d\\", 10)) << StateName(state);
+    rooted.ExpectOthersIntact(StateName(state));
+    TSubject<S> url(U<S>("\\y\0ftp://h/", 11), state);
     url.s.ResolvePath(url.s.c_str() + 3, nullptr, false, false);
-    EXPECT_EQ(All(url.s), Z<S>("ftp://h/y\0ftp://h/", 18)) << Name(state);
+    EXPECT_EQ(All(url.s), U<S>("ftp://h/y\0ftp://h/", 18)) << StateName(state);
     // The base lies in an output that is not the path.
     for (const char* text : {"y", "\\y"}) {
       TSubject<S> path(U<S>(text), state);
       TSubject<S> out(U<S>("C:\\x\\"), state);
       S::_ResolvePath(out.s, path.s, out.s.c_str(), nullptr, false, false);
-      EXPECT_EQ(All(out.s), U<S>(text[0] == 'y' ? "C:\\x\\y" : "C:\\y")) << Name(state) << text;
-      out.ExpectOthersIntact(Name(state));
+      EXPECT_EQ(All(out.s), U<S>(text[0] == 'y' ? "C:\\x\\y" : "C:\\y"))
+          << StateName(state) << text;
+      out.ExpectOthersIntact(StateName(state));
       TSubject<S> file(U<S>("C:\\x\\y"), state);
       TSubject<S> dir(U<S>("C:\\x\\"), state);
       S::_MakeRelativePath(dir.s, file.s, nullptr, dir.s.c_str(), false, false);
-      EXPECT_EQ(All(dir.s), U<S>("y")) << Name(state);
-      dir.ExpectOthersIntact(Name(state));
+      EXPECT_EQ(All(dir.s), U<S>("y")) << StateName(state);
+      dir.ExpectOthersIntact(StateName(state));
     }
   }
 }
@@ -360,7 +357,7 @@ template <class S>
 void RunRelativeRows(const std::vector<TRelativeRow<S>>& rows) {
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
-      const std::string what = row.what + " (" + Name(state) + ")";
+      const std::string what = row.what + " (" + StateName(state) + ")";
       const auto* baseFile = Ptr<S>(row.baseFile);
       const auto* baseDir = Ptr<S>(row.baseDir);
       {
@@ -437,8 +434,8 @@ TYPED_TEST(PathResolveTest, Relative) {
       {"empty path", U<S>(""), kNull, U<S>("C:\\"), true, false, U<S>("")},
       {"base folder's trailing blanks", U<S>("C:\\Work\\a"), kNull, U<S>("C:\\Work \t\r\n"), false,
        false, U<S>("a")},
-      {"non-ASCII names kept", X<S>("C:\\\xC3\xA9\\\xC3\xBC", u"C:\\\u00E9\\\u00FC"), kNull,
-       X<S>("C:\\\xC3\xA9", u"C:\\\u00E9"), false, false, X<S>("\xC3\xBC", u"\u00FC")},
+      {"non-ASCII names kept", Pick<S>("C:\\\xC3\xA9\\\xC3\xBC", u"C:\\\u00E9\\\u00FC"), kNull,
+       Pick<S>("C:\\\xC3\xA9", u"C:\\\u00E9"), false, false, Pick<S>("\xC3\xBC", u"\u00FC")},
   });
 }
 
@@ -446,9 +443,9 @@ TYPED_TEST(PathResolveTest, Relative) {
 // length; the wide forms fold 'A'-'Z' only.
 TYPED_TEST(PathResolveTest, RelativeCaseOfNonASCIILetters) {
   using S = TypeParam;
-  const auto path = X<S>("C:\\\xC3\xA9\\x", u"C:\\\u00E9\\x");
+  const auto path = Pick<S>("C:\\\xC3\xA9\\x", u"C:\\\u00E9\\x");
   RunRelativeRows<S>({
-      {"letters differing in case", path, kNull, X<S>("C:\\\xC3\x89\\", u"C:\\\u00C9\\"), false,
+      {"letters differing in case", path, kNull, Pick<S>("C:\\\xC3\x89\\", u"C:\\\u00C9\\"), false,
        false, kNarrow<S> ? U<S>("x") : path},
   });
 }
@@ -458,16 +455,16 @@ TYPED_TEST(PathResolveTest, RelativeCaseOfNonASCIILetters) {
 TYPED_TEST(PathResolveTest, RestBeginsAfterAMultiByteDriveColon) {
   using S = TypeParam;
   RunRelativeRows<S>({
-      {"no separator after the colon", X<S>("\xC3\xA9:x", u"\u00E9:x"), kNull,
-       X<S>("\xC3\xA9:y\\", u"\u00E9:y\\"), true, false, U<S>("..\\x")},
-      {"separators after the colon", X<S>("\xC3\xA9:\\a\\x", u"\u00E9:\\a\\x"), kNull,
-       X<S>("\xC3\xA9:\\a\\b\\", u"\u00E9:\\a\\b\\"), true, false, U<S>("..\\x")},
+      {"no separator after the colon", Pick<S>("\xC3\xA9:x", u"\u00E9:x"), kNull,
+       Pick<S>("\xC3\xA9:y\\", u"\u00E9:y\\"), true, false, U<S>("..\\x")},
+      {"separators after the colon", Pick<S>("\xC3\xA9:\\a\\x", u"\u00E9:\\a\\x"), kNull,
+       Pick<S>("\xC3\xA9:\\a\\b\\", u"\u00E9:\\a\\b\\"), true, false, U<S>("..\\x")},
   });
   if constexpr (kNarrow<S>) {
     // A lead byte never takes the ':' after it: a lone lead is one character,
     // and the colon after it makes a drive as after any other character.
     RunRelativeRows<S>({
-        {"colon after a lone lead", Z<S>("\xC3:x", 3), kNull, Z<S>("\xC3:y\\", 4), true, false,
+        {"colon after a lone lead", U<S>("\xC3:x", 3), kNull, U<S>("\xC3:y\\", 4), true, false,
          U<S>("..\\x")},
     });
   }
@@ -493,12 +490,12 @@ TYPED_TEST(PathResolveTest, RelativeTailStorage) {
   for (TState state : StatesOf<S>()) {
     TSubject<S> subject(U<S>("C:\\w\\a.txt"), state);
     const S result = subject.s.GetRelativePath(nullptr, base.c_str(), false, false);
-    EXPECT_EQ(All(result), U<S>("a.txt")) << Name(state);
+    EXPECT_EQ(All(result), U<S>("a.txt")) << StateName(state);
     if constexpr (S::kLight) {
-      EXPECT_EQ(result.c_str(), subject.s.c_str() + 5) << Name(state);
-      EXPECT_FALSE(TStringProbe<S>::IsHeap(result)) << Name(state);
+      EXPECT_EQ(result.c_str(), subject.s.c_str() + 5) << StateName(state);
+      EXPECT_FALSE(TStringProbe<S>::IsHeap(result)) << StateName(state);
     } else {
-      EXPECT_NE(result.c_str(), subject.s.c_str() + 5) << Name(state);
+      EXPECT_NE(result.c_str(), subject.s.c_str() + 5) << StateName(state);
     }
   }
 }
@@ -511,22 +508,22 @@ TYPED_TEST(PathResolveTest, RelativeUnchangedAndBuiltStorage) {
   for (TState state : StatesOf<S>()) {
     TSubject<S> other(U<S>("D:\\x"), state);
     const S same = other.s.GetRelativePath(nullptr, base.c_str(), true, false);
-    EXPECT_EQ(All(same), U<S>("D:\\x")) << Name(state);
+    EXPECT_EQ(All(same), U<S>("D:\\x")) << StateName(state);
     if (S::kShared || state == TState::Borrowed) {
-      EXPECT_EQ(same.c_str(), other.s.c_str()) << Name(state);
+      EXPECT_EQ(same.c_str(), other.s.c_str()) << StateName(state);
     } else {
-      EXPECT_NE(same.c_str(), other.s.c_str()) << Name(state);
+      EXPECT_NE(same.c_str(), other.s.c_str()) << StateName(state);
     }
 
     TSubject<S> up(U<S>("C:\\w\\x"), state);
     const S steps = up.s.GetRelativePath(nullptr, base.c_str(), true, false);
-    EXPECT_EQ(All(steps), U<S>("..\\x")) << Name(state);
-    EXPECT_FALSE(Within(steps.c_str(), up.s)) << Name(state);
+    EXPECT_EQ(All(steps), U<S>("..\\x")) << StateName(state);
+    EXPECT_FALSE(Within(steps.c_str(), up.s)) << StateName(state);
 
     TSubject<S> dir(U<S>("C:\\w\\v"), state);
     const S dot = dir.s.GetRelativePath(nullptr, base.c_str(), false, true);
-    EXPECT_EQ(All(dot), U<S>(".")) << Name(state);
-    EXPECT_FALSE(Within(dot.c_str(), dir.s)) << Name(state);
+    EXPECT_EQ(All(dot), U<S>(".")) << StateName(state);
+    EXPECT_FALSE(Within(dot.c_str(), dir.s)) << StateName(state);
   }
 }
 
@@ -536,14 +533,14 @@ TYPED_TEST(PathResolveTest, BasesInsideTheOutput) {
   for (TState state : StatesOf<S>()) {
     TSubject<S> file(U<S>("C:\\a\\b.txt"), state);
     file.s.MakeRelativePath(file.s.c_str(), nullptr, false, false);
-    EXPECT_EQ(All(file.s), U<S>("b.txt")) << Name(state);
-    file.ExpectOthersIntact(Name(state));
+    EXPECT_EQ(All(file.s), U<S>("b.txt")) << StateName(state);
+    file.ExpectOthersIntact(StateName(state));
     // The base folder is the text after the zero unit, and the steps' rest
     // reads the path's own text while the path is rewritten.
-    TSubject<S> dir(Z<S>("C:\\a\\b.txt\0C:\\a\\c\\", 18), state);
+    TSubject<S> dir(U<S>("C:\\a\\b.txt\0C:\\a\\c\\", 18), state);
     dir.s.MakeRelativePath(nullptr, dir.s.c_str() + 11, true, false);
-    EXPECT_EQ(All(dir.s), Z<S>("..\\b.txt\0C:\\a\\c\\", 16)) << Name(state);
-    dir.ExpectOthersIntact(Name(state));
+    EXPECT_EQ(All(dir.s), U<S>("..\\b.txt\0C:\\a\\c\\", 16)) << StateName(state);
+    dir.ExpectOthersIntact(StateName(state));
   }
 }
 
@@ -552,18 +549,18 @@ TYPED_TEST(PathResolveTest, BasesInsideTheOutput) {
 TYPED_TEST(PathResolveTest, ZeroUnitsInsideThePathAreData) {
   using S = TypeParam;
   RunResolveRows<S>({
-      {"zero unit inside the path is data", Z<S>("a\0b", 3), U<S>("C:\\d\\"), kNull, false, false,
-       Z<S>("C:\\d\\a\0b", 8)},
-      {"zero unit, then a drive: relative as a C API reads it", Z<S>("x\0C:", 4), U<S>("C:\\d\\"),
-       kNull, false, false, Z<S>("C:\\d\\x\0C:", 9)},
-      {"zero unit kept through normalising", Z<S>("a/../b\0z", 8), U<S>("/r/"), kNull, true, true,
-       Z<S>("/r/b\0z", 6)},
+      {"zero unit inside the path is data", U<S>("a\0b", 3), U<S>("C:\\d\\"), kNull, false, false,
+       U<S>("C:\\d\\a\0b", 8)},
+      {"zero unit, then a drive: relative as a C API reads it", U<S>("x\0C:", 4), U<S>("C:\\d\\"),
+       kNull, false, false, U<S>("C:\\d\\x\0C:", 9)},
+      {"zero unit kept through normalising", U<S>("a/../b\0z", 8), U<S>("/r/"), kNull, true, true,
+       U<S>("/r/b\0z", 6)},
   });
   RunRelativeRows<S>({
-      {"zero unit inside the path is data", Z<S>("C:\\w\\a\0b", 8), kNull, U<S>("C:\\w\\"), false,
-       false, Z<S>("a\0b", 3)},
-      {"zero unit kept behind the steps", Z<S>("C:\\w\\a\0b", 8), kNull, U<S>("C:\\v\\"), true,
-       false, Z<S>("..\\w\\a\0b", 8)},
+      {"zero unit inside the path is data", U<S>("C:\\w\\a\0b", 8), kNull, U<S>("C:\\w\\"), false,
+       false, U<S>("a\0b", 3)},
+      {"zero unit kept behind the steps", U<S>("C:\\w\\a\0b", 8), kNull, U<S>("C:\\v\\"), true,
+       false, U<S>("..\\w\\a\0b", 8)},
   });
 }
 

@@ -6,22 +6,17 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 #include "ic/textservices/paths.h"
 #include "ic/textservices/url_hook_test_support.h"
 
-using namespace ic::edit::testing;
-using ic::testing::THookScope;
-using ic::testing::TStringProbe;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class PathsTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PathsTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(PathsTest);
 
 // One copy operation of a table: applied to `input` it gives `expected`, and
 // the source keeps its text.
@@ -37,7 +32,7 @@ template <class S>
 void RunCopyRows(const std::vector<TCopyRow<S>>& rows) {
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
-      const std::string what = row.what + " (" + Name(state) + ")";
+      const std::string what = row.what + " (" + StateName(state) + ")";
       TSubject<S> subject(row.input, state);
       const TSnapshot<S> before(subject.s);
       const S result = row.make(subject.s);
@@ -59,7 +54,7 @@ TYPED_TEST(PathsTest, TrailingSeparator) {
       {"blanks only", U<S>(" \t\r\n"), ensure, U<S>("")},
       {"empty", U<S>(""), ensure, std::nullopt},
       {"already ends in a backslash", U<S>("a\\"), ensure, std::nullopt},
-      {"zero unit inside is data", Z<S>("a\0b", 3), ensure, Z<S>("a\0b/", 4)},
+      {"zero unit inside is data", U<S>("a\0b", 3), ensure, U<S>("a\0b/", 4)},
   });
   RunCopyRows<S>({
       {"copy form", U<S>("dir"), [](const S& s) { return s.WithTrailingSeparator(); },
@@ -82,9 +77,9 @@ TYPED_TEST(PathsTest, DirectoryAndFileName) {
       {"name of a/b/c.txt", U<S>("a/b/c.txt"), name, U<S>("c.txt")},
       {"name after a trailing separator", U<S>("a/b/"), name, U<S>("")},
       {"name without separator", U<S>("c.txt"), name, U<S>("c.txt")},
-      {"multi-byte name", X<S>("dir/\xC3\xA9t\xC3\xA9", u"dir/\u00E9t\u00E9"), name,
-       X<S>("\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9")},
-      {"dir before a multi-byte name", X<S>("dir/\xC3\xA9t\xC3\xA9", u"dir/\u00E9t\u00E9"),
+      {"multi-byte name", Pick<S>("dir/\xC3\xA9t\xC3\xA9", u"dir/\u00E9t\u00E9"), name,
+       Pick<S>("\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9")},
+      {"dir before a multi-byte name", Pick<S>("dir/\xC3\xA9t\xC3\xA9", u"dir/\u00E9t\u00E9"),
        dir(false), U<S>("dir")},
   });
   RunRows<S>({
@@ -164,8 +159,8 @@ TYPED_TEST(PathsTest, ParentDirectory) {
       {"root alone", U<S>("/"), up(false, 1), U<S>("")},
       {"one unit", U<S>("x"), up(false, 1), U<S>("")},
       {"separator at 0", U<S>("/x"), up(true, 1), U<S>("/")},
-      {"multi-byte segments", X<S>("\xC3\xA9/\xE2\x82\xAC/x", u"\u00E9/\u20AC/x"), up(false, 1),
-       X<S>("\xC3\xA9/\xE2\x82\xAC", u"\u00E9/\u20AC")},
+      {"multi-byte segments", Pick<S>("\xC3\xA9/\xE2\x82\xAC/x", u"\u00E9/\u20AC/x"), up(false, 1),
+       Pick<S>("\xC3\xA9/\xE2\x82\xAC", u"\u00E9/\u20AC")},
   });
 }
 
@@ -227,8 +222,8 @@ TYPED_TEST(PathsTest, Extensions) {
       {"question mark is no terminator", U<S>("page.php?x=1"), ext(false), U<S>("php?x=1")},
       {"upper case kept", U<S>("NAME.TXT"), ext(false), U<S>("TXT")},
       {"lower-cased", U<S>("NAME.TXT"), ext(true), U<S>("txt")},
-      {"non-ASCII lower-casing", X<S>("Foto.JP\xC3\x89G", u"Foto.JP\u00C9G"), ext(true),
-       X<S>("jp\xC3\xA9g", u"jp\u00C9g")},
+      {"non-ASCII lower-casing", Pick<S>("Foto.JP\xC3\x89G", u"Foto.JP\u00C9G"), ext(true),
+       Pick<S>("jp\xC3\xA9g", u"jp\u00C9g")},
       {"empty string", U<S>(""), ext(true), U<S>("")},
       {"no dot", U<S>("README"), ext(false), U<S>("")},
   });
@@ -243,11 +238,11 @@ TYPED_TEST(PathsTest, Extensions) {
 TYPED_TEST(PathsTest, ExtensionEndsAtZeroUnit) {
   using S = TypeParam;
   RunCopyRows<S>({
-      {"zero unit then .txt", Z<S>("a.exe\0.txt", 10),
+      {"zero unit then .txt", U<S>("a.exe\0.txt", 10),
        [](const S& s) { return s.GetExtension(false); }, U<S>("exe")},
   });
   S s;
-  ic::testing::SetText(s, Z<S>("a.exe\0.txt", 10));
+  ic::testing::SetText(s, U<S>("a.exe\0.txt", 10));
   EXPECT_EQ(s.FindExtension(), s.c_str() + 1);
 }
 
@@ -372,9 +367,9 @@ TYPED_TEST(PathsTest, MemberIsValidFileName) {
   using S = TypeParam;
   for (TState state : StatesOf<S>()) {
     TSubject<S> ok(U<S>("a.txt"), state);
-    EXPECT_TRUE(ok.s.IsValidFileName()) << Name(state);
+    EXPECT_TRUE(ok.s.IsValidFileName()) << StateName(state);
     TSubject<S> reserved(U<S>("lpt1.txt"), state);
-    EXPECT_FALSE(reserved.s.IsValidFileName()) << Name(state);
+    EXPECT_FALSE(reserved.s.IsValidFileName()) << StateName(state);
   }
   EXPECT_EQ(All(ForbiddenFileNameChars<typename S::TCharType>()), U<S>("\r\n\\/:*?\"<>|"));
 }
@@ -481,8 +476,8 @@ TYPED_TEST(PathsTest, NormalizeMembers) {
       {"normalize, nothing to do", U<S>("a/b"), [](S& s) { s.NormalizePath(true, true); },
        U<S>("a/b")},
       {"normalize empty", U<S>(""), [](S& s) { s.NormalizePath(true, true); }, std::nullopt},
-      {"zero unit keeps the tail", Z<S>("/a/../b\0/x/..", 13),
-       [](S& s) { s.NormalizePath(true, true); }, Z<S>("/b\0/x/..", 8)},
+      {"zero unit keeps the tail", U<S>("/a/../b\0/x/..", 13),
+       [](S& s) { s.NormalizePath(true, true); }, U<S>("/b\0/x/..", 8)},
       {"absolute", U<S>("/a/./b/../c"), [](S& s) { s.NormalizeAbsolutePath(); }, U<S>("/a/c")},
       {"absolute, drive", U<S>("C:\\x\\..\\y"), [](S& s) { s.NormalizeAbsolutePath(); },
        U<S>("C:\\y")},
@@ -496,8 +491,8 @@ TYPED_TEST(PathsTest, NormalizeMembers) {
        U<S>("c:/dir/../f.txt")},
       {"canonical full", U<S>("C:\\Dir\\..\\F.TXT"), [](S& s) { s.CanonicalizePath(true); },
        U<S>("c:/f.txt")},
-      {"canonical non-ASCII quick", X<S>("\xC3\x89.T", u"\u00C9.T"),
-       [](S& s) { s.CanonicalizePath(false); }, X<S>("\xC3\xA9.t", u"\u00C9.t")},
+      {"canonical non-ASCII quick", Pick<S>("\xC3\x89.T", u"\u00C9.T"),
+       [](S& s) { s.CanonicalizePath(false); }, Pick<S>("\xC3\xA9.t", u"\u00C9.t")},
   });
 }
 

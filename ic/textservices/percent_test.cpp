@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "ic/core/string.h"
-#include "ic/edit/edit_test_support.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
-using namespace ic::edit::testing;
-using ic::testing::U;
+using namespace ic::testing;
 
 namespace {
 
-template <class S>
-class PercentTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PercentTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(PercentTest);
 
 template <class S>
 std::function<void(S&)> Encode(std::uint32_t mode) {
@@ -44,11 +41,12 @@ TYPED_TEST(PercentTest, Decode) {
       {"separators decode", U<S>("a%2Fb%5Cc"), decode, U<S>("a/b\\c")},
       {"no percent: untouched", U<S>("abc"), decode, std::nullopt},
       {"empty: untouched", U<S>(""), decode, std::nullopt},
-      {"zero unit inside is data", Z<S>("a\0%41", 5), decode, Z<S>("a\0A", 3)},
-      {"zero unit after a digit drops three", Z<S>("%4\0b", 4), decode, U<S>("b")},
-      {"UTF-8 escapes", U<S>("%C3%A9"), decode, X<S>("\xC3\xA9", u"\u00E9")},
-      {"four-byte escapes", U<S>("%F0%9F%98%80"), decode, X<S>("\xF0\x9F\x98\x80", u"\U0001F600")},
-      {"no percent keeps wide units", X<S>("\xE4\xB8\xAD", u"\u4E2D"), decode, std::nullopt},
+      {"zero unit inside is data", U<S>("a\0%41", 5), decode, U<S>("a\0A", 3)},
+      {"zero unit after a digit drops three", U<S>("%4\0b", 4), decode, U<S>("b")},
+      {"UTF-8 escapes", U<S>("%C3%A9"), decode, Pick<S>("\xC3\xA9", u"\u00E9")},
+      {"four-byte escapes", U<S>("%F0%9F%98%80"), decode,
+       Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600")},
+      {"no percent keeps wide units", Pick<S>("\xE4\xB8\xAD", u"\u4E2D"), decode, std::nullopt},
   });
 }
 
@@ -69,16 +67,16 @@ TYPED_TEST(PercentTest, WideUnitsSurviveDecoding) {
   using S = TypeParam;
   const auto decode = [](S& s) { s.PercentDecode(); };
   RunRows<S>({
-      {"omega beside an escape", X<S>("\xCE\xA9%20", u"\u03A9%20"), decode,
-       X<S>("\xCE\xA9 ", u"\u03A9 ")},
-      {"e-acute beside an escape", X<S>("\xC3\xA9%41", u"\u00E9%41"), decode,
-       X<S>("\xC3\xA9"
-            "A",
-            u"\u00E9A")},
-      {"surrogate pair beside an escape", X<S>("\xF0\x9F\x98\x80%2B", u"\U0001F600%2B"), decode,
-       X<S>("\xF0\x9F\x98\x80+", u"\U0001F600+")},
+      {"omega beside an escape", Pick<S>("\xCE\xA9%20", u"\u03A9%20"), decode,
+       Pick<S>("\xCE\xA9 ", u"\u03A9 ")},
+      {"e-acute beside an escape", Pick<S>("\xC3\xA9%41", u"\u00E9%41"), decode,
+       Pick<S>("\xC3\xA9"
+               "A",
+               u"\u00E9A")},
+      {"surrogate pair beside an escape", Pick<S>("\xF0\x9F\x98\x80%2B", u"\U0001F600%2B"), decode,
+       Pick<S>("\xF0\x9F\x98\x80+", u"\U0001F600+")},
       // A byte that is not UTF-8: kept as the byte in char text, U+FFFD in wide.
-      {"stray byte", U<S>("x%E9y"), decode, X<S>("x\xE9y", u"x\uFFFDy")},
+      {"stray byte", U<S>("x%E9y"), decode, Pick<S>("x\xE9y", u"x\uFFFDy")},
   });
 }
 
@@ -129,10 +127,11 @@ TYPED_TEST(PercentTest, Encode) {
     rows.push_back({"braces" + m, U<S>("{~}"), Encode<S>(mode), U<S>("%7B~%7D")});
     rows.push_back({"always escaped" + m, U<S>("\"<>^`|\x7F\x01"), Encode<S>(mode),
                     U<S>("%22%3C%3E%5E%60%7C%7F%01")});
-    rows.push_back({"zero unit" + m, Z<S>("a\0b", 3), Encode<S>(mode), U<S>("a%00b")});
-    rows.push_back({"e-acute" + m, X<S>("\xC3\xA9", u"\u00E9"), Encode<S>(mode), U<S>("%C3%A9")});
-    rows.push_back({"surrogate pair" + m, X<S>("\xF0\x9F\x98\x80", u"\U0001F600"), Encode<S>(mode),
-                    U<S>("%F0%9F%98%80")});
+    rows.push_back({"zero unit" + m, U<S>("a\0b", 3), Encode<S>(mode), U<S>("a%00b")});
+    rows.push_back(
+        {"e-acute" + m, Pick<S>("\xC3\xA9", u"\u00E9"), Encode<S>(mode), U<S>("%C3%A9")});
+    rows.push_back({"surrogate pair" + m, Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600"),
+                    Encode<S>(mode), U<S>("%F0%9F%98%80")});
   }
   const bool reserved[] = {false, true, true, false, false, false};
   const std::uint32_t modes[] = {0, 1, 2, 3, 7, 0xFFFFFFFF};
@@ -210,10 +209,10 @@ TYPED_TEST(PercentTest, ConvertToUTF8Units) {
   const auto convert = [](S& s) { s._ConvertToUTF8Units(); };
   RunRows<S>({
       {"ASCII untouched", U<S>("abc"), convert, std::nullopt},
-      {"non-ASCII", X<S>("A\xC3\xA9", u"A\u00E9"), convert,
-       X<S>("A\xC3\xA9", Z<ICStringW>("A\xC3\xA9", 3))},
-      {"pair", X<S>("\xF0\x9F\x98\x80", u"\U0001F600"), convert,
-       X<S>("\xF0\x9F\x98\x80", Z<ICStringW>("\xF0\x9F\x98\x80", 4))},
+      {"non-ASCII", Pick<S>("A\xC3\xA9", u"A\u00E9"), convert,
+       Pick<S>("A\xC3\xA9", U<ICStringW>("A\xC3\xA9", 3))},
+      {"pair", Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600"), convert,
+       Pick<S>("\xF0\x9F\x98\x80", U<ICStringW>("\xF0\x9F\x98\x80", 4))},
   });
 }
 
@@ -235,10 +234,10 @@ std::vector<TUnits<S>> GeneratedTexts() {
                                          U<S>("\x7F"),
                                          U<S>("\t"),
                                          U<S>(":"),
-                                         X<S>("\xC3\xA9", u"\u00E9"),
-                                         X<S>("\xE4\xB8\xAD", u"\u4E2D"),
-                                         X<S>("\xF0\x9F\x98\x80", u"\U0001F600"),
-                                         X<S>("\xEF\xBF\xBD", u"\uFFFD")};
+                                         Pick<S>("\xC3\xA9", u"\u00E9"),
+                                         Pick<S>("\xE4\xB8\xAD", u"\u4E2D"),
+                                         Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600"),
+                                         Pick<S>("\xEF\xBF\xBD", u"\uFFFD")};
   std::mt19937 random(27);
   std::vector<TUnits<S>> texts;
   for (int n = 0; n < 300; ++n) {

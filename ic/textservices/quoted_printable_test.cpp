@@ -7,15 +7,14 @@
 #include "ic/testing/allocation_counter.h"
 #include "ic/textservices/escape_test_support.h"
 
-using ic::testing::TAllocationScope;
-using ic::testing::Whole;
+using namespace ic::testing;
 
 namespace {
 
 std::u16string Encoded(const std::u16string& text) {
   ICStringW s(text.c_str(), static_cast<std::int64_t>(text.size()));
   s.EncodeQuotedPrintable();
-  return Whole(s);
+  return All(s);
 }
 
 TEST(QuotedPrintableTest, EncodedUnitsBreaksAndBlanks) {
@@ -106,7 +105,7 @@ TEST(QuotedPrintableTest, AnInlineStringKeepsItsBuffer) {
   const char16_t* buffer = s._GetInlineBuffer();
   s.EncodeQuotedPrintable();
   EXPECT_EQ(s.c_str(), buffer);
-  EXPECT_EQ(Whole<ICStringW>(s), u"x=3Dy");
+  EXPECT_EQ(All(s), u"x=3Dy");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 
-using ic::testing::TAllocationScope;
+using namespace ic::testing;
 
 namespace {
 

@@ -22,9 +22,7 @@
 #include <unicode/utypes.h>
 #endif
 
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
+using namespace ic::testing;
 
 namespace {
 
@@ -46,10 +44,7 @@ std::string Bytes(const TNarrow& s) {
 
 template <class TString>
 class WideFromUtf8Test : public ::testing::Test {};
-using TWideTypes =
-    ::testing::Types<ICString<char16_t, TUniqueStorage>, ICString<char16_t, TSharedStorage>,
-                     ICString<char16_t, TLightStorage>>;
-TYPED_TEST_SUITE(WideFromUtf8Test, TWideTypes);
+TYPED_TEST_SUITE(WideFromUtf8Test, TWideStringTypes);
 
 struct TDecodeRow {
   std::string bytes;  // the source buffer, exactly this size

@@ -9,19 +9,11 @@
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/escape_test_support.h"
 
-using ic::testing::Pick;
-using ic::testing::SetText;
-using ic::testing::TAllocationScope;
-using ic::testing::TStringProbe;
-using ic::testing::TUnitsOf;
-using ic::testing::U;
-using ic::testing::Whole;
+using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class XmlEscapeTest : public ::testing::Test {};
-TYPED_TEST_SUITE(XmlEscapeTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(XmlEscapeTest);
 
 TYPED_TEST(XmlEscapeTest, MarkupControlsAndTheExtraSet) {
   using S = TypeParam;
@@ -29,10 +21,10 @@ TYPED_TEST(XmlEscapeTest, MarkupControlsAndTheExtraSet) {
   const auto pair = Pick<S>("\xF0\x9F\x98\x80", u"\U0001F600");
   struct TCase {
     const char* what;
-    TUnitsOf<S> text;
+    TUnits<S> text;
     bool attributeMode;
-    TUnitsOf<S> extraSet;  // empty: none (null)
-    TUnitsOf<S> expected;  // empty: nothing escaped
+    TUnits<S> extraSet;  // empty: none (null)
+    TUnits<S> expected;  // empty: nothing escaped
   };
   const TCase cases[] = {
       {"markup", U<S>("a<b&c"), false, {}, U<S>("a&lt;b&amp;c")},
@@ -56,21 +48,21 @@ TYPED_TEST(XmlEscapeTest, MarkupControlsAndTheExtraSet) {
     TUnique out;
     const bool changed = S::_EscapeXml(c.text.c_str(), out, c.attributeMode, extra);
     EXPECT_EQ(changed, !c.expected.empty()) << c.what;
-    EXPECT_EQ(Whole(out), c.expected) << c.what;
+    EXPECT_EQ(All(out), c.expected) << c.what;
 
     S s;
     SetText(s, c.text);
     s.EscapeXml(c.attributeMode, extra);
-    EXPECT_EQ(Whole(s), c.expected.empty() ? c.text : c.expected) << c.what;
+    EXPECT_EQ(All(s), c.expected.empty() ? c.text : c.expected) << c.what;
   }
 }
 
 TYPED_TEST(XmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {
   using S = TypeParam;
   struct TCase {
-    TUnitsOf<S> unit;
-    TUnitsOf<S> escaped;   // in attribute mode
-    TUnitsOf<S> extraSet;  // empty: none
+    TUnits<S> unit;
+    TUnits<S> escaped;   // in attribute mode
+    TUnits<S> extraSet;  // empty: none
   };
   const TCase cases[] = {
       {U<S>("<"), U<S>("&lt;"), {}},
@@ -87,11 +79,11 @@ TYPED_TEST(XmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {
   };
   for (const auto& c : cases) {
     for (std::size_t at = 0; at <= 40; ++at) {
-      const TUnitsOf<S> text = TUnitsOf<S>(at, 'a') + c.unit + TUnitsOf<S>(40 - at, 'b');
+      const TUnits<S> text = TUnits<S>(at, 'a') + c.unit + TUnits<S>(40 - at, 'b');
       S s;
       SetText(s, text);
       s.EscapeXml(true, c.extraSet.empty() ? nullptr : c.extraSet.c_str());
-      EXPECT_EQ(Whole(s), TUnitsOf<S>(at, 'a') + c.escaped + TUnitsOf<S>(40 - at, 'b')) << at;
+      EXPECT_EQ(All(s), TUnits<S>(at, 'a') + c.escaped + TUnits<S>(40 - at, 'b')) << at;
     }
   }
 }
@@ -102,17 +94,17 @@ TYPED_TEST(XmlEscapeTest, TheCoreAppendsToItsOutputOnlyWhenItEscapes) {
   const auto* block = out.c_str();
   EXPECT_FALSE(S::_EscapeXml(U<S>("12").c_str(), out, false, nullptr));
   EXPECT_EQ(out.c_str(), block);
-  EXPECT_EQ(Whole(out), U<S>("abc"));
+  EXPECT_EQ(All(out), U<S>("abc"));
   EXPECT_FALSE(S::_EscapeXml(nullptr, out, true, nullptr));
   EXPECT_TRUE(S::_EscapeXml(U<S>("1<2").c_str(), out, false, nullptr));
-  EXPECT_EQ(Whole(out), U<S>("abc1&lt;2"));
+  EXPECT_EQ(All(out), U<S>("abc1&lt;2"));
 }
 
 TYPED_TEST(XmlEscapeTest, ASourceInsideTheOutputIsReadAsItWas) {
   using S = TypeParam;
   ICString<typename S::TCharType, TUniqueStorage> out(U<S>("a<b").c_str());
   ASSERT_TRUE(S::_EscapeXml(out.c_str(), out, false, nullptr));
-  EXPECT_EQ(Whole(out), U<S>("a<ba&lt;b"));
+  EXPECT_EQ(All(out), U<S>("a<ba&lt;b"));
 }
 
 TYPED_TEST(XmlEscapeTest, GrowthIsTwiceTheNeedWithAFloorOf1024AndTheLengthStaysUncounted) {
@@ -125,17 +117,17 @@ TYPED_TEST(XmlEscapeTest, GrowthIsTwiceTheNeedWithAFloorOf1024AndTheLengthStaysU
 
   // 599 clean units, then '<': the prefix asks for 599 units, hence 1198, and
   // "&lt;" fits without another growth.
-  const auto text = TUnitsOf<S>(599, 'x') + U<S>("<");
+  const auto text = TUnits<S>(599, 'x') + U<S>("<");
   ICString<typename S::TCharType, TUniqueStorage> out;
   TAllocationScope scope;
   ASSERT_TRUE(S::_EscapeXml(text.c_str(), out, false, nullptr));
   EXPECT_EQ(scope.NewArrays(), 1);
   EXPECT_EQ(out._GetCapacity(), 1198);
-  EXPECT_EQ(Whole(out), TUnitsOf<S>(599, 'x') + U<S>("&lt;"));
+  EXPECT_EQ(All(out), TUnits<S>(599, 'x') + U<S>("&lt;"));
 
   // Plain units after an escape grow the block as one by one would: at 1025
   // units needed, 2050.
-  const auto longer = U<S>("<") + TUnitsOf<S>(1030, 'y');
+  const auto longer = U<S>("<") + TUnits<S>(1030, 'y');
   ICString<typename S::TCharType, TUniqueStorage> grown;
   ASSERT_TRUE(S::_EscapeXml(longer.c_str(), grown, false, nullptr));
   EXPECT_EQ(grown._GetCapacity(), 2050);
@@ -167,8 +159,8 @@ TYPED_TEST(XmlEscapeTest, InPlaceEscapingLeavesOtherOwnersAndBorrowedTextAlone) 
   S first(text.c_str());
   S second(first);
   second.EscapeXml(false, nullptr);
-  EXPECT_EQ(Whole(second), U<S>("a&lt;b"));
-  EXPECT_EQ(Whole(first), U<S>("a<b"));
+  EXPECT_EQ(All(second), U<S>("a&lt;b"));
+  EXPECT_EQ(All(first), U<S>("a<b"));
   EXPECT_EQ(text, U<S>("a<b"));
   EXPECT_EQ(second._GetCapacity(), 1024);
   if constexpr (S::kShared) {
@@ -183,7 +175,7 @@ TYPED_TEST(XmlEscapeTest, TheCopyFormCopiesOrBorrowsCleanText) {
   using S = TypeParam;
   const auto clean = U<S>("no markup");
   const S copy = S::EscapeXml(clean.c_str(), true, nullptr);
-  EXPECT_EQ(Whole(copy), clean);
+  EXPECT_EQ(All(copy), clean);
   if constexpr (S::kLight) {
     EXPECT_EQ(copy.c_str(), clean.c_str());
     EXPECT_FALSE(TStringProbe<S>::IsHeap(copy));
@@ -191,7 +183,7 @@ TYPED_TEST(XmlEscapeTest, TheCopyFormCopiesOrBorrowsCleanText) {
     EXPECT_NE(copy.c_str(), clean.c_str());
   }
   const S escaped = S::EscapeXml(U<S>("<>").c_str(), true, nullptr);
-  EXPECT_EQ(Whole(escaped), U<S>("&lt;&gt;"));
+  EXPECT_EQ(All(escaped), U<S>("&lt;&gt;"));
   EXPECT_EQ(escaped._GetCapacity(), 1024);
   if constexpr (S::kLight) {
     EXPECT_TRUE(TStringProbe<S>::IsHeap(escaped));
@@ -203,9 +195,9 @@ TYPED_TEST(XmlEscapeTest, TheCopyFormCopiesOrBorrowsCleanText) {
 TYPED_TEST(XmlEscapeTest, AZeroUnitInsideTheTextIsEscapedNotAnEnd) {
   using S = TypeParam;
   S s;
-  SetText(s, TUnitsOf<S>{'a', 0, '<'});
+  SetText(s, TUnits<S>{'a', 0, '<'});
   s.EscapeXml(false, nullptr);
-  EXPECT_EQ(Whole(s), U<S>("a&#0;&lt;"));
+  EXPECT_EQ(All(s), U<S>("a&#0;&lt;"));
 }
 
 TEST(XmlEscapeWideTest, ASurrogatePairIsOneReferenceDecidedByItsHighUnit) {
@@ -229,7 +221,7 @@ TEST(XmlEscapeWideTest, ASurrogatePairIsOneReferenceDecidedByItsHighUnit) {
   for (const auto& c : cases) {
     S s(c.text.c_str());
     s.EscapeXml(false, c.extraSet.empty() ? nullptr : c.extraSet.c_str());
-    EXPECT_EQ(Whole(s), c.expected) << c.what;
+    EXPECT_EQ(All(s), c.expected) << c.what;
   }
 }
 
@@ -256,13 +248,13 @@ TEST(XmlEscapeNarrowTest, MalformedUTF8NeitherEndsTheWalkNorHidesMarkup) {
   for (const auto& c : cases) {
     S s(c.text.c_str(), static_cast<std::int64_t>(c.text.size()));
     s.EscapeXml(false, nullptr);
-    EXPECT_EQ(Whole(s), c.expected) << c.what;
+    EXPECT_EQ(All(s), c.expected) << c.what;
     EXPECT_EQ(std::string(s.c_str()).size(), c.expected.size()) << c.what << ": a zero byte";
   }
   const std::string surrogateSet = "\xED\xA0\x80";
   S s("\xED\xA0\x80");
   s.EscapeXml(false, surrogateSet.c_str());
-  EXPECT_EQ(Whole(s), "&#65533;");
+  EXPECT_EQ(All(s), "&#65533;");
 }
 
 TEST(XmlEscapeNarrowTest, ASequenceCutShortByTheEndOfAnExactBlock) {
@@ -271,7 +263,7 @@ TEST(XmlEscapeNarrowTest, ASequenceCutShortByTheEndOfAnExactBlock) {
     S s(text.c_str(), static_cast<std::int64_t>(text.size()));
     ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(text.size()));
     s.EscapeXml(false, nullptr);
-    EXPECT_EQ(Whole(s), "&lt;" + text.substr(1));
+    EXPECT_EQ(All(s), "&lt;" + text.substr(1));
   }
 }
 
@@ -281,7 +273,7 @@ TEST(XmlEscapeInlineTest, AnInlineStringCopiesTheEscapedText) {
   const char* buffer = s._GetInlineBuffer();
   s.EscapeXml(false, nullptr);
   EXPECT_EQ(s.c_str(), buffer);
-  EXPECT_EQ(Whole<ICStringA>(s), "a&amp;b");
+  EXPECT_EQ(All(s), "a&amp;b");
 }
 
 TEST(XmlEscapeLightTest, InlineTextEscapesIntoABlockOfItsOwn) {
@@ -289,7 +281,7 @@ TEST(XmlEscapeLightTest, InlineTextEscapesIntoABlockOfItsOwn) {
   S s;
   TStringProbe<S>::SetInline(s, "&");
   s.EscapeXml(false, nullptr);
-  EXPECT_EQ(Whole(s), "&amp;");
+  EXPECT_EQ(All(s), "&amp;");
   EXPECT_TRUE(TStringProbe<S>::IsHeap(s));
   S clean;
   TStringProbe<S>::SetInline(clean, "a");
@@ -316,12 +308,12 @@ TYPED_TEST(XmlRoundTripTest, DecodingTheEscapedTextGivesItBack) {
     S s(text.c_str());
     s.EscapeXml(true, controls.c_str());
     const std::int64_t escapedLength = s.GetLength();
-    for (const TChar unit : Whole(s)) {
+    for (const TChar unit : All(s)) {
       const auto u = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<TChar>>(unit));
       ASSERT_TRUE(u >= 0x80 || (u >= 32 && u != '<' && u != '>' && u != '"')) << i;
     }
     s.DecodeCharacterReferences(true, true);
-    ASSERT_EQ(Whole(s), text) << i;
+    ASSERT_EQ(All(s), text) << i;
     ASSERT_LE(s.GetLength(), escapedLength);
   }
 }

@@ -1,6 +1,16 @@
-// Shared pieces of the editing tests: strings in the states that tell faults
-// apart (an own exact-size block, a shared block with a second owner, borrowed
-// light text), and a runner for tables of edits over them.
+// Strings in the states that tell faults apart (an own exact-size block, a
+// shared block with a second owner, borrowed light text), and a runner for
+// tables of edits over them:
+//
+//   RunRows<S>({
+//       {"inside", U<S>("abcdef"), [](S& s) { s.Delete(CU(1), 2); }, U<S>("adef")},
+//       {"count 0", U<S>("abcdef"), [](S& s) { s.Delete(CU(1), 0); }, std::nullopt},
+//   });
+//
+// Each row runs in every state the string type has. A row that expects a
+// text checks it, and that the other owner and the borrowed text kept theirs;
+// a refused row (nullopt) checks that text, length, pointer and capacity are
+// as they were and that nothing was allocated or freed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,55 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "ic/compose/builder.h"
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/text.h"
 
-namespace ic::edit::testing {
-
-template <class S>
-using TUnits = std::basic_string<typename S::TCharType>;
-
-template <class S>
-constexpr bool kNarrow = sizeof(typename S::TCharType) == 1;
-
-// `narrow` (UTF-8 bytes) or `wide` (UTF-16 units), by the string's type.
-template <class S>
-TUnits<S> X(const std::string& narrow, const std::u16string& wide) {
-  if constexpr (kNarrow<S>) {
-    return narrow;
-  } else {
-    return wide;
-  }
-}
-
-// As X, where either may be "refused" (nullopt).
-template <class S>
-std::optional<TUnits<S>> Per(const std::optional<std::string>& narrow,
-                             const std::optional<std::u16string>& wide) {
-  if constexpr (kNarrow<S>) {
-    return narrow;
-  } else {
-    return wide;
-  }
-}
-
-// The units of `text` given with an explicit length (zero units included).
-template <class S>
-TUnits<S> Z(const char* text, std::size_t length) {
-  TUnits<S> out;
-  for (std::size_t i = 0; i < length; ++i) {
-    out.push_back(static_cast<typename S::TCharType>(static_cast<unsigned char>(text[i])));
-  }
-  return out;
-}
-
-// The whole text up to the stored length (zero units included).
-template <class S>
-TUnits<S> All(const S& s) {
-  return TUnits<S>(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
+namespace ic::testing {
 
 // How the string under test holds its text before the edit.
 enum class TState {
@@ -69,7 +36,7 @@ enum class TState {
   Borrowed,  // TLightStorage: borrows text that it must never write
 };
 
-inline const char* Name(TState state) {
+inline const char* StateName(TState state) {
   switch (state) {
     case TState::Own:
       return "own block";
@@ -96,12 +63,12 @@ class TSubject {
   TSubject(const TUnits<S>& text, TState state) : m_Original(text), m_Borrowed(text) {
     if (state == TState::Borrowed) {
       if constexpr (S::kLight) {
-        ic::testing::TStringProbe<S>::Borrow(s, m_Borrowed.c_str(),
-                                             static_cast<std::int64_t>(m_Borrowed.size()));
+        TStringProbe<S>::Borrow(s, m_Borrowed.c_str(),
+                                static_cast<std::int64_t>(m_Borrowed.size()));
       }
       return;
     }
-    ic::testing::SetText(s, text);
+    SetText(s, text);
     if (state == TState::Shared) m_Other.emplace(s);
   }
 
@@ -153,10 +120,10 @@ template <class S>
 void RunRows(const std::vector<TEditRow<S>>& rows) {
   for (TState state : StatesOf<S>()) {
     for (const auto& row : rows) {
-      const std::string what = row.what + " (" + Name(state) + ")";
+      const std::string what = row.what + " (" + StateName(state) + ")";
       TSubject<S> subject(row.input, state);
       const TSnapshot<S> before(subject.s);
-      ic::testing::TAllocationScope scope;
+      TAllocationScope scope;
       row.edit(subject.s);
       if (row.expected) {
         EXPECT_EQ(All(subject.s), *row.expected) << what;
@@ -172,26 +139,19 @@ void RunRows(const std::vector<TEditRow<S>>& rows) {
   }
 }
 
-// Runs `edit` on `input` in every state and expects the allocator's refusal
-// (std::bad_alloc) with the text unchanged.
-template <class S>
+// Runs `edit` on `input` in every state and expects a size refused with
+// TError (the allocator's std::bad_alloc, or std::length_error) and the
+// string unchanged.
+template <class S, class TError = std::bad_alloc>
 void ExpectSizeRefused(const TUnits<S>& input, const std::function<void(S&)>& edit,
                        const std::string& what) {
   for (TState state : StatesOf<S>()) {
     TSubject<S> subject(input, state);
     const TSnapshot<S> before(subject.s);
-    EXPECT_THROW(edit(subject.s), std::bad_alloc) << what << " (" << Name(state) << ")";
-    before.ExpectUnchanged(subject.s, what + " (" + Name(state) + ")");
+    EXPECT_THROW(edit(subject.s), TError) << what << " (" << StateName(state) << ")";
+    before.ExpectUnchanged(subject.s, what + " (" + StateName(state) + ")");
     subject.ExpectOthersIntact(what);
   }
 }
 
-constexpr TPosition CU(std::int64_t n) {
-  return TPosition::CodeUnits(n);
-}
-constexpr TPosition CP(std::int64_t n) {
-  return TPosition::Codepoints(n);
-}
-constexpr TPosition kEndPosition = TPosition::End();
-
-}  // namespace ic::edit::testing
+}  // namespace ic::testing
