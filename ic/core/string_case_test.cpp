@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ic/core/string.h"
 #include "ic/core/utf16_case.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
 using namespace ic::testing;
 
@@ -13,17 +15,46 @@ namespace {
 
 IC_STRING_TYPED_TEST_SUITE(StringCaseTest);
 
-TYPED_TEST(StringCaseTest, AsciiBothWaysAndBothForms) {
-  using TChar = typename TypeParam::TCharType;
+// Both directions and both forms in every state: the quick form (quick =
+// true) keeps each sequence's length, the full form may change it.
+TYPED_TEST(StringCaseTest, BothWaysAndBothFormsInEveryState) {
+  using S = TypeParam;
+  const auto lower = [](bool quick) { return [quick](S& s) { s.ConvertToLower(quick); }; };
+  const auto upper = [](bool quick) { return [quick](S& s) { s.ConvertToUpper(quick); }; };
+  std::vector<TEditRow<S>> rows;
   for (const bool quick : {true, false}) {
-    TypeParam s;
-    SetText(s, Units<TChar>("Hello, World 42"));
-    s.ConvertToLower(quick);
-    EXPECT_EQ(Text(s), Units<TChar>("hello, world 42")) << quick;
-    EXPECT_EQ(s.GetLength(), 15);
-    s.ConvertToUpper(quick);
-    EXPECT_EQ(Text(s), Units<TChar>("HELLO, WORLD 42")) << quick;
+    const std::string form = quick ? ", quick" : ", full";
+    const std::vector<TEditRow<S>> forms = {
+        {"ASCII lower" + form, U<S>("Hello, World 42"), lower(quick), U<S>("hello, world 42")},
+        {"ASCII upper" + form, U<S>("Hello, World 42"), upper(quick), U<S>("HELLO, WORLD 42")},
+    };
+    rows.insert(rows.end(), forms.begin(), forms.end());
+    if constexpr (kNarrow<S>) {
+      // Codepoints whose case forms have other UTF-8 lengths: the quick form
+      // keeps those bytes, the full form rewrites them.
+      const std::vector<TEditRow<S>> narrow = {
+          {"U+023A lowers to U+2C65, longer" + form, "\xC8\xBA", lower(quick),
+           quick ? "\xC8\xBA" : "\xE2\xB1\xA5"},
+          {"U+2C65 uppers to U+023A, shorter" + form, "\xE2\xB1\xA5", upper(quick),
+           quick ? "\xE2\xB1\xA5" : "\xC8\xBA"},
+          {"U+0130 lowers to i" + form, "\xC4\xB0x", lower(quick), quick ? "\xC4\xB0x" : "ix"},
+          {"U+017F uppers to S" + form, "\xC5\xBF", upper(quick), quick ? "\xC5\xBF" : "S"},
+          {"the same length" + form, "caf\xC3\xA9", upper(quick), "CAF\xC3\x89"},
+          {"a lone E9 hides no letter" + form, "caf\xE9 au", upper(quick), "CAF\xE9 AU"},
+      };
+      rows.insert(rows.end(), narrow.begin(), narrow.end());
+    } else {
+      // The "C" locale changes ASCII letters only.
+      const std::vector<TEditRow<S>> wide = {
+          {"only ASCII uppers" + form, u"a\u00E9\u0130z\u00FF", upper(quick),
+           u"A\u00E9\u0130Z\u00FF"},
+          {"only ASCII lowers" + form, u"A\u00C9\u0130Z\u00FF", lower(quick),
+           u"a\u00C9\u0130z\u00FF"},
+      };
+      rows.insert(rows.end(), wide.begin(), wide.end());
+    }
   }
+  RunRows<S>(rows);
 }
 
 // Zero units inside the text are data: both forms know the length, keep it
@@ -74,34 +105,6 @@ TEST(StringCase, BorrowedLightTextIsNeverWritten) {
   s.ConvertToUpper(true);
   EXPECT_EQ(Text(s), "BORROWED");
   EXPECT_STREQ(kText, "Borrowed");
-}
-
-// Narrow texts whose case forms have other UTF-8 lengths: the quick form keeps
-// those bytes, the full form rewrites them.
-TEST(StringCase, NarrowLengthChangingCodepoints) {
-  struct TCase {
-    const char* Source;
-    bool Lower;
-    const char* Quick;
-    const char* Full;
-  };
-  const TCase cases[] = {
-      {"\xC8\xBA", true, "\xC8\xBA", "\xE2\xB1\xA5"},        // U+023A -> U+2C65 grows
-      {"\xE2\xB1\xA5", false, "\xE2\xB1\xA5", "\xC8\xBA"},   // U+2C65 -> U+023A shrinks
-      {"\xC4\xB0x", true, "\xC4\xB0x", "ix"},                // U+0130 -> 'i'
-      {"\xC5\xBF", false, "\xC5\xBF", "S"},                  // U+017F -> 'S'
-      {"caf\xC3\xA9", false, "CAF\xC3\x89", "CAF\xC3\x89"},  // same length: both forms
-      {"caf\xE9 au", false, "CAF\xE9 AU", "CAF\xE9 AU"},     // a lone E9 hides no letter
-  };
-  for (const TCase& c : cases) {
-    for (const bool quick : {true, false}) {
-      ICStringA s;
-      SetText(s, std::string(c.Source));
-      c.Lower ? s.ConvertToLower(quick) : s.ConvertToUpper(quick);
-      EXPECT_EQ(Text(s), quick ? c.Quick : c.Full) << c.Source << " quick=" << quick;
-      EXPECT_EQ(s.GetLength(), static_cast<std::int64_t>(Text(s).size()));
-    }
-  }
 }
 
 TEST(StringCase, QuickNeverAllocatesAndFullGrowsTheBlockOnce) {
@@ -156,15 +159,6 @@ TEST(StringCase, WideFullFormMatchesTheRuntimeForEveryUnit) {
       }
     }
   }
-}
-
-TEST(StringCase, WideChangesOnlyAsciiInTheCLocale) {
-  ICStringW s;
-  SetText(s, std::u16string(u"aé\u0130z\u00FF"));
-  s.ConvertToUpper(true);
-  EXPECT_EQ(Text(s), u"Aé\u0130Z\u00FF");
-  s.ConvertToLower(false);  // the "C" locale changes ASCII letters only
-  EXPECT_EQ(Text(s), u"aé\u0130z\u00FF");
 }
 
 }  // namespace

@@ -1,32 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
 using namespace ic::testing;
 
 namespace {
 
-template <class TString>
-class ReverseTest : public ::testing::Test {
- protected:
-  using TChar = typename TString::TCharType;
-  static constexpr bool kWide = sizeof(TChar) == 2;
-  static std::basic_string<TChar> U(const char* text) { return Units<TChar>(text); }
-};
-TYPED_TEST_SUITE(ReverseTest, ic::testing::TAllStringTypes);
+IC_STRING_TYPED_TEST_SUITE(ReverseTest);
 
 // Ranges over "abcdef" (ASCII, so codepoints and code units agree in every
-// variant). The end a char string stores back is its resolved value; a wide
-// string keeps the caller's end.
+// variant), in every state. The end a char string stores back is its resolved
+// value; a wide string keeps the caller's end. A range that resolves to
+// nothing changes nothing: no copy of a shared block or of borrowed text.
 TYPED_TEST(ReverseTest, TwoPositionRanges) {
+  using S = TypeParam;
   struct TCase {
     TPosition start, end;
-    const char* text;
+    const char* text;  // null: nothing changes
     std::int64_t storedStart;
     std::int64_t storedEndNarrow;
     std::int64_t storedEndWide;
@@ -41,47 +39,53 @@ TYPED_TEST(ReverseTest, TwoPositionRanges) {
       {{4, 0}, {kEnd, 0}, "abcdfe", 4, 6, kEnd},
       {{0, 1}, {1, 1}, "abcdef", 0, 1, 1},  // one unit: nothing moves
       // Nothing changes:
-      {{0, 1}, {0, 1}, "abcdef", 0, 0, 0},           // empty range
-      {{3, 1}, {2, 1}, "abcdef", 3, 2, 2},           // start after end
-      {{6, 1}, {kEnd, 1}, "abcdef", 6, 6, kEnd},     // start at the end
-      {{7, 1}, {kEnd, 1}, "abcdef", 7, kEnd, kEnd},  // start past the end: end untouched
-      {{0, 1}, {-1, 1}, "abcdef", 0, -1, -1},        // negative end, not stored back
-      {{0, 1}, {3, 0}, "abcdef", 0, 3, 3},           // flags disagree
-      {{-2, 0}, {3, 1}, "abcdef", -2, 3, 3},         // ... and nothing is written
+      {{0, 1}, {0, 1}, nullptr, 0, 0, 0},           // empty range
+      {{3, 1}, {2, 1}, nullptr, 3, 2, 2},           // start after end
+      {{6, 1}, {kEnd, 1}, nullptr, 6, 6, kEnd},     // start at the end
+      {{7, 1}, {kEnd, 1}, nullptr, 7, kEnd, kEnd},  // start past the end: end untouched
+      {{0, 1}, {-1, 1}, nullptr, 0, -1, -1},        // negative end, not stored back
+      {{0, 1}, {3, 0}, nullptr, 0, 3, 3},           // flags disagree
+      {{-2, 0}, {3, 1}, nullptr, -2, 3, 3},         // ... and nothing is written
   };
+  std::vector<TEditRow<S>> rows;
   for (const TCase& c : cases) {
-    TypeParam s;
-    SetText(s, this->U("abcdef"));
-    TPosition start = c.start;
-    TPosition end = c.end;
-    s.Reverse(start, end);
-    SCOPED_TRACE(testing::Message() << c.start.value << "," << c.start.inCodeUnits << " .. "
-                                    << c.end.value << "," << c.end.inCodeUnits);
-    EXPECT_EQ(Text(s), this->U(c.text));
-    EXPECT_EQ(s.GetLength(), 6);
-    EXPECT_EQ(start.value, c.storedStart);
-    EXPECT_EQ(start.inCodeUnits, c.start.inCodeUnits);
-    EXPECT_EQ(end.value, this->kWide ? c.storedEndWide : c.storedEndNarrow);
-    EXPECT_EQ(end.inCodeUnits, c.end.inCodeUnits);
+    const std::string what = std::to_string(c.start.value) + "," +
+                             std::to_string(c.start.inCodeUnits) + " .. " +
+                             std::to_string(c.end.value) + "," + std::to_string(c.end.inCodeUnits);
+    rows.push_back({what, U<S>("abcdef"),
+                    [c, what](S& s) {
+                      TPosition start = c.start;
+                      TPosition end = c.end;
+                      s.Reverse(start, end);
+                      EXPECT_EQ(s.GetLength(), 6) << what;
+                      EXPECT_EQ(start.value, c.storedStart) << what;
+                      EXPECT_EQ(start.inCodeUnits, c.start.inCodeUnits) << what;
+                      EXPECT_EQ(end.value, kNarrow<S> ? c.storedEndNarrow : c.storedEndWide)
+                          << what;
+                      EXPECT_EQ(end.inCodeUnits, c.end.inCodeUnits) << what;
+                    },
+                    c.text == nullptr ? std::nullopt : std::optional(U<S>(c.text))});
   }
+  RunRows<S>(rows);
 }
 
 TYPED_TEST(ReverseTest, OnePositionForm) {
+  using S = TypeParam;
   struct TCase {
     TPosition end;
-    const char* text;
+    const char* text;  // null: nothing changes
   };
   const TCase cases[] = {
       {{3, 1}, "cbadef"},  {{3, 0}, "cbadef"}, {{kEnd, 1}, "fedcba"}, {{kEnd, 0}, "fedcba"},
-      {{50, 1}, "fedcba"}, {{0, 1}, "abcdef"}, {{-4, 1}, "abcdef"},   {{1, 0}, "abcdef"},
+      {{50, 1}, "fedcba"}, {{0, 1}, nullptr},  {{-4, 1}, nullptr},    {{1, 0}, "abcdef"},
   };
+  std::vector<TEditRow<S>> rows;
   for (const TCase& c : cases) {
-    TypeParam s;
-    SetText(s, this->U("abcdef"));
-    const TPosition end = c.end;
-    s.Reverse(end);
-    EXPECT_EQ(Text(s), this->U(c.text)) << c.end.value << "," << c.end.inCodeUnits;
+    rows.push_back({std::to_string(c.end.value) + "," + std::to_string(c.end.inCodeUnits),
+                    U<S>("abcdef"), [c](S& s) { s.Reverse(c.end); },
+                    c.text == nullptr ? std::nullopt : std::optional(U<S>(c.text))});
   }
+  RunRows<S>(rows);
 }
 
 TYPED_TEST(ReverseTest, EmptyStringStaysOnNullData) {
@@ -97,20 +101,20 @@ TYPED_TEST(ReverseTest, EmptyStringStaysOnNullData) {
 
 TYPED_TEST(ReverseTest, ReturnsTheString) {
   TypeParam s;
-  SetText(s, this->U("ab"));
+  SetText(s, U<TypeParam>("ab"));
   EXPECT_EQ(&s.Reverse(TPosition::End()), &s);
 }
 
 // An owned, unshared block is reversed in place: no allocation.
 TYPED_TEST(ReverseTest, OwnedBlockReversesInPlace) {
   TypeParam s;
-  SetText(s, this->U("abcdef"));
+  SetText(s, U<TypeParam>("abcdef"));
   const auto* before = s.c_str();
   TAllocationScope scope;
   s.Reverse(TPosition::End());
   EXPECT_EQ(scope.NewArrays(), 0);
   EXPECT_EQ(s.c_str(), before);
-  EXPECT_EQ(Text(s), this->U("fedcba"));
+  EXPECT_EQ(Text(s), U<TypeParam>("fedcba"));
 }
 
 // ---- Policies: shared blocks and borrowed text ----

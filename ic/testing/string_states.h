@@ -8,9 +8,10 @@
 //   });
 //
 // Each row runs in every state the string type has. A row that expects a
-// text checks it, and that the other owner and the borrowed text kept theirs;
-// a refused row (nullopt) checks that text, length, pointer and capacity are
-// as they were and that nothing was allocated or freed.
+// text checks it and its terminator, and that the other owner and the
+// borrowed text kept theirs; a refused row (nullopt) checks that text,
+// length, pointer and capacity are as they were and that nothing was
+// allocated or freed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -127,6 +128,7 @@ void RunRows(const std::vector<TEditRow<S>>& rows) {
       row.edit(subject.s);
       if (row.expected) {
         EXPECT_EQ(All(subject.s), *row.expected) << what;
+        EXPECT_EQ(subject.s.c_str()[subject.s.GetLength()], 0) << what << ": no terminator";
       } else {
         const auto news = scope.NewArrays();
         const auto deletes = scope.DeleteArrays();
