@@ -10,6 +10,7 @@
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
 using namespace ic::testing;
 
@@ -17,67 +18,54 @@ namespace {
 
 IC_STRING_TYPED_TEST_SUITE(AppendTest);
 
+// Every form appends to "<" in every state.
 TYPED_TEST(AppendTest, ValuesAppendInTheDefaultLayouts) {
   using S = TypeParam;
-  struct TCase {
-    const char* what;
-    void (*append)(S&);
-    TUnits<S> expected;
-  };
-  const TCase cases[] = {
-      {"char", [](S& s) { s.Append('z'); }, U<S>("<z")},
-      {"Latin-1 char", [](S& s) { s.Append(static_cast<char>(0xE9)); },
+  const auto lt = U<S>("<");
+  RunRows<S>({
+      {"char", lt, [](S& s) { s.Append('z'); }, U<S>("<z")},
+      {"Latin-1 char", lt, [](S& s) { s.Append(static_cast<char>(0xE9)); },
        Pick<S>("<\xC3\xA9", u"<\u00E9")},
-      {"char 0", [](S& s) { s.Append('\0'); }, U<S>("<")},
-      {"codepoint", [](S& s) { s.AppendCodepoint(U'\U0001F600'); },
+      {"char 0", lt, [](S& s) { s.Append('\0'); }, lt},
+      {"codepoint", lt, [](S& s) { s.AppendCodepoint(U'\U0001F600'); },
        Pick<S>("<\xF0\x9F\x98\x80", u"<\U0001F600")},
-      {"codepoint 0", [](S& s) { s.AppendCodepoint(0); }, U<S>("<")},
-      {"surrogate", [](S& s) { s.AppendCodepoint(0xD800); },
+      {"codepoint 0", lt, [](S& s) { s.AppendCodepoint(0); }, lt},
+      {"surrogate", lt, [](S& s) { s.AppendCodepoint(0xD800); },
        Pick<S>("<", std::u16string(u"<") + char16_t(0xD800))},
-      {"beyond Unicode", [](S& s) { s.AppendCodepoint(0x110000); }, U<S>("<")},
-      {"short minimum", [](S& s) { s.Append(static_cast<short>(-32768)); }, U<S>("<-32768")},
-      {"int", [](S& s) { s.Append(42); }, U<S>("<42")},
-      {"long long minimum", [](S& s) { s.Append(std::numeric_limits<long long>::min()); },
+      {"beyond Unicode", lt, [](S& s) { s.AppendCodepoint(0x110000); }, lt},
+      {"short minimum", lt, [](S& s) { s.Append(static_cast<short>(-32768)); }, U<S>("<-32768")},
+      {"int", lt, [](S& s) { s.Append(42); }, U<S>("<42")},
+      {"long long minimum", lt, [](S& s) { s.Append(std::numeric_limits<long long>::min()); },
        U<S>("<-9223372036854775808")},
-      {"float", [](S& s) { s.Append(3.14159f); }, U<S>("<      3.14")},
-      {"wide float", [](S& s) { s.Append(1234567.5f); }, U<S>("<1234567.50")},
-      {"hex", [](S& s) { s.AppendHex(255); }, U<S>("<0xFF")},
-      {"hex 0", [](S& s) { s.AppendHex(0); }, U<S>("<0x0")},
-      {"text", [](S& s) { s.Append(U<S>("ab").c_str()); }, U<S>("<ab")},
-      {"null text", [](S& s) { s.Append(static_cast<const typename S::TCharType*>(nullptr)); },
-       U<S>("<")},
-      {"string of another policy",
+      {"float", lt, [](S& s) { s.Append(3.14159f); }, U<S>("<      3.14")},
+      {"wide float", lt, [](S& s) { s.Append(1234567.5f); }, U<S>("<1234567.50")},
+      {"hex", lt, [](S& s) { s.AppendHex(255); }, U<S>("<0xFF")},
+      {"hex 0", lt, [](S& s) { s.AppendHex(0); }, U<S>("<0x0")},
+      {"text", lt, [](S& s) { s.Append(U<S>("ab").c_str()); }, U<S>("<ab")},
+      {"null text", lt, [](S& s) { s.Append(static_cast<const typename S::TCharType*>(nullptr)); },
+       lt},
+      {"string of another policy", lt,
        [](S& s) { s.Append(ICString<typename S::TCharType, TSharedStorage>(U<S>("sh").c_str())); },
        U<S>("<sh")},
-  };
-  for (const auto& c : cases) {
-    S s;
-    SetText(s, U<S>("<"));
-    c.append(s);
-    EXPECT_EQ(All(s), c.expected) << c.what;
-  }
+  });
 }
 
+// Counts of -1, the minimum and 0 append nothing and change nothing, in every
+// state; a total past INT64_MAX is refused before anything changes.
 TYPED_TEST(AppendTest, RefusedCountsChangeNothing) {
   using S = TypeParam;
-  S s;
-  SetText(s, U<S>("abc"));
-  const auto* data = s.c_str();
-  const std::int64_t capacity = s._GetCapacity();
+  const auto abc = U<S>("abc");
   const auto more = U<S>("xyz");
-  for (std::int64_t count :
-       {std::int64_t{-1}, std::numeric_limits<std::int64_t>::min(), std::int64_t{0}}) {
-    TAllocationScope scope;
-    s.Append(more.c_str(), count);
-    EXPECT_EQ(scope.NewArrays(), 0) << count;
-    EXPECT_EQ(All(s), U<S>("abc")) << count;
-    EXPECT_EQ(s.c_str(), data) << count;
-    EXPECT_EQ(s._GetCapacity(), capacity) << count;
-  }
-  // A total past INT64_MAX is refused before anything changes.
-  EXPECT_THROW(s.Append(more.c_str(), std::numeric_limits<std::int64_t>::max()), std::length_error);
-  EXPECT_EQ(All(s), U<S>("abc"));
-  EXPECT_EQ(s.c_str(), data);
+  auto append = [more](std::int64_t count) {
+    return [more, count](S& s) { s.Append(more.c_str(), count); };
+  };
+  RunRows<S>({
+      {"count -1", abc, append(-1), std::nullopt},
+      {"count minimum", abc, append(std::numeric_limits<std::int64_t>::min()), std::nullopt},
+      {"count 0", abc, append(0), std::nullopt},
+  });
+  ExpectThrowsUnchanged<S, std::length_error>(abc, append(std::numeric_limits<std::int64_t>::max()),
+                                              "count INT64_MAX");
 }
 
 TYPED_TEST(AppendTest, GrowthIsExact) {
@@ -135,52 +123,45 @@ TYPED_TEST(AppendTest, SharedOwnersAndBorrowedTextAreNeverWritten) {
   EXPECT_EQ(original, U<S>("base"));
 }
 
+// Numbers assign as decimal text over "old text", in every state.
 TYPED_TEST(AppendTest, NumbersAssignAsDecimalText) {
   using S = TypeParam;
-  struct TCase {
-    void (*assign)(S&);
-    const char* expected;
-  };
-  const TCase cases[] = {
-      {[](S& s) { s.Assign(static_cast<signed char>(-5)); }, "-5"},
-      {[](S& s) { s.Assign(static_cast<unsigned char>(200)); }, "200"},
-      {[](S& s) { s.Assign(static_cast<short>(-32768)); }, "-32768"},
-      {[](S& s) { s.Assign(static_cast<unsigned short>(65535)); }, "65535"},
-      {[](S& s) { s.Assign(-1); }, "-1"},
-      {[](S& s) { s.Assign(4294967295u); }, "4294967295"},
-      {[](S& s) { s.Assign(-7L); }, "-7"},
-      {[](S& s) { s.Assign(7UL); }, "7"},
-      {[](S& s) { s.Assign(std::numeric_limits<long long>::min()); }, "-9223372036854775808"},
-      {[](S& s) { s.Assign(std::numeric_limits<unsigned long long>::max()); },
-       "18446744073709551615"},
-      {[](S& s) { s.Assign(-0.004f); }, "     -0.00"},
-      {[](S& s) { s.AssignHex(0x1F); }, "0x1F"},
-      {[](S& s) {
-         s.Assign(-42, TDecimalFormat<typename S::TCharType>{6, ' '});
+  using TChar = typename S::TCharType;
+  const auto old = U<S>("old text");
+  RunRows<S>({
+      {"signed char", old, [](S& s) { s.Assign(static_cast<signed char>(-5)); }, U<S>("-5")},
+      {"unsigned char", old, [](S& s) { s.Assign(static_cast<unsigned char>(200)); }, U<S>("200")},
+      {"short", old, [](S& s) { s.Assign(static_cast<short>(-32768)); }, U<S>("-32768")},
+      {"unsigned short", old, [](S& s) { s.Assign(static_cast<unsigned short>(65535)); },
+       U<S>("65535")},
+      {"int", old, [](S& s) { s.Assign(-1); }, U<S>("-1")},
+      {"unsigned", old, [](S& s) { s.Assign(4294967295u); }, U<S>("4294967295")},
+      {"long", old, [](S& s) { s.Assign(-7L); }, U<S>("-7")},
+      {"unsigned long", old, [](S& s) { s.Assign(7UL); }, U<S>("7")},
+      {"long long minimum", old, [](S& s) { s.Assign(std::numeric_limits<long long>::min()); },
+       U<S>("-9223372036854775808")},
+      {"unsigned long long maximum", old,
+       [](S& s) { s.Assign(std::numeric_limits<unsigned long long>::max()); },
+       U<S>("18446744073709551615")},
+      {"float", old, [](S& s) { s.Assign(-0.004f); }, U<S>("     -0.00")},
+      {"hex", old, [](S& s) { s.AssignHex(0x1F); }, U<S>("0x1F")},
+      {"padded with blanks", old,
+       [](S& s) {
+         s.Assign(-42, TDecimalFormat<TChar>{6, ' '});
        },
-       "   -42"},
-      {[](S& s) {
-         s.Assign(42LL, TDecimalFormat<typename S::TCharType>{5, '0'});
+       U<S>("   -42")},
+      {"padded with zeros", old,
+       [](S& s) {
+         s.Assign(42LL, TDecimalFormat<TChar>{5, '0'});
        },
-       "00042"},
-      {[](S& s) {
+       U<S>("00042")},
+      {"hex with a prefix", old,
+       [](S& s) {
          const auto percent = U<S>("%");
-         s.AssignHex(10, 1, THexFormat<typename S::TCharType>{true, percent.c_str(), 3, '0'});
+         s.AssignHex(10, 1, THexFormat<TChar>{true, percent.c_str(), 3, '0'});
        },
-       "%0A"},
-  };
-  for (const auto& c : cases) {
-    S s;
-    SetText(s, U<S>("old text"));
-    c.assign(s);
-    EXPECT_EQ(All(s), U<S>(c.expected));
-    const auto owner = U<S>("other owner");
-    S shared(owner.c_str());
-    S copy(shared);
-    c.assign(copy);
-    EXPECT_EQ(All(copy), U<S>(c.expected));
-    EXPECT_EQ(All(shared), U<S>("other owner"));
-  }
+       U<S>("%0A")},
+  });
 }
 
 TYPED_TEST(AppendTest, RangeAssignKeepsARangeOfItsOwnText) {

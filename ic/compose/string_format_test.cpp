@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
 using namespace ic::testing;
 
@@ -248,16 +250,10 @@ TYPED_TEST(FormatLengthTest, NullAndEmptyFormatsGiveTheEmptyString) {
 
 TYPED_TEST(FormatLengthTest, RefusedFormatsThrowAndKeepTheString) {
   using S = TypeParam;
-  S s;
-  SetText(s, U<S>("kept"));
-  const auto* data = s.c_str();
   int count = 0;
   for (const char* format : {"%n", "a%", "%y", "%hn", "%99999999999d", "%.99999999999f"}) {
-    TAllocationScope scope;
-    EXPECT_THROW(s.Format(U<S>(format).c_str(), &count), std::invalid_argument) << format;
-    EXPECT_EQ(Text(s), U<S>("kept"));
-    EXPECT_EQ(s.c_str(), data);
-    EXPECT_EQ(scope.NewArrays(), 0);
+    ExpectThrowsUnchanged<S, std::invalid_argument>(
+        U<S>("kept"), [format, &count](S& s) { s.Format(U<S>(format).c_str(), &count); }, format);
   }
   EXPECT_EQ(count, 0) << "%n wrote through its argument";
 }
@@ -267,28 +263,21 @@ TYPED_TEST(FormatLengthTest, RefusedFormatsThrowAndKeepTheString) {
 // before anything is allocated, and the string keeps its text and block.
 TYPED_TEST(FormatLengthTest, ArgumentWidthsPastInt32MaxAreRefusedBeforeAllocating) {
   using S = TypeParam;
-  S s;
-  SetText(s, U<S>("kept"));
-  const auto* data = s.c_str();
-  const std::int64_t capacity = s._GetCapacity();
   constexpr int kHalf = 1 << 30;
-  const auto refused = [&](const char* name, auto format) {
-    TAllocationScope scope;
-    EXPECT_THROW(format(), std::invalid_argument) << name;
-    EXPECT_EQ(Text(s), U<S>("kept")) << name;
-    EXPECT_EQ(s.c_str(), data) << name;
-    EXPECT_EQ(s._GetCapacity(), capacity) << name;
-    EXPECT_EQ(scope.NewArrays(), 0) << name;
+  const auto refused = [](const char* name, const std::function<void(S&)>& format) {
+    ExpectThrowsUnchanged<S, std::invalid_argument>(U<S>("kept"), format, name);
   };
-  refused("width INT_MIN", [&] { s.Format(U<S>("%*d").c_str(), INT_MIN, 1); });
-  refused("width INT_MIN, left", [&] { s.Format(U<S>("%-*d").c_str(), INT_MIN, 1); });
-  refused("two widths of 2^30", [&] { s.Format(U<S>("%*d%*d").c_str(), kHalf, 1, kHalf, 2); });
-  refused("width INT_MAX and one more unit", [&] { s.Format(U<S>("%*dx").c_str(), INT_MAX, 1); });
+  refused("width INT_MIN", [](S& s) { s.Format(U<S>("%*d").c_str(), INT_MIN, 1); });
+  refused("width INT_MIN, left", [](S& s) { s.Format(U<S>("%-*d").c_str(), INT_MIN, 1); });
+  refused("two widths of 2^30", [](S& s) { s.Format(U<S>("%*d%*d").c_str(), kHalf, 1, kHalf, 2); });
+  refused("width INT_MAX and one more unit",
+          [](S& s) { s.Format(U<S>("%*dx").c_str(), INT_MAX, 1); });
   refused("precision INT_MAX of an integer and a sign",
-          [&] { s.Format(U<S>("%+.*d").c_str(), INT_MAX, 1); });
-  refused("precision INT_MAX of a float", [&] { s.Format(U<S>("%.*f").c_str(), INT_MAX, 1.0); });
+          [](S& s) { s.Format(U<S>("%+.*d").c_str(), INT_MAX, 1); });
+  refused("precision INT_MAX of a float",
+          [](S& s) { s.Format(U<S>("%.*f").c_str(), INT_MAX, 1.0); });
   refused("width INT_MAX of a text and a literal",
-          [&] { s.Format(U<S>("%*s!").c_str(), INT_MAX, U<S>("").c_str()); });
+          [](S& s) { s.Format(U<S>("%*s!").c_str(), INT_MAX, U<S>("").c_str()); });
 }
 
 TYPED_TEST(FormatLengthTest, TheFormatMayBeTheStringsOwnText) {

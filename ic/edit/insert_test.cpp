@@ -207,9 +207,9 @@ TYPED_TEST(InsertTest, SizesThatOverflowAreRefusedByTheAllocator) {
   using S = TypeParam;
   const auto abc = U<S>("abc");
   const auto xyz = U<S>("xyz");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       abc, [xyz](S& s) { s.Insert(xyz.c_str(), INT64_MAX, CU(1)); }, "length INT64_MAX");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       abc, [xyz](S& s) { s.Insert(xyz.c_str(), INT64_MAX - 2, CU(0)); }, "gap past INT64_MAX");
 }
 
@@ -444,12 +444,12 @@ TYPED_TEST(InsertTest, PadInFrontOfRoomUncountedLengthsAndInlineBuffers) {
 
 TYPED_TEST(InsertTest, PadWidthsThatOverflowAreRefusedByTheAllocator) {
   using S = TypeParam;
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       U<S>("7"), [](S& s) { s.Pad(U'0', kEndPosition, false); }, "kEnd at the end");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       U<S>("7"), [](S& s) { s.Pad(U'0', CU(INT64_MAX), true); }, "INT64_MAX in front");
   if constexpr (kNarrow<S>) {
-    ExpectSizeRefused<S>(
+    ExpectThrowsUnchanged<S>(
         U<S>("7"), [](S& s) { s.Pad(U'\u20AC', CP(INT64_MAX / 2), false); }, "three-byte fill");
   }
 }

@@ -161,12 +161,12 @@ TYPED_TEST(OverwriteTest, FillWithACodepoint) {
 TYPED_TEST(OverwriteTest, FillSizesThatOverflowAreRefusedByTheAllocator) {
   using S = TypeParam;
   const auto xy = U<S>("xy");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       U<S>("abc"), [xy](S& s) { s.Fill(xy.c_str(), INT64_MAX, CU(1)); }, "count INT64_MAX");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       U<S>("abc"), [xy](S& s) { s.Fill(xy.c_str(), INT64_MAX / 2, CU(3)); },
       "position + length x count past INT64_MAX");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       U<S>("abc"), [](S& s) { s.Fill(U'x', INT64_MAX, CU(0)); }, "codepoint count INT64_MAX");
 }
 
@@ -275,7 +275,7 @@ TYPED_TEST(OverwriteTest, ReplaceRangeAllocatesOnlyWhenItGrows) {
 TYPED_TEST(OverwriteTest, ReplaceRangeSizesThatOverflowAreRefusedByTheAllocator) {
   using S = TypeParam;
   const auto xyz = U<S>("xyz");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       U<S>("abc"), [xyz](S& s) { s.ReplaceRange(CU(1), 1, xyz.c_str(), INT64_MAX); },
       "length INT64_MAX");
 }

@@ -131,10 +131,10 @@ TYPED_TEST(ReplaceTest, OverflowingGrowthIsRefusedBeforeAnyChange) {
   using S = TypeParam;
   const auto a = U<S>("a");
   const auto b = U<S>("b");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       U<S>("aa"), [a, b](S& s) { s.Replace(a.c_str(), 1, b.c_str(), INT64_MAX, 0); },
       "replacement length INT64_MAX");
-  ExpectSizeRefused<S>(
+  ExpectThrowsUnchanged<S>(
       U<S>("aaa"), [a, b](S& s) { s.Replace(a.c_str(), 1, b.c_str(), INT64_MAX / 2, 0); },
       "three hits of INT64_MAX / 2");
 }

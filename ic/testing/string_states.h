@@ -141,18 +141,24 @@ void RunRows(const std::vector<TEditRow<S>>& rows) {
   }
 }
 
-// Runs `edit` on `input` in every state and expects a size refused with
-// TError (the allocator's std::bad_alloc, or std::length_error) and the
-// string unchanged.
+// Runs `edit` on `input` in every state and expects it to throw TError (the
+// allocator's std::bad_alloc by default) with the string unchanged, nothing
+// allocated and nothing freed.
 template <class S, class TError = std::bad_alloc>
-void ExpectSizeRefused(const TUnits<S>& input, const std::function<void(S&)>& edit,
-                       const std::string& what) {
+void ExpectThrowsUnchanged(const TUnits<S>& input, const std::function<void(S&)>& edit,
+                           const std::string& what) {
   for (TState state : StatesOf<S>()) {
+    const std::string where = what + " (" + StateName(state) + ")";
     TSubject<S> subject(input, state);
     const TSnapshot<S> before(subject.s);
-    EXPECT_THROW(edit(subject.s), TError) << what << " (" << StateName(state) << ")";
-    before.ExpectUnchanged(subject.s, what + " (" + StateName(state) + ")");
-    subject.ExpectOthersIntact(what);
+    TAllocationScope scope;
+    EXPECT_THROW(edit(subject.s), TError) << where;
+    const auto news = scope.NewArrays();
+    const auto deletes = scope.DeleteArrays();
+    before.ExpectUnchanged(subject.s, where);
+    EXPECT_EQ(news, 0) << where << ": a refused edit allocated";
+    EXPECT_EQ(deletes, 0) << where << ": a refused edit freed";
+    subject.ExpectOthersIntact(where);
   }
 }
 
