@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 #include "ic/textservices/escape.h"
 #include "ic/textservices/escape_test_support.h"
 
@@ -15,15 +17,16 @@ namespace {
 
 IC_STRING_TYPED_TEST_SUITE(CharReferencesTest);
 
-// Decodes each text in place and compares it with its expected units.
+// Decodes each text in place, in every state, and compares it with its
+// expected units.
 template <class S, class TCase>
 void ExpectDecoded(const TCase& cases) {
+  std::vector<TEditRow<S>> rows;
   for (const auto& c : cases) {
-    S s;
-    SetText(s, c.text);
-    s.DecodeCharacterReferences(true, true);
-    EXPECT_EQ(All(s), c.expected) << All(s).size();
+    rows.push_back({::testing::PrintToString(c.text), c.text,
+                    [](S& s) { s.DecodeCharacterReferences(true, true); }, c.expected});
   }
+  RunRows<S>(rows);
 }
 
 TYPED_TEST(CharReferencesTest, ReferencesAndEntitiesDecode) {
@@ -83,13 +86,13 @@ TYPED_TEST(CharReferencesTest, DecodingSaturatesInsteadOfWrapping) {
 
 TYPED_TEST(CharReferencesTest, MalformedReferencesStayAsTheyAre) {
   using S = TypeParam;
+  std::vector<TEditRow<S>> rows;
   for (const char* text : {"&AMP;", "&nbsp;", "&amp", "&#;", "&#x;", "&#12", "&#X41;", "&#1a;",
                            "&#x4g;", "&", "&#", "&#x", "&lt", "&quot"}) {
-    S s;
-    SetText(s, U<S>(text));
-    s.DecodeCharacterReferences(true, true);
-    EXPECT_EQ(All(s), U<S>(text)) << text;
+    rows.push_back(
+        {text, U<S>(text), [](S& s) { s.DecodeCharacterReferences(true, true); }, U<S>(text)});
   }
+  RunRows<S>(rows);
 }
 
 TYPED_TEST(CharReferencesTest, EachFormDecodesOnlyItsKind) {
@@ -104,22 +107,17 @@ TYPED_TEST(CharReferencesTest, EachFormDecodesOnlyItsKind) {
   EXPECT_EQ(All(named), U<S>("&&#65;"));
 }
 
+// Without an '&' nothing is unshared, copied or written, in any state.
 TYPED_TEST(CharReferencesTest, TextWithoutAmpersandIsNotTouched) {
   using S = TypeParam;
-  const auto text = U<S>("no references #65;");
-  S first(text.c_str());
-  S second(first);
-  const auto* data = second.c_str();
-  TAllocationScope scope;
-  second.DecodeCharacterReferences(true, true);
-  EXPECT_EQ(scope.NewArrays(), 0);
-  EXPECT_EQ(second.c_str(), data);
-  if constexpr (S::kShared) {
-    EXPECT_TRUE(second._IsShared());
-  }
-  if constexpr (S::kLight) {
-    EXPECT_EQ(second.c_str(), text.c_str());
-  }
+  const auto decode = [](S& s) { s.DecodeCharacterReferences(true, true); };
+  RunRows<S>({
+      {"no references", U<S>("no references #65;"), decode, std::nullopt},
+      {"entity names without their ampersand", U<S>("lt; gt; #x41;"), decode, std::nullopt},
+      {"beyond ASCII", Pick<S>("caf\xC3\xA9 #233;", u"caf\u00E9 #233;"), decode, std::nullopt},
+      {"numeric form", U<S>("#65;"), [](S& s) { s.DecodeNumericReferences(); }, std::nullopt},
+      {"named form", U<S>("lt;"), [](S& s) { s.DecodeNamedEntities(); }, std::nullopt},
+  });
 }
 
 TYPED_TEST(CharReferencesTest, OtherOwnersAndBorrowedTextKeepTheirText) {

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 #include "ic/textservices/escape.h"
 #include "ic/textservices/escape_test_support.h"
 
@@ -40,23 +42,23 @@ TYPED_TEST(HtmlEscapeTest, NamesNumericReferencesAndLineBreaks) {
        U<S>("Hello, world! (1+1=2) ~`[]{}|\\^_'")},
       {"empty", {}, true, {}},
   };
+  // The new string, and the assigning and in-place forms in every state.
+  std::vector<TEditRow<S>> rows;
   for (const auto& c : cases) {
     const S made = S::MakeHtml(c.text.c_str(), c.lineBreaksAsBR);
     EXPECT_EQ(All(made), c.expected) << c.what;
-    S s;
-    SetText(s, U<S>("old"));
-    s.EscapeHtml(c.lineBreaksAsBR);  // "old" has nothing to escape
-    s.AssignHtml(c.text.c_str(), c.lineBreaksAsBR);
-    EXPECT_EQ(All(s), c.expected) << c.what;
-    S t;
-    SetText(t, c.text);
-    t.EscapeHtml(c.lineBreaksAsBR);
-    EXPECT_EQ(All(t), c.expected) << c.what;
+    rows.push_back({std::string("assigned: ") + c.what, U<S>("old"),
+                    [c](S& s) {
+                      s.EscapeHtml(c.lineBreaksAsBR);  // "old" has nothing to escape
+                      s.AssignHtml(c.text.c_str(), c.lineBreaksAsBR);
+                    },
+                    c.expected});
+    rows.push_back({std::string("in place: ") + c.what, c.text,
+                    [c](S& s) { s.EscapeHtml(c.lineBreaksAsBR); }, c.expected});
   }
-  S s;
-  SetText(s, U<S>("old"));
-  s.AssignHtml(nullptr, false);
-  EXPECT_EQ(s.GetLength(), 0);
+  rows.push_back({"a null text assigned", U<S>("old"), [](S& s) { s.AssignHtml(nullptr, false); },
+                  TUnits<S>()});
+  RunRows<S>(rows);
 }
 
 TYPED_TEST(HtmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {

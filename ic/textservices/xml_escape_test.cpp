@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 #include "ic/textservices/escape_test_support.h"
 
 using namespace ic::testing;
@@ -42,19 +44,25 @@ TYPED_TEST(XmlEscapeTest, MarkupControlsAndTheExtraSet) {
        Pick<S>("\xC3\xA9", u"\u00E9"), U<S>("caf&#233;")},
       {"astral in the set", U<S>("x") + pair, false, pair, U<S>("x&#128512;")},
       {"empty text", {}, true, U<S>("a"), {}},
+      {"plain text, a set it does not hold", U<S>("plain text"), true, U<S>("#"), {}},
   };
+  // The core, and the in-place form in every state: when nothing needed
+  // escaping the string is left as it was (same block, no allocation).
+  std::vector<TEditRow<S>> rows;
   for (const auto& c : cases) {
     const auto* extra = c.extraSet.empty() ? nullptr : c.extraSet.c_str();
     TUnique out;
     const bool changed = S::_EscapeXml(c.text.c_str(), out, c.attributeMode, extra);
     EXPECT_EQ(changed, !c.expected.empty()) << c.what;
     EXPECT_EQ(All(out), c.expected) << c.what;
-
-    S s;
-    SetText(s, c.text);
-    s.EscapeXml(c.attributeMode, extra);
-    EXPECT_EQ(All(s), c.expected.empty() ? c.text : c.expected) << c.what;
+    rows.push_back({c.what, c.text,
+                    [c](S& s) {
+                      s.EscapeXml(c.attributeMode,
+                                  c.extraSet.empty() ? nullptr : c.extraSet.c_str());
+                    },
+                    c.expected.empty() ? std::nullopt : std::optional(c.expected)});
   }
+  RunRows<S>(rows);
 }
 
 TYPED_TEST(XmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {
@@ -132,25 +140,6 @@ TYPED_TEST(XmlEscapeTest, GrowthIsTwiceTheNeedWithAFloorOf1024AndTheLengthStaysU
   ASSERT_TRUE(S::_EscapeXml(longer.c_str(), grown, false, nullptr));
   EXPECT_EQ(grown._GetCapacity(), 2050);
   EXPECT_EQ(grown.GetLength(), 1034);
-}
-
-TYPED_TEST(XmlEscapeTest, InPlaceWithNothingToEscapeLeavesTheStringAsItWas) {
-  using S = TypeParam;
-  const auto text = U<S>("plain text");
-  S first(text.c_str());  // light: borrows `text`
-  S second(first);        // shared: a second owner; light: borrows too
-  const auto* data = second.c_str();
-  TAllocationScope scope;
-  second.EscapeXml(true, U<S>("#").c_str());
-  EXPECT_EQ(scope.NewArrays(), 0);
-  EXPECT_EQ(scope.DeleteArrays(), 0);
-  EXPECT_EQ(second.c_str(), data);
-  if constexpr (S::kShared) {
-    EXPECT_TRUE(second._IsShared());
-  }
-  if constexpr (S::kLight) {
-    EXPECT_EQ(second.c_str(), text.c_str());
-  }
 }
 
 TYPED_TEST(XmlEscapeTest, InPlaceEscapingLeavesOtherOwnersAndBorrowedTextAlone) {
