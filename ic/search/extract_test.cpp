@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ic/core/string.h"
 #include "ic/search/search.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
 using namespace ic::testing;
 
@@ -36,6 +39,9 @@ TYPED_TEST(ExtractTest, PositionsOfEveryFamily) {
     bool inPlace;
     TUnits<S> (*run)(S&, TPosition, std::int64_t);
     std::vector<TRow> rows;
+    // In place, and a shared block or borrowed text is copied even to keep the
+    // whole text (KeepMid with a count).
+    bool copiesToKeepAll = false;
   };
   const TFamily families[] = {
       {"Left",
@@ -114,7 +120,8 @@ TYPED_TEST(ExtractTest, PositionsOfEveryFamily) {
         {2, kEnd, "cdef"},
         {0, kEnd, "abcdef"},
         {6, 1, ""},
-        {kMin, kEnd, ""}}},
+        {kMin, kEnd, ""}},
+       true},
       {"KeepRight",
        true,
        [](S& s, TPosition p, std::int64_t) { return All(s.KeepRight(p)); },
@@ -126,26 +133,45 @@ TYPED_TEST(ExtractTest, PositionsOfEveryFamily) {
         {10, 0, "abcdef"},
         {kEnd, 0, "abcdef"}}},
   };
+  // The in-place families run in every state; where there is nothing to do
+  // they must not unshare, copy or allocate (an own block keeps its place even
+  // for KeepMid with a count).
+  std::vector<TEditRow<S>> inPlace;
   for (const TFamily& family : families) {
     for (const std::int32_t inCodeUnits : {1, 0}) {
       for (const TRow& row : family.rows) {
-        SCOPED_TRACE(::testing::Message() << family.name << " " << row.value << ", " << row.count
-                                          << (inCodeUnits ? " units" : " codepoints"));
-        S s;
-        SetText(s, U<S>("abcdef"));
-        const auto* data = s.c_str();
-        const std::int64_t capacity = s._GetCapacity();
-        TAllocationScope scope;
-        EXPECT_EQ(family.run(s, TPosition{row.value, inCodeUnits}, row.count), U<S>(row.expected));
-        if (family.inPlace && U<S>(row.expected) == U<S>("abcdef")) {
-          // Nothing to do: no unsharing, copying or allocation.
-          EXPECT_EQ(s.c_str(), data);
-          EXPECT_EQ(s._GetCapacity(), capacity);
-          EXPECT_EQ(scope.NewArrays(), 0);
+        const std::string what = std::string(family.name) + " " + std::to_string(row.value) + ", " +
+                                 std::to_string(row.count) +
+                                 (inCodeUnits ? " units" : " codepoints");
+        const TPosition position{row.value, inCodeUnits};
+        const auto expected = U<S>(row.expected);
+        if (family.inPlace) {
+          const auto run = family.run;
+          const bool unchanged = expected == U<S>("abcdef");
+          inPlace.push_back(
+              {what, U<S>("abcdef"),
+               [run, position, row, expected, what](S& s) {
+                 EXPECT_EQ(run(s, position, row.count), expected) << what;
+               },
+               unchanged && !family.copiesToKeepAll ? std::nullopt : std::optional(expected)});
+          if (unchanged && family.copiesToKeepAll) {
+            S s;
+            SetText(s, U<S>("abcdef"));
+            const TSnapshot<S> before(s);
+            TAllocationScope scope;
+            run(s, position, row.count);
+            before.ExpectUnchanged(s, what);
+            EXPECT_EQ(scope.NewArrays(), 0) << what;
+          }
+        } else {
+          S s;
+          SetText(s, U<S>("abcdef"));
+          EXPECT_EQ(family.run(s, position, row.count), expected) << what;
         }
       }
     }
   }
+  RunRows<S>(inPlace);
 }
 
 TYPED_TEST(ExtractTest, PointerForms) {
