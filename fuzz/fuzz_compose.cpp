@@ -26,34 +26,13 @@ TText<TChar> Widen(const std::string& ascii) {
 // The UTF-8 or UTF-16 form of a codepoint, empty without one.
 template <class TChar>
 TText<TChar> Encoded(char32_t c) {
-  TText<TChar> out;
   if constexpr (sizeof(TChar) == 1) {
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return out;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (!fuzz_model::HasUTF8Form(c)) return {};
+    return fuzz_model::EncodeUTF8(c);
   } else {
-    if (c > 0x10FFFF) return out;
-    if (c < 0x10000) {
-      out += static_cast<char16_t>(c);
-    } else {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
+    if (c > 0x10FFFF) return {};
+    return fuzz_model::EncodeUTF16(c);
   }
-  return out;
 }
 
 template <class TString>

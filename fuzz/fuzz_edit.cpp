@@ -59,14 +59,11 @@ std::int64_t Codepoints(const std::u16string& t) {
 // The text of `codepoint` in the encoding, or nullopt without a form.
 std::optional<std::string> Form(std::string*, char32_t c) {
   if (!fuzz_model::HasUTF8Form(c)) return std::nullopt;
-  return fuzz_model::Encode(c);
+  return fuzz_model::EncodeUTF8(c);
 }
 std::optional<std::u16string> Form(std::u16string*, char32_t c) {
   if (c > 0x10FFFF) return std::nullopt;
-  if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
-  const char32_t v = c - 0x10000;
-  return std::u16string{static_cast<char16_t>(0xD800 + (v >> 10)),
-                        static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+  return fuzz_model::EncodeUTF16(c);
 }
 
 template <class TChar>

@@ -1,6 +1,7 @@
 // Plain models the fuzz targets check the library against: the lead-byte rule
-// of UTF-8 walks, per-codepoint case rewriting, and a check macro that stops
-// the run on the first difference.
+// of UTF-8 walks, the UTF-8 and UTF-16 forms of a value, per-codepoint case
+// rewriting, and a check macro that stops the run on the first difference.
+// None of it calls the library code it checks.
 #pragma once
 
 #include <cstdint>
@@ -135,7 +136,9 @@ inline bool AllWellFormed(const std::string& text) {
   return true;
 }
 
-inline std::string Encode(std::uint32_t v) {
+// The UTF-8 form of `v`, by the shortest-form layout (callers that may hold a
+// value without a form check HasUTF8Form first).
+inline std::string EncodeUTF8(std::uint32_t v) {
   std::string out;
   if (v < 0x80) {
     out += static_cast<char>(v);
@@ -153,6 +156,14 @@ inline std::string Encode(std::uint32_t v) {
     out += static_cast<char>(0x80 | (v & 0x3F));
   }
   return out;
+}
+
+// The UTF-16 form of `v` up to 0x10FFFF: one unit below 0x10000 (a surrogate
+// value stays one unit), a surrogate pair above.
+inline std::u16string EncodeUTF16(std::uint32_t v) {
+  if (v < 0x10000) return std::u16string(1, static_cast<char16_t>(v));
+  const std::uint32_t w = v - 0x10000;
+  return {static_cast<char16_t>(0xD800 + (w >> 10)), static_cast<char16_t>(0xDC00 + (w & 0x3FF))};
 }
 
 inline bool HasUTF8Form(std::uint32_t v) {
@@ -178,7 +189,7 @@ inline std::string MapCase(const std::string& text, std::uint32_t (*map)(std::ui
       } else if (!HasUTF8Form(mapped)) {
         if (sameLength) out += source;
       } else {
-        const std::string form = Encode(mapped);
+        const std::string form = EncodeUTF8(mapped);
         out += (sameLength && form.size() != source.size()) ? source : form;
       }
     } else {

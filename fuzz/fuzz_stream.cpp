@@ -55,9 +55,7 @@ std::u16string Widen(char c) {
 std::u16string Widen(wchar_t c) {
   const auto v = static_cast<std::uint32_t>(c);
   if (v > 0x10FFFF) return u"\uFFFD";
-  if (v < 0x10000) return std::u16string(1, static_cast<char16_t>(v));
-  const std::uint32_t w = v - 0x10000;
-  return {static_cast<char16_t>(0xD800 + (w >> 10)), static_cast<char16_t>(0xDC00 + (w & 0x3FF))};
+  return fuzz_model::EncodeUTF16(v);
 }
 
 template <class TString, class TStreamChar>

@@ -62,12 +62,7 @@ std::u16string Model(const std::string& text, bool& wellFormed) {
     if (IsValidPrefix(p + i, k) && k == need) {
       std::uint32_t c = need == 1 ? lead : lead & (0x7Fu >> need);
       for (int j = 1; j < need; ++j) c = (c << 6) | (p[i + j] & 0x3Fu);
-      if (c >= 0x10000) {
-        out.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
-      } else {
-        out.push_back(static_cast<char16_t>(c));
-      }
+      out += fuzz_model::EncodeUTF16(c);
     } else {
       if (!IsValidPrefix(p + i, k)) k = 1;
       out.push_back(0xFFFD);
