@@ -36,6 +36,15 @@
 // does. Backward walks never step before the start they are given, and look
 // at most four bytes back.
 //
+// Not the converter's rule. The UTF-8 to UTF-16 converter
+// (ic/textservices/utf_convert.cpp) replaces each maximal ill-formed subpart
+// by one U+FFFD, because its output is UTF-16 that must be the same on every
+// target; a walk here instead keeps malformed bytes as characters of their
+// own, with values no codepoint has, so that it never hides an ASCII byte and
+// a rewrite copies them as they were. The two agree on well-formed text and
+// may split malformed text differently: C0 AE (an overlong '.') is one
+// character of two bytes here and two U+FFFD there.
+//
 // ReadUTF8Sequence and ReadUTF8SequenceBefore are the one place where a
 // sequence is measured and decoded; every walk of the library steps with them.
 // They are inline because every codepoint of every walk goes through them.
@@ -159,7 +168,9 @@ inline TUTF8Sequence ReadUTF8SequenceBefore(const char* start, const char* end) 
 }
 
 // The start of the sequence after the one at `text`; `text` itself at the
-// terminator.
+// terminator. For walks that need no values,
+// `for (const char* p = text; *p != 0; p = StepUTF8(p))`; the library's own
+// walks need the value too and call ReadUTF8Sequence.
 inline const char* StepUTF8(const char* text) {
   return text + ReadUTF8Sequence(text).length;
 }

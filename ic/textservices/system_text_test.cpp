@@ -5,6 +5,7 @@
 
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
+#include "ic/testing/text.h"
 
 using namespace ic::testing;
 
@@ -12,15 +13,11 @@ namespace {
 
 using TWide = ICString<char16_t, TUniqueStorage>;
 
-std::u16string Text(const TWide& s) {
-  return {s.c_str(), static_cast<std::size_t>(s.GetLength())};
-}
-
 TEST(SystemErrorText, KnownCodeKeepsTheTrailingLineBreak) {
   TWide s(u"old");
   TWide& result = s.AssignSystemErrorText(2);
   EXPECT_EQ(&result, &s);
-  const std::u16string text = Text(s);
+  const std::u16string text = All(s);
   ASSERT_GT(text.size(), 2u);
   EXPECT_EQ(text.substr(text.size() - 2), u"\r\n");
   EXPECT_EQ(text.find(u'\0'), std::u16string::npos);
@@ -28,8 +25,8 @@ TEST(SystemErrorText, KnownCodeKeepsTheTrailingLineBreak) {
 
 TEST(SystemErrorText, UnknownCodeGivesEightLowerCaseHexDigits) {
   TWide s(u"old");
-  EXPECT_EQ(Text(s.AssignSystemErrorText(0xDEADBEEF)), u"Unknown error 0xdeadbeef");
-  EXPECT_EQ(Text(s.AssignSystemErrorText(0x00ABCDEF)), u"Unknown error 0x00abcdef");
+  EXPECT_EQ(All(s.AssignSystemErrorText(0xDEADBEEF)), u"Unknown error 0xdeadbeef");
+  EXPECT_EQ(All(s.AssignSystemErrorText(0x00ABCDEF)), u"Unknown error 0x00abcdef");
 }
 
 TEST(LocaleInfo, DecimalSeparatorHasLengthOne) {
@@ -39,7 +36,7 @@ TEST(LocaleInfo, DecimalSeparatorHasLengthOne) {
   EXPECT_EQ(s.GetLength(), 1);
   TWide us;
   ASSERT_TRUE(us.AssignLocaleInfo(0x409, kDecimalSeparator));
-  EXPECT_EQ(Text(us), u".");
+  EXPECT_EQ(All(us), u".");
 }
 
 TEST(LocaleInfo, UnknownTypeOrLocaleLeavesTheStringAlone) {
@@ -53,12 +50,12 @@ TEST(LocaleInfo, UnknownTypeOrLocaleLeavesTheStringAlone) {
     TAllocationScope scope;
     EXPECT_FALSE(s.AssignLocaleInfo(row.locale, row.type));
     EXPECT_EQ(s.c_str(), block);
-    EXPECT_EQ(Text(s), u"old");
+    EXPECT_EQ(All(s), u"old");
     EXPECT_EQ(scope.NewArrays(), 0);
   }
   TWide s(u"old");
   EXPECT_FALSE(s.AssignLocaleInfo(0x7FFF));
-  EXPECT_EQ(Text(s), u"old");
+  EXPECT_EQ(All(s), u"old");
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ inline bool WidenAscii16(const unsigned char* p, char16_t* out) {
 #endif
 }
 
+// The decoder's rule: a well-formed sequence gives its codepoint; each maximal
+// ill-formed subpart (the longest start of a well-formed sequence, or else a
+// single byte) gives one U+FFFD, so every target gets the same UTF-16 for the
+// same bytes. The walks of ic/core/utf8.h split malformed text by another
+// rule on purpose: they keep malformed bytes as characters of their own, so
+// that a walk never hides an ASCII byte and a rewrite copies them unchanged;
+// C0 AE is one character to a walk and two U+FFFD here.
+//
 // One walk for both passes of the decoder: `kWrite` false only counts. The
 // walk stops before the first character whose units would pass `room`
 // (writing walks only; INT64_MAX: no bound) and sets `consumed` to the bytes

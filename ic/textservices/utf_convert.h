@@ -21,7 +21,8 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count);
 char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out);
 
 // UTF-16 units that the `length` UTF-8 bytes at `text` decode to, each
-// maximal ill-formed subpart becoming one U+FFFD.
+// maximal ill-formed subpart becoming one U+FFFD (not the lead-byte rule of
+// the walks in ic/core/utf8.h; utf_convert.cpp says why they differ).
 std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length);
 
 // Decodes the `length` UTF-8 bytes at `text` into `out`, which holds exactly

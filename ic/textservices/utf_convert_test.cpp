@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ic/core/string.h"
+#include "ic/core/utf8.h"
 #include "ic/core/utf8_blocks.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
@@ -28,17 +29,6 @@ namespace {
 
 using TNarrow = ICString<char, TUniqueStorage>;
 using TWide = ICString<char16_t, TUniqueStorage>;
-
-std::u16string WideText(const ICString<char16_t, TUniqueStorage>& s) {
-  return {s.c_str(), static_cast<std::size_t>(s.GetLength())};
-}
-template <class TString>
-std::u16string AllUnits(const TString& s) {
-  return {s.c_str(), static_cast<std::size_t>(s.GetLength())};
-}
-std::string Bytes(const TNarrow& s) {
-  return {s.c_str(), static_cast<std::size_t>(s.GetLength())};
-}
 
 // ---- UTF-8 into wide strings ----
 
@@ -68,7 +58,7 @@ TYPED_TEST(WideFromUtf8Test, ConvertsTheGivenBytes) {
     // An exact-size copy, so that a read past the given length is caught.
     std::vector<char> source(row.bytes.begin(), row.bytes.end());
     s.ConvertFromUTF8String(source.data(), row.length);
-    EXPECT_EQ(AllUnits(s), row.expected) << "row " << &row - kDecodeRows;
+    EXPECT_EQ(All(s), row.expected) << "row " << &row - kDecodeRows;
     EXPECT_EQ(s.c_str()[s.GetLength()], 0);
   }
 }
@@ -103,11 +93,11 @@ TYPED_TEST(WideFromUtf8Test, MalformedSequenceKeepsTheCharactersAfterIt) {
     if (row.length < 0) source.push_back(0);
     TypeParam fresh;
     fresh.ConvertFromUTF8String(source.data(), row.length);
-    EXPECT_EQ(AllUnits(fresh), row.expected) << "row " << &row - rows;
+    EXPECT_EQ(All(fresh), row.expected) << "row " << &row - rows;
     TypeParam roomy;
     SetText(roomy, std::u16string(u"a text longer than any row"));
     roomy.ConvertFromUTF8String(source.data(), row.length);
-    EXPECT_EQ(AllUnits(roomy), row.expected) << "row " << &row - rows;
+    EXPECT_EQ(All(roomy), row.expected) << "row " << &row - rows;
     EXPECT_EQ(roomy.c_str()[roomy.GetLength()], 0);
   }
 }
@@ -120,6 +110,31 @@ TYPED_TEST(WideFromUtf8Test, NothingToConvertEmpties) {
       s.ConvertFromUTF8String(text, length);
       EXPECT_TRUE(s._IsNullData());
     }
+  }
+}
+
+// The converter gives one U+FFFD per maximal ill-formed subpart; the walks
+// keep each malformed sequence (by the lead-byte rule) as one character. On
+// well-formed text both see the same characters.
+TEST(WideFromUtf8, TheConverterAndTheWalksSplitMalformedTextByTheirOwnRules) {
+  struct TRow {
+    const char* bytes;
+    std::int64_t characters;  // as the walks count them
+    std::u16string converted;
+  };
+  const TRow rows[] = {
+      {"\xC0\xAE", 1, u"\uFFFD\uFFFD"},                        // an overlong '.'
+      {"\xE0\x80\xAF", 1, u"\uFFFD\uFFFD\uFFFD"},              // an overlong '/'
+      {"\xED\xA0\x80", 1, u"\uFFFD\uFFFD\uFFFD"},              // an encoded surrogate
+      {"\xF0\x9F\x98", 1, u"\uFFFD"},                          // a cut sequence: one subpart
+      {"\x80\x80", 2, u"\uFFFD\uFFFD"},                        // stray continuation bytes
+      {"a\xC3\xA9\xF0\x9F\x98\x80", 3, u"a\u00E9\U0001F600"},  // well formed
+  };
+  for (const TRow& row : rows) {
+    EXPECT_EQ(CountUTF8Codepoints(row.bytes), row.characters) << row.bytes;
+    TWide s;
+    s.ConvertFromUTF8String(row.bytes, -1);
+    EXPECT_EQ(All(s), row.converted) << row.bytes;
   }
 }
 
@@ -140,7 +155,7 @@ TEST(WideFromUtf8, UniqueReusesALargeEnoughBlock) {
   const char16_t* block = s.c_str();
   TAllocationScope scope;
   s.ConvertFromUTF8String("\xC3\xA9t\xC3\xA9", -1);
-  EXPECT_EQ(WideText(s), u"\u00E9t\u00E9");
+  EXPECT_EQ(All(s), u"\u00E9t\u00E9");
   EXPECT_EQ(s.c_str(), block);
   EXPECT_EQ(scope.NewArrays(), 0);
 }
@@ -150,15 +165,15 @@ TEST(WideFromUtf8, SharedBlockKeepsItsOtherOwner) {
   TShared s(u"shared text");
   const TShared other(s);
   s.ConvertFromUTF8String("xyz", -1);
-  EXPECT_EQ(AllUnits(s), u"xyz");
+  EXPECT_EQ(All(s), u"xyz");
   EXPECT_EQ(s._GetCapacity(), 3);  // a fresh block of exactly the result
   EXPECT_NE(s.c_str(), other.c_str());
-  EXPECT_EQ(AllUnits(other), u"shared text");
+  EXPECT_EQ(All(other), u"shared text");
 
   TShared emptied(other);
   emptied.ConvertFromUTF8String("", -1);
   EXPECT_TRUE(emptied._IsNullData());
-  EXPECT_EQ(AllUnits(other), u"shared text");
+  EXPECT_EQ(All(other), u"shared text");
 }
 
 TEST(WideFromUtf8, LightNeverWritesBorrowedText) {
@@ -167,7 +182,7 @@ TEST(WideFromUtf8, LightNeverWritesBorrowedText) {
   TLight s;
   TStringProbe<TLight>::Borrow(s, borrowed, -1);
   s.ConvertFromUTF8String("new", -1);
-  EXPECT_EQ(AllUnits(s), u"new");
+  EXPECT_EQ(All(s), u"new");
   EXPECT_EQ(std::u16string(borrowed), u"borrowed");
   EXPECT_NE(s.c_str(), borrowed);
 }
@@ -176,7 +191,7 @@ TEST(WideFromUtf8, StringFormConvertsTheWholeLength) {
   const TNarrow source = TNarrow::MakeUTF8(u"a\0\u00E9", 3);
   TWide s;
   s.ConvertFromUTF8String(source);
-  EXPECT_EQ(WideText(s), std::u16string(u"a\0\u00E9", 3));
+  EXPECT_EQ(All(s), std::u16string(u"a\0\u00E9", 3));
   TWide emptied(u"text");
   emptied.ConvertFromUTF8String(TNarrow());
   EXPECT_EQ(emptied.GetLength(), 0);
@@ -194,7 +209,7 @@ TEST(WideFromUtf8, SourceOf2To31BytesIsRefusedNotCut) {
   TWide s(u"kept");
   const char16_t* before = s.c_str();
   EXPECT_THROW(s.ConvertFromUTF8String(huge), std::length_error);
-  EXPECT_EQ(WideText(s), u"kept");
+  EXPECT_EQ(All(s), u"kept");
   EXPECT_EQ(s.c_str(), before);
   TStringProbe<TNarrow>::Data(huge) = TNarrow::NullChars();
 }
@@ -226,7 +241,7 @@ TEST(MakeUtf8, EncodesCountedUnits) {
   for (const TEncodeRow& row : kEncodeRows) {
     const std::vector<char16_t> units(row.units.begin(), row.units.end());  // exact size
     const TNarrow s = TWide::MakeUTF8(units.data(), static_cast<std::int64_t>(units.size()));
-    EXPECT_EQ(Bytes(s), row.expected) << "row " << &row - kEncodeRows;
+    EXPECT_EQ(All(s), row.expected) << "row " << &row - kEncodeRows;
     EXPECT_EQ(s._GetCapacity(), static_cast<std::int64_t>(row.expected.size()));
     EXPECT_EQ(s._GetStoredLength(), static_cast<std::int64_t>(row.expected.size()));
   }
@@ -276,21 +291,21 @@ TEST(MakeUtf8, RunsOfEveryWidthEncodeCharacterByCharacter) {
     }
     const std::vector<char16_t> exact(units.begin(), units.end());
     const TNarrow s = TWide::MakeUTF8(exact.data(), static_cast<std::int64_t>(exact.size()));
-    ASSERT_EQ(Bytes(s), expected) << "round " << round;
+    ASSERT_EQ(All(s), expected) << "round " << round;
     ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(expected.size()));
   }
 }
 TEST(MakeUtf8, TerminatedFormStopsAtTheFirstZero) {
   const char16_t units[] = {u'a', u'b', 0, u'c', u'd', 0};
-  EXPECT_EQ(Bytes(TWide::MakeUTF8(units)), "ab");
+  EXPECT_EQ(All(TWide::MakeUTF8(units)), "ab");
   // A high surrogate before the terminator does not pair with it.
   const char16_t high[] = {u'x', 0xD83D, 0};
-  EXPECT_EQ(Bytes(TWide::MakeUTF8(high)), "x\xEF\xBF\xBD");
+  EXPECT_EQ(All(TWide::MakeUTF8(high)), "x\xEF\xBF\xBD");
 }
 
 TEST(MakeUtf8, NoPairAcrossTheCount) {
   const char16_t pair[] = {0xD83D, 0xDE00, 0};
-  EXPECT_EQ(Bytes(TWide::MakeUTF8(pair, 1)), "\xEF\xBF\xBD");
+  EXPECT_EQ(All(TWide::MakeUTF8(pair, 1)), "\xEF\xBF\xBD");
 }
 
 TEST(MakeUtf8, NothingToEncodeGivesNullData) {
@@ -305,7 +320,7 @@ TEST(MakeUtf8, NothingToEncodeGivesNullData) {
 }
 
 TEST(MakeUtf8, NarrowTextIsCopiedUnchecked) {
-  EXPECT_EQ(Bytes(ICString<char, TLightStorage>::MakeUTF8("a\xFF\xC3")), "a\xFF\xC3");
+  EXPECT_EQ(All(ICString<char, TLightStorage>::MakeUTF8("a\xFF\xC3")), "a\xFF\xC3");
   EXPECT_TRUE(TNarrow::MakeUTF8(static_cast<const char*>(nullptr))._IsNullData());
 }
 
@@ -320,7 +335,7 @@ TEST(ToUtf8, WideKeepsZeroUnits) {
     SetText(w, std::u16string(u"a\0\u00E9", 3));
     return w;
   }();
-  EXPECT_EQ(Bytes(s.ToUTF8()), std::string("a\0\xC3\xA9", 4));
+  EXPECT_EQ(All(s.ToUTF8()), std::string("a\0\xC3\xA9", 4));
   EXPECT_TRUE(TWide().ToUTF8()._IsNullData());
 }
 
@@ -349,10 +364,10 @@ TEST(Utf8Buffer, RoundTripGivesTheTextWithoutATrailingZero) {
   const TUTF8Buffer buffer(u"h\u00E9\U0001F600");
   TWide wide;
   wide.ConvertFromUTF8String(buffer);
-  EXPECT_EQ(WideText(wide), u"h\u00E9\U0001F600");
+  EXPECT_EQ(All(wide), u"h\u00E9\U0001F600");
   TNarrow narrow;
   narrow.ConvertFromUTF8String(buffer);
-  EXPECT_EQ(Bytes(narrow), "h\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(All(narrow), "h\xC3\xA9\xF0\x9F\x98\x80");
 
   TWide emptied(u"text");
   emptied.ConvertFromUTF8String(TUTF8Buffer(u""));
@@ -539,12 +554,12 @@ void CheckDecodes(const TPieceText& text, const std::string& label) {
   // the string's own that holds `length` units.
   TWide wide;
   wide.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(length));
-  ASSERT_EQ(WideText(wide), text.units) << label;
+  ASSERT_EQ(All(wide), text.units) << label;
   TWide roomy;
   roomy.Reserve(TPosition::CodeUnits(length));
   const char16_t* const block = roomy.c_str();
   roomy.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(length));
-  ASSERT_EQ(WideText(roomy), text.units) << label;
+  ASSERT_EQ(All(roomy), text.units) << label;
   ASSERT_EQ(roomy.c_str(), block) << label;
 }
 
@@ -673,8 +688,8 @@ TEST(Utf8Decoding, PercentDecodeGivesTheUnitsOfConvertFromUtf8String) {
     decoded.PercentDecode();
     TWide converted;
     converted.ConvertFromUTF8String(piece.bytes, static_cast<std::int32_t>(piece.size));
-    EXPECT_EQ(WideText(decoded), piece.units) << label;
-    EXPECT_EQ(WideText(converted), piece.units) << label;
+    EXPECT_EQ(All(decoded), piece.units) << label;
+    EXPECT_EQ(All(converted), piece.units) << label;
   }
 }
 
@@ -816,10 +831,10 @@ TEST(Utf8AgainstIcu, DecodingMatchesIcuWithReplacement) {
     const std::u16string icu(expected.begin(), expected.begin() + length);
     TWide s;
     s.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    ASSERT_EQ(WideText(s), icu) << "round " << round;
+    ASSERT_EQ(All(s), icu) << "round " << round;
     const char16_t* const block = reused.c_str();
     reused.ConvertFromUTF8String(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    ASSERT_EQ(WideText(reused), icu) << "round " << round;
+    ASSERT_EQ(All(reused), icu) << "round " << round;
     ASSERT_EQ(reused.c_str(), block) << "round " << round;
   }
 }
@@ -880,7 +895,7 @@ TEST(Utf8AgainstIcu, EncodingMatchesIcuWithReplacement) {
                        static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
     ASSERT_TRUE(U_SUCCESS(status));
     const std::string icu(expected.data(), static_cast<std::size_t>(length));
-    ASSERT_EQ(Bytes(TWide::MakeUTF8(units.data(), static_cast<std::int64_t>(units.size()))), icu)
+    ASSERT_EQ(All(TWide::MakeUTF8(units.data(), static_cast<std::int64_t>(units.size()))), icu)
         << "round " << round;
     const TUTF8Buffer buffer(units.c_str());
     ASSERT_EQ(buffer.size, length + 1);
