@@ -12,6 +12,7 @@
 //   word.Add({'A', 'Z'}, /*caseClosure=*/true);   // also 'a'-'z', U+017F, U+212A
 //   ICCodepointRangeSet other = word;
 //   other.Complement();                           // everything but those
+//   (compiled and run in ic/charsets/header_examples_test.cpp)
 //
 // Normal form. The ranges are ascending and no two of them overlap or touch
 // (the `last` of one plus 1 is below the `first` of the next). Add, Complement

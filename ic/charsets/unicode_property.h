@@ -3,6 +3,7 @@
 //
 //   const TUnicodeProperty* latin = UnicodeBlockTable.Find("BasicLatin");
 //   if (latin != nullptr && latin->ranges.Contains(0x41)) { ... }
+//   (compiled and run in ic/charsets/header_examples_test.cpp)
 //
 // The tables are built once while the library loads (the load sequence in
 // ic/resources/ calls the four Build functions after the core's globals and
@@ -178,6 +179,7 @@ extern const TCodepointRange UnicodeZsRanges[7];
 //
 //   const std::size_t letters = UnicodeCategoryTable.Find("L") - UnicodeCategoryTable.begin();
 //   if (UnicodeCategoryContains(letters, c)) { ... }
+//   (compiled and run in ic/charsets/header_examples_test.cpp)
 
 // `UnicodeCategoryBlocks[c >> kCategoryBlockShift]` names a block of 128
 // values and `UnicodeCategoryValues[block][c & 127]` is the index in

@@ -8,7 +8,8 @@
 // writes every piece straight into the final buffer:
 //
 //   ICStringA path = directory + '/' + name + ".txt";   // one allocation
-//   s.Append(" (" + count + ")");                         // hypothetical
+//   label.Append(" (" + name + ")");                     // three pieces at once
+//   (compiled and run in ic/compose/header_examples_test.cpp)
 //
 // Traps:
 //   - Lifetime. Text pieces point at the operands' characters, and chained

@@ -9,6 +9,7 @@
 //
 //   char buffer[24];
 //   if (FormatDecimal(buffer, sizeof buffer, value, TDecimalFormat<char>::Default) != 0) ...
+//   (compiled and run in ic/compose/header_examples_test.cpp)
 //
 // Nothing here allocates or writes outside the text and its terminator.
 #pragma once

@@ -12,6 +12,7 @@
 //   ParseInteger("  0x1F", &value, options);      // 31
 //   std::int8_t small;
 //   ParseInteger("300", &small, options);         // 127
+//   (compiled and run in ic/compose/header_examples_test.cpp)
 //
 // Digits are '0'-'9' only, in both character types; the options' blanks are
 // space and TAB only.

@@ -17,6 +17,8 @@
 //
 //   while (writer.NextPass()) writer << a << b << c;
 //
+// (Both examples are compiled and run in ic/compose/header_examples_test.cpp.)
+//
 // Traps:
 //   - The writer does not own its target. The target must outlive it and
 //     change only through it while it is in use.

@@ -7,12 +7,14 @@
 //
 // `CodepointToUpper` and `CodepointToLower` map one codepoint; ASCII never
 // reaches a table, and other codepoints index two-stage tables of the same
-// mappings (unicode_case_index.cpp, generated too) instead of searching. The two directions are not inverses of each other:
+// mappings (unicode_case_index.cpp, generated too) instead of searching. The two directions are not
+// inverses of each other:
 //
 //   CodepointToLower(0x0130) == 'i'     CodepointToUpper(0x0130) == 0x0130
 //   CodepointToLower(0x0131) == 0x0131  CodepointToUpper(0x0131) == 'I'
 //   CodepointToLower(0x017F) == 0x017F  CodepointToUpper(0x017F) == 'S'
 //   CodepointToLower(0x212A) == 'k'     CodepointToUpper(0x212A) == 0x212A
+//   (compiled and run in ic/core/header_examples_test.cpp)
 //
 // so text compared by its lower-case mapping and text compared by its
 // upper-case mapping disagree on these codepoints. A mapping can also change

@@ -5,7 +5,9 @@
 //
 //   s.GetPointerAt(TPosition::Codepoints(2));   // after two codepoints (char text)
 //   s.GetPointerAt(TPosition::CodeUnits(2));    // after two code units
-//   s.GetPointerAt(TPosition::End());           // the end, whatever the length
+//   s.GetPointerAt(TPosition::End());           // null: no clamping here, and
+//                                               // kEnd lies past any text
+//   (compiled and run in ic/core/header_examples_test.cpp)
 //
 // Reading rules, common to every operation that takes one:
 //   - a negative value is a place before the start (the resolving members treat

@@ -3,6 +3,7 @@
 //   ICStringA word;
 //   std::cin >> word;          // one whitespace-delimited word, at most 1023 bytes
 //   word.WriteTo(std::cout);   // the text, byte by byte
+//   (compiled and run in ic/core/header_examples_test.cpp)
 //
 // Extraction reads into TUniqueStorage strings only (ICStringInline objects
 // included). The standard streams carry no char16_t, so wide strings read from

@@ -13,6 +13,7 @@
 //   CompareUTF8NoCase("\u017F", "s") != 0    (long s has no lower mapping)
 //   CompareUTF8NoCase("\u0130", "i") == 0    (dotted capital I lowers to i)
 //   CompareUTF8NoCase("\u212A", "k") == 0    (Kelvin sign lowers to k)
+//   (compiled and run in ic/core/header_examples_test.cpp)
 //
 // while an upper-folding set holds U+017F and 's' as the same member and tells
 // U+0130 from 'i'.

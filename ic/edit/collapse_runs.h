@@ -6,6 +6,7 @@
 //
 //   char text[] = "  a \t b  'x   y'  ";
 //   CollapseRuns(text, " \t", ' ', "'", true);   // "a b 'x   y'", returns 11
+//   (compiled and run in ic/edit/header_examples_test.cpp)
 //
 // Sets are NUL-terminated texts of the text's character type; null or "" is
 // the empty set. char: the sets' UTF-8 codepoints, compared exactly with each

@@ -27,8 +27,9 @@
 //
 //   const std::int64_t offset = _EditOffset(position);     // refusals first
 //   if (offset < 0) return *this;
-//   const ic::edit::TEditText<TChar> source(*this, text, length);  // copy-first
+//   const ic::edit::TEditText<TChar> source(this, text, length);  // copy-first
 //   source.CopyTo(_OpenGap(source.GetLength(), offset));
+//   (compiled and run in ic/edit/header_examples_test.cpp)
 #pragma once
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 //       ...
 //   };
 //   IC_DEFINE_RESOURCE_MODULE(res, kEntries)
+//   (compiled and run in ic/resources/header_examples_test.cpp)
 //
 // The macro generates the parallel key and text arrays with their null entry
 // at index Count, and ResourceStringLibrary_<name> with the module's callbacks,
