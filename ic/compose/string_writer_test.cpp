@@ -11,6 +11,7 @@
 #include "ic/core/string.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
+#include "ic/testing/string_states.h"
 
 using namespace ic::testing;
 
@@ -323,40 +324,47 @@ TYPED_TEST(CursorWriterTest, GrowthRuleByCapacityCursorAndReserve) {
   }
 }
 
+// Negative cursors and ends past INT64_MAX change nothing in any state, not
+// even the end; an end that fits the type but no allocator is refused with
+// the standard exception; the raw form refuses a negative count.
 TYPED_TEST(CursorWriterTest, RefusedCursorsChangeNothing) {
   using S = TypeParam;
-  S s;
-  SetText(s, U<S>("abcde"));
-  const auto* data = s.c_str();
-  const auto capacity = s._GetCapacity();
+  const auto abcde = U<S>("abcde");
   const auto xyz = U<S>("xyz");
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  // Negative cursors, and ends past INT64_MAX.
-  for (std::int64_t start : {std::int64_t{-1}, kMin, kMax - 2, kMax}) {
-    TAllocationScope scope;
-    std::int64_t cursor = start;
-    s.WriteAt(xyz.c_str(), cursor, 0, 3);
-    if (start != kMax - 2) s.WriteAt('q', cursor, 0);
-    EXPECT_EQ(cursor, start);
-    EXPECT_EQ(scope.NewArrays(), 0) << start;
-    EXPECT_EQ(s.c_str(), data);
-    EXPECT_EQ(s._GetCapacity(), capacity);
-    EXPECT_EQ(s._GetStoredLength(), 5) << "not even the end is written";
-    EXPECT_EQ(Text(s), U<S>("abcde"));
-  }
-  // An end that fits the type but no allocator: the standard exception,
-  // nothing changed.
-  std::int64_t huge = kMax - 1;
-  EXPECT_THROW(s.WriteAt('q', huge, 0), std::bad_alloc);
+  const auto write = [xyz](std::int64_t start, bool andAUnit) {
+    return [xyz, start, andAUnit](S& s) {
+      std::int64_t cursor = start;
+      s.WriteAt(xyz.c_str(), cursor, 0, 3);
+      if (andAUnit) s.WriteAt('q', cursor, 0);
+      EXPECT_EQ(cursor, start);
+      if (s._GetCapacity() > 0) {  // a block of its own or a shared one
+        EXPECT_EQ(s._GetStoredLength(), 5) << "not even the end is written";
+      }
+    };
+  };
+  RunRows<S>({
+      {"cursor -1", abcde, write(-1, true), std::nullopt},
+      {"cursor minimum", abcde, write(kMin, true), std::nullopt},
+      {"end past INT64_MAX", abcde, write(kMax - 2, false), std::nullopt},
+      {"cursor INT64_MAX", abcde, write(kMax, true), std::nullopt},
+      {"a negative count", abcde,
+       [xyz](S& s) {
+         std::int64_t cursor = 1;
+         s._WriteAt(xyz.c_str(), cursor, 0, -1);
+         EXPECT_EQ(cursor, 1);
+       },
+       std::nullopt},
+  });
+  std::int64_t huge = 0;
+  ExpectThrowsUnchanged<S>(
+      abcde,
+      [&huge](S& s) {
+        huge = kMax - 1;
+        s.WriteAt('q', huge, 0);
+      },
+      "an end no allocator serves");
   EXPECT_EQ(huge, kMax - 1);
-  EXPECT_EQ(s.c_str(), data);
-  EXPECT_EQ(Text(s), U<S>("abcde"));
-  // The raw form refuses a negative count.
-  std::int64_t cursor = 1;
-  s._WriteAt(xyz.c_str(), cursor, 0, -1);
-  EXPECT_EQ(cursor, 1);
-  EXPECT_EQ(Text(s), U<S>("abcde"));
 }
 
 TYPED_TEST(CursorWriterTest, EveryWriteEndsTheTextAtTheCursor) {
