@@ -160,8 +160,7 @@ TYPED_TEST(ExtractTest, PositionsOfEveryFamily) {
             const TSnapshot<S> before(s);
             TAllocationScope scope;
             run(s, position, row.count);
-            before.ExpectUnchanged(s, what);
-            EXPECT_EQ(scope.NewArrays(), 0) << what;
+            ExpectRefused(s, before, scope, what);
           }
         } else {
           S s;

@@ -106,6 +106,18 @@ struct TSnapshot {
   std::int64_t length;
 };
 
+// A refused edit: `s` as `before` saw it, and no array allocated or freed
+// since `scope` began.
+template <class S>
+void ExpectRefused(const S& s, const TSnapshot<S>& before, const TAllocationScope& scope,
+                   const std::string& what) {
+  const auto news = scope.NewArrays();
+  const auto deletes = scope.DeleteArrays();
+  before.ExpectUnchanged(s, what);
+  EXPECT_EQ(news, 0) << what << ": a refused edit allocated";
+  EXPECT_EQ(deletes, 0) << what << ": a refused edit freed";
+}
+
 // One edit of a table: applied to `input`, it gives `expected`, or is refused
 // (nullopt): then text, pointer, capacity and allocations stay as they were.
 template <class S>
@@ -130,11 +142,7 @@ void RunRows(const std::vector<TEditRow<S>>& rows) {
         EXPECT_EQ(All(subject.s), *row.expected) << what;
         EXPECT_EQ(subject.s.c_str()[subject.s.GetLength()], 0) << what << ": no terminator";
       } else {
-        const auto news = scope.NewArrays();
-        const auto deletes = scope.DeleteArrays();
-        before.ExpectUnchanged(subject.s, what);
-        EXPECT_EQ(news, 0) << what << ": a refused edit allocated";
-        EXPECT_EQ(deletes, 0) << what << ": a refused edit freed";
+        ExpectRefused(subject.s, before, scope, what);
       }
       subject.ExpectOthersIntact(what);
     }
@@ -153,11 +161,7 @@ void ExpectThrowsUnchanged(const TUnits<S>& input, const std::function<void(S&)>
     const TSnapshot<S> before(subject.s);
     TAllocationScope scope;
     EXPECT_THROW(edit(subject.s), TError) << where;
-    const auto news = scope.NewArrays();
-    const auto deletes = scope.DeleteArrays();
-    before.ExpectUnchanged(subject.s, where);
-    EXPECT_EQ(news, 0) << where << ": a refused edit allocated";
-    EXPECT_EQ(deletes, 0) << where << ": a refused edit freed";
+    ExpectRefused(subject.s, before, scope, where);
     subject.ExpectOthersIntact(where);
   }
 }
