@@ -12,7 +12,7 @@
 namespace {
 
 TEST(HeaderExamples, Utf8Buffer) {
-  const ICStringW wide(u"caf\u00E9");
+  const ICStringW wide(u"caf\u00E9 cr\u00E8me");
   std::string received;
   const auto Call = [&received](const char* text, std::size_t size) {
     received.assign(text, size);
@@ -20,7 +20,7 @@ TEST(HeaderExamples, Utf8Buffer) {
   // utf8_buffer.h:
   TUTF8Buffer utf8(wide.c_str());
   Call(utf8.text, utf8.size - 1);
-  EXPECT_EQ(received, "caf\xC3\xA9");
+  EXPECT_EQ(received, "caf\xC3\xA9 cr\xC3\xA8me");
 }
 
 }  // namespace
