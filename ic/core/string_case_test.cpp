@@ -58,22 +58,19 @@ TYPED_TEST(StringCaseTest, BothWaysAndBothFormsInEveryState) {
 }
 
 // Zero units inside the text are data: both forms know the length, keep it
-// and rewrite the units after the zero too.
+// and rewrite the units after the zero too, in every state (a light string
+// that borrows a text of known length keeps that length in its own block).
 TYPED_TEST(StringCaseTest, ZeroUnitsInsideTheTextKeepTheLength) {
-  using TChar = typename TypeParam::TCharType;
-  const TChar source[] = {'x', 0, 'y'};
-  const TChar upper[] = {'X', 0, 'Y'};
+  using S = TypeParam;
+  std::vector<TEditRow<S>> rows;
   for (const bool quick : {true, false}) {
-    TypeParam s;
-    SetText(s, std::basic_string<TChar>(source, 3));
-    s.ConvertToUpper(quick);
-    EXPECT_EQ(s.GetLength(), 3) << quick;
-    EXPECT_EQ(std::basic_string<TChar>(s.c_str(), 3), std::basic_string<TChar>(upper, 3)) << quick;
-    EXPECT_EQ(s.c_str()[3], 0);
-    s.ConvertToLower(quick);
-    EXPECT_EQ(s.GetLength(), 3) << quick;
-    EXPECT_EQ(std::basic_string<TChar>(s.c_str(), 3), std::basic_string<TChar>(source, 3)) << quick;
+    const std::string form = quick ? ", quick" : ", full";
+    rows.push_back({"upper" + form, U<S>("x\0y", 3), [quick](S& s) { s.ConvertToUpper(quick); },
+                    U<S>("X\0Y", 3)});
+    rows.push_back({"lower" + form, U<S>("X\0Y", 3), [quick](S& s) { s.ConvertToLower(quick); },
+                    U<S>("x\0y", 3)});
   }
+  RunRows<S>(rows);
 }
 
 TYPED_TEST(StringCaseTest, EmptyStringOnNullDataIsLeftAlone) {

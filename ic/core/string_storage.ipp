@@ -196,9 +196,12 @@ template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_Materialize() requires kLight {
   if (m_Light.Heap) return;
   // The heap flag is still clear, so _InitStorage stores the length in the
-  // cached length and the new block's header stays uncounted.
-  _InitStorage(m_pData, GetLength());
+  // cached length only; the new block's header takes it once the block is the
+  // string's own, so zero units inside a text of known length stay data.
+  const std::int64_t length = GetLength();
+  _InitStorage(m_pData, length);
   m_Light.Heap = true;
+  _SetLength(length);
 }
 
 template <class TChar, class TStorage>

@@ -705,10 +705,10 @@ TYPED_TEST(LightTest, MaterialisingCopiesOnceAndOnlyReadsTheBorrowedText) {
     EXPECT_NE(s.c_str(), borrowed);
     EXPECT_EQ(Text(s), TestFixture::T("borrowed"));
     EXPECT_EQ(s._GetCapacity(), 8);
-    EXPECT_EQ(TProbe::CachedLength(s), 8);  // stored while the flag was clear
-    EXPECT_EQ(s._GetStoredLength(), -1);    // the block's header stays uncounted
-    EXPECT_EQ(s.GetLength(), 8);
+    // The copy's length is known, so the block's header holds it (a zero
+    // unit inside a borrowed text of known length is data).
     EXPECT_EQ(s._GetStoredLength(), 8);
+    EXPECT_EQ(s.GetLength(), 8);
     const auto* block = s.c_str();
     s._Materialize();  // owned: nothing
     EXPECT_EQ(s.c_str(), block);
