@@ -50,9 +50,11 @@
 #define IC_SIMD_TARGET_AVX2 __attribute__((target("avx2,popcnt")))
 // A kernel's entry at the level: compiled for it, with every call inside it
 // inlined, so that a walk templated on the block type becomes one loop of the
-// level's instructions.
-#define IC_SIMD_KERNEL_SSSE3 __attribute__((target("ssse3,popcnt"), flatten))
-#define IC_SIMD_KERNEL_AVX2 __attribute__((target("avx2,popcnt"), flatten))
+// level's instructions. It starts a cache line, so that where its loops fall
+// against the processor's fetch boundaries (which can halve a short loop's
+// speed) depends on its own code only, not on what the linker put before it.
+#define IC_SIMD_KERNEL_SSSE3 __attribute__((target("ssse3,popcnt"), flatten, aligned(64)))
+#define IC_SIMD_KERNEL_AVX2 __attribute__((target("avx2,popcnt"), flatten, aligned(64)))
 #endif
 #endif
 
