@@ -173,18 +173,19 @@ struct TAVX2Blocks {
 
   IC_SIMD_TARGET_AVX2 static char* Compact(const char* p, int n, std::uint32_t dropped, char* w) {
     using ic::simd::TBytes16;
+    const std::uint32_t kept = ~dropped;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-      const unsigned m = (dropped >> i) & 0xFFu;
-      if (m == 0) {
+      const unsigned k = (kept >> i) & 0xFFu;
+      if (k == 0xFF) {
         MoveDown8(w, p + i);
         w += 8;
         continue;
       }
       // The 8 bytes are read before the 8-byte store, which ends at or
       // before p + i + 8.
-      PackLow8(TBytes16::LoadLow8(p + i), m ^ 0xFFu).StoreLow8(w);
-      w += 8 - std::popcount(m);
+      PackLow8(TBytes16::LoadLow8(p + i), k).StoreLow8(w);
+      w += std::popcount(k);
     }
     return CompactBytes(p + i, n - i, i < 32 ? dropped >> i : 0, w);
   }
