@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "ic/core/simd_blocks.h"
+
 namespace ic::charsets {
 
 template <class TBlocks>
@@ -47,10 +49,8 @@ class TASCIIRunSet {
   friend struct TRunWalks;
 
   bool m_Member[128] = {};
-  // Nibble tables: byte b (below 0x80) is a member when
-  // m_Low[b & 15] & m_High[b >> 4] is not 0.
-  alignas(16) unsigned char m_Low[16] = {};
-  alignas(16) unsigned char m_High[16] = {};
+  // The members for the nibble lookup.
+  ic::simd::TNibbleTable m_Nibbles;
   // Up to 8 members as bytes for the SSE2 compares; 0 when there are more.
   unsigned char m_Splat[8] = {};
   int m_SplatCount = 0;

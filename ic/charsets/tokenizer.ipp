@@ -12,12 +12,9 @@
 #include "ic/charsets/ascii_runs.h"
 #include "ic/charsets/set_rewrite.h"
 #include "ic/core/char_set.h"
+#include "ic/core/simd_blocks.h"
 #include "ic/core/string.h"
 #include "ic/core/unit_bitmap.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ic::charsets {
 
@@ -154,9 +151,10 @@ struct TTokenSpan {
   bool atEnd;
 };
 
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
 // The stops of a char scan whose sets are all ASCII, found 16 bytes at a time
-// in text whose end is known: the listed units (the terminator among them).
+// (SSE2; used where that level runs) in text whose end is known: the listed
+// units (the terminator among them).
 // Bytes from 0x80 on are never stops: no sequence holds an ASCII byte, and
 // none has an ASCII value (an overlong form is malformed).
 class TBlockStops {
@@ -166,19 +164,7 @@ class TBlockStops {
   [[gnu::always_inline]] TBlockStops(std::uint64_t list, std::int64_t units)
       : m_Wide(units >= 4) {
     // Byte i of the list spread over the 16 bytes of splat i.
-    const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(list));
-    const __m128i pairs = _mm_unpacklo_epi8(bytes, bytes);
-    const __m128i low = _mm_unpacklo_epi16(pairs, pairs);
-    m_Splat[0] = _mm_shuffle_epi32(low, 0x00);
-    m_Splat[1] = _mm_shuffle_epi32(low, 0x55);
-    m_Splat[2] = _mm_shuffle_epi32(low, 0xAA);
-    m_Splat[3] = _mm_shuffle_epi32(low, 0xFF);
-    if (!m_Wide) return;
-    const __m128i high = _mm_unpackhi_epi16(pairs, pairs);
-    m_Splat[4] = _mm_shuffle_epi32(high, 0x00);
-    m_Splat[5] = _mm_shuffle_epi32(high, 0x55);
-    m_Splat[6] = _mm_shuffle_epi32(high, 0xAA);
-    m_Splat[7] = _mm_shuffle_epi32(high, 0xFF);
+    ic::simd::TBytes16::SplatEach(list, m_Splat, m_Wide ? 8 : 4);
   }
 
   // The first stop at or after `p` (p <= end; *end is the terminator).
@@ -190,10 +176,10 @@ class TBlockStops {
   // The stops among the 16 bytes at `p`, one bit a byte.
   template <int N>
   [[gnu::always_inline]] std::uint32_t Stops(const char* p) const {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_cmpeq_epi8(block, m_Splat[0]);
-    for (int i = 1; i < N; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, m_Splat[i]));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+    const ic::simd::TBytes16 block = ic::simd::TBytes16::Load(p);
+    ic::simd::TBytes16 hit = Equal(block, m_Splat[0]);
+    for (int i = 1; i < N; ++i) hit = hit | Equal(block, m_Splat[i]);
+    return Mask(hit);
   }
 
   template <int N>
@@ -209,7 +195,7 @@ class TBlockStops {
     return p + std::countr_zero(Stops<N>(tail));
   }
 
-  __m128i m_Splat[8];
+  ic::simd::TBytes16 m_Splat[8];
   bool m_Wide;
 };
 
@@ -328,9 +314,9 @@ template <class TChar>
   const auto delimitsAt = [&sets](char32_t value, const TChar*&) {
     return sets.delimiters.Contains(value);
   };
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
   if constexpr (sizeof(TChar) == 1) {
-    if (end != nullptr && sets.IsListed()) {
+    if (end != nullptr && sets.IsListed() && ic::simd::Runs(ic::simd::TLevel::SSE2)) {
       const TBlockStops blocks(sets.list, sets.units);
       const TBlockSkip skip{blocks, end};
       // Without quotes the blocks stop below 0x80 only at delimiters and the
@@ -347,7 +333,7 @@ template <class TChar>
   return ScanToken(text, start, sets.quotes, sets.delimiters, delimitsAt, skipEmpty, skipN, end);
 }
 
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
 // ScanTokenWith in blocks over char text whose end is known, for delimiters
 // of at most 7 ASCII units and no quotes: only the listed units are needed
 // (every block stop is a delimiter or the terminator).
@@ -428,11 +414,12 @@ template <class TString, class TChar>
                                                      bool* atEnd, const TChar* end) {
   TString result;
   if (text == nullptr || position < 0 || position >= count) return result;
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
   if constexpr (sizeof(TChar) == 1) {
     // The common call: a few ASCII delimiters, no quotes, the text's end
     // known.
-    if (end != nullptr && (quotes == nullptr || *quotes == 0)) {
+    if (end != nullptr && (quotes == nullptr || *quotes == 0) &&
+        ic::simd::Runs(ic::simd::TLevel::SSE2)) {
       TASCIIList list;
       if (list.Read(delimiters) && list.IsListed()) {
         TakeSpan(result, text, ScanListedDelimiters(text, position, list, skipEmpty, skipN, end),

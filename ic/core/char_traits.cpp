@@ -5,12 +5,9 @@
 #include <cstring>
 
 #include "ic/core/case_mapping.h"
+#include "ic/core/simd_blocks.h"
 #include "ic/core/utf16_case.h"
 #include "ic/core/utf8_case.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 char32_t TCharTraits<char>::FoldUp(char32_t codepoint) {
   return CodepointToUpper(codepoint);
@@ -101,24 +98,25 @@ void MapUnits(char16_t* text, std::int64_t length, bool lower, TOther other) {
 }
 
 // Maps 'a'-'z' (upper) or 'A'-'Z' (lower) of [text, text + length) and leaves
-// every other unit, ASCII or not, as it is: eight units a step where SSE2 is
-// there (a step that changes nothing stores nothing), one by one for the rest.
+// every other unit, ASCII or not, as it is: eight units a step where SSE2
+// runs (a step that changes nothing stores nothing), one by one for the rest.
 void MapASCIILettersOnly(char16_t* text, std::int64_t length, bool lower) {
   std::int64_t i = 0;
-#if defined(__SSE2__)
-  // unit - first, biased by 0x8000, is below 0x8000 + 26 as a signed value
-  // exactly when unit - first is 0..25 unsigned.
-  const __m128i first = _mm_set1_epi16(static_cast<short>(lower ? 'A' : 'a'));
-  const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
-  const __m128i limit = _mm_set1_epi16(static_cast<short>(0x8000 + 26));
-  const __m128i flip = _mm_set1_epi16(0x20);
-  for (; length - i >= 8; i += 8) {
-    auto* at = reinterpret_cast<__m128i*>(text + i);
-    const __m128i units = _mm_loadu_si128(at);
-    const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, first), bias);
-    const __m128i letters = _mm_cmplt_epi16(offset, limit);
-    if (_mm_movemask_epi8(letters) == 0) continue;
-    _mm_storeu_si128(at, _mm_xor_si128(units, _mm_and_si128(letters, flip)));
+#if defined(IC_SIMD_HAS_SSE2)
+  if (ic::simd::Runs(ic::simd::TLevel::SSE2)) {
+    using ic::simd::TUnits8;
+    // unit - first, biased by 0x8000, is below 0x8000 + 26 as a signed value
+    // exactly when unit - first is 0..25 unsigned.
+    const TUnits8 first = TUnits8::Splat(lower ? 'A' : 'a');
+    const TUnits8 bias = TUnits8::Splat(0x8000);
+    const TUnits8 limit = TUnits8::Splat(0x8000 + 26);
+    const TUnits8 flip = TUnits8::Splat(0x20);
+    for (; length - i >= 8; i += 8) {
+      const TUnits8 units = TUnits8::Load(text + i);
+      const TUnits8 letters = Less(Subtract(units, first) ^ bias, limit);
+      if (Mask(letters) == 0) continue;
+      (units ^ (letters & flip)).Store(text + i);
+    }
   }
 #endif
   for (; i < length; ++i) text[i] = MapASCIIUnit(text[i], lower);

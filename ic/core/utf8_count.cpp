@@ -3,17 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "ic/core/simd_blocks.h"
 #include "ic/core/utf8.h"
-#include "ic/core/utf8_blocks.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define IC_COUNT_AVX2 1
-#define IC_COUNT_SSE2 1
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#define IC_COUNT_SSE2 1
-#endif
 
 namespace {
 
@@ -37,15 +28,26 @@ struct TBlockShape {
   std::uint32_t unusual;       // 0xF8 and above: leads no UTF-8 has
 };
 
+// The shape of the TBlock::kSize bytes at `q`.
+template <class TBlock>
+inline TBlockShape ShapeOf(const char* q) {
+  const TBlock block = TBlock::Load(q);
+  const std::uint32_t high = Mask(block);
+  // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
+  const std::uint32_t lead2 = Mask(Above(block, -65)) & high;
+  return {high & ~lead2, lead2, Mask(Above(block, -33)) & high, Mask(Above(block, -17)) & high,
+          Mask(Above(block, -9)) & high};
+}
+
 // Counts blocks of `kWidth` bytes that are well built (see the header) and
 // hold no byte 0xF8-0xFF, the continuation bytes that the last sequence of a
 // block announces in the next one included (`carry`); the blocks follow each
 // other at a fixed step, so the loads do not wait for the counts. Any other
 // block is walked, from the lead of a sequence that ran into it. Stops where
 // fewer than kWidth bytes are left, at a sequence start; returns where.
-// TShape::Of(p) gives the shape of the kWidth bytes at p.
-template <int kWidth, class TShape>
+template <class TBlock>
 inline const char* CountBlocks(const char* p, const char* end, std::int64_t& total) {
+  constexpr int kWidth = TBlock::kSize;
   // Counted in a local: the loads are of char, which may alias the caller's
   // counter, so counting through the reference would store it every block.
   std::int64_t count = total;
@@ -53,7 +55,7 @@ inline const char* CountBlocks(const char* p, const char* end, std::int64_t& tot
   std::uint64_t carry = 0;
   const char* lastLead = p;  // the lead of the sequence that `carry` continues
   while (end - p >= kWidth) {
-    const TBlockShape s = TShape::Of(p);
+    const TBlockShape s = ShapeOf<TBlock>(p);
     const std::uint64_t announced = (std::uint64_t{s.lead2} << 1) | (std::uint64_t{s.lead3} << 2) |
                                     (std::uint64_t{s.lead4} << 3);
     if (((announced & kAll) | carry) != s.continuation || s.unusual != 0) {
@@ -80,42 +82,12 @@ inline const char* CountBlocks(const char* p, const char* end, std::int64_t& tot
   return p;
 }
 
-#if defined(IC_COUNT_AVX2)
-struct TShapeAVX2 {
-  __attribute__((target("avx2"))) static TBlockShape Of(const char* q) {
-    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
-    // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
-    const std::uint32_t lead2 = ic::detail::AboveMask(block, -65) & high;
-    return {high & ~lead2, lead2, ic::detail::AboveMask(block, -33) & high,
-            ic::detail::AboveMask(block, -17) & high, ic::detail::AboveMask(block, -9) & high};
-  }
-};
-
+#if defined(IC_SIMD_HAS_AVX2)
 // Flattened, so that the block loop and the shape test are one AVX2 loop.
-__attribute__((target("avx2,popcnt"), flatten)) const char* CountBlocksAVX2(const char* p,
-                                                                            const char* end,
-                                                                            std::int64_t& count) {
-  return CountBlocks<32, TShapeAVX2>(p, end, count);
+IC_SIMD_KERNEL_AVX2 const char* CountBlocksAVX2(const char* p, const char* end,
+                                                std::int64_t& count) {
+  return CountBlocks<ic::simd::TBytes32>(p, end, count);
 }
-
-#endif
-
-#if defined(IC_COUNT_SSE2)
-inline std::uint32_t AboveSSE2(__m128i v, int bound) {
-  return static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(bound)))));
-}
-
-struct TShapeSSE2 {
-  static TBlockShape Of(const char* q) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(block));
-    const std::uint32_t lead2 = AboveSSE2(block, -65) & high;
-    return {high & ~lead2, lead2, AboveSSE2(block, -33) & high, AboveSSE2(block, -17) & high,
-            AboveSSE2(block, -9) & high};
-  }
-};
 #endif
 
 }  // namespace
@@ -123,11 +95,11 @@ struct TShapeSSE2 {
 std::int64_t CountUTF8SequencesInRange(const char* text, const char* end) {
   std::int64_t count = 0;
   const char* p = text;
-#if defined(IC_COUNT_AVX2)
-  if (ic::detail::HasAVX2()) p = CountBlocksAVX2(p, end, count);
+#if defined(IC_SIMD_HAS_AVX2)
+  if (ic::simd::Runs(ic::simd::TLevel::AVX2)) p = CountBlocksAVX2(p, end, count);
 #endif
-#if defined(IC_COUNT_SSE2)
-  p = CountBlocks<16, TShapeSSE2>(p, end, count);
+#if defined(IC_SIMD_HAS_SSE2)
+  if (ic::simd::Runs(ic::simd::TLevel::SSE2)) p = CountBlocks<ic::simd::TBytes16>(p, end, count);
 #endif
   WalkSequences(p, end, end, count);
   return count;

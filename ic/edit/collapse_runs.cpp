@@ -1,19 +1,15 @@
 #include "ic/edit/collapse_runs.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 #include "ic/core/char_set.h"
 #include "ic/core/char_traits.h"
-#include "ic/core/lane_pack_table.h"
+#include "ic/core/simd_blocks.h"
 #include "ic/core/unit_bitmap.h"
 #include "ic/core/utf8.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define IC_COLLAPSE_SSSE3 1
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -54,36 +50,20 @@ class TFastSet {
   ic::detail::TASCIIBitmap m_Ascii;
 };
 
-#if defined(IC_COLLAPSE_SSSE3)
+#if defined(IC_SIMD_HAS_SSSE3)
 // Sixteen bytes at a time, for 8-bit text whose stretch holds only ASCII
 // bytes and no quote character: a run byte followed by another run byte is
 // dropped, the last byte of a run becomes the replacement, every other byte
 // is kept. So each run leaves one replacement, also when it goes on in the
 // next block (the byte after the block is looked at too).
-//
-// An ASCII set as two 16-entry nibble tables: byte b is a member when
-// lo[b & 15] & hi[b >> 4] is not 0 (hi is 0 from 8 on: bytes of 0x80 and
-// above are in no table).
-struct TNibbleTable {
-  alignas(16) unsigned char lo[16] = {};
-  alignas(16) unsigned char hi[16] = {};
-};
 
-TNibbleTable NibbleTableOf(const std::uint8_t (&kind)[256], std::uint8_t which) {
-  TNibbleTable table;
-  for (int h = 0; h < 8; ++h) table.hi[h] = static_cast<unsigned char>(1u << h);
-  for (int u = 0; u < 128; ++u) {
-    if (kind[u] == which) table.lo[u & 15] |= static_cast<unsigned char>(1u << (u >> 4));
+// The ASCII bytes of one kind as a nibble table.
+ic::simd::TNibbleTable NibbleTableOf(const std::uint8_t (&kind)[256], std::uint8_t which) {
+  ic::simd::TNibbleTable table;
+  for (std::uint32_t u = 0; u < 128; ++u) {
+    if (kind[u] == which) table.Add(u);
   }
   return table;
-}
-
-// The shuffles that pack the kept bytes of an 8-byte half.
-constexpr const auto& kPack = ic::detail::kLanePackTable<1>;
-
-bool HasSSSE3() {
-  static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-  return has;
 }
 
 // The block pass from `r`, writing at `w` (w <= r): stops before the first
@@ -91,45 +71,35 @@ bool HasSSSE3() {
 // one, or that would reach the last byte of the text (that stays for the
 // character loop, which decides the trim at the end). `kind` is 0 for other
 // bytes, 1 for run members, 2 for quotes and bytes of 0x80 and above.
-__attribute__((target("ssse3,popcnt"))) void CollapseBlocks(
-    const char*& r, char*& w, const char* end, const std::uint8_t (&kind)[256],
-    const TNibbleTable& runs, const TNibbleTable& quotes, char replacement) {
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i runLo = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.lo));
-  const __m128i runHi = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.hi));
-  const __m128i quoteLo = _mm_load_si128(reinterpret_cast<const __m128i*>(quotes.lo));
-  const __m128i quoteHi = _mm_load_si128(reinterpret_cast<const __m128i*>(quotes.hi));
-  const __m128i with = _mm_set1_epi8(replacement);
+IC_SIMD_KERNEL_SSSE3 void CollapseBlocks(const char*& r, char*& w, const char* end,
+                                         const std::uint8_t (&kind)[256],
+                                         const ic::simd::TNibbleTable& runs,
+                                         const ic::simd::TNibbleTable& quotes, char replacement) {
+  using ic::simd::TBytes16;
+  const TBytes16 zero = TBytes16::Zero();
+  const TBytes16 runLo = TBytes16::LoadTable(runs.lo);
+  const TBytes16 runHi = TBytes16::LoadTable(runs.hi);
+  const TBytes16 quoteLo = TBytes16::LoadTable(quotes.lo);
+  const TBytes16 quoteHi = TBytes16::LoadTable(quotes.hi);
+  const TBytes16 with = TBytes16::Splat(replacement);
   const char* from = r;
   char* to = w;
   while (end - from > 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const TBytes16 block = TBytes16::Load(from);
     const std::uint8_t next = kind[static_cast<unsigned char>(from[16])];
-    const __m128i low = _mm_and_si128(block, nibble);
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(block, 4), nibble);
-    const __m128i quoteHit =
-        _mm_and_si128(_mm_shuffle_epi8(quoteLo, low), _mm_shuffle_epi8(quoteHi, high));
-    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(quoteHit, zero)));
-    if (next == 2 || plain != 0xFFFF || _mm_movemask_epi8(block) != 0) break;
-    const __m128i runHit =
-        _mm_and_si128(_mm_shuffle_epi8(runLo, low), _mm_shuffle_epi8(runHi, high));
-    const __m128i other = _mm_cmpeq_epi8(runHit, zero);
-    const auto run = static_cast<unsigned>(_mm_movemask_epi8(other)) ^ 0xFFFFu;
-    const unsigned runNext = (run >> 1) | (next == 1 ? 0x8000u : 0u);
-    const unsigned keep = ~(run & runNext) & 0xFFFFu;
-    const __m128i out = _mm_or_si128(_mm_and_si128(other, block), _mm_andnot_si128(other, with));
+    const std::uint32_t plain = Mask(Equal(NibbleHits(block, quoteLo, quoteHi), zero));
+    if (next == 2 || plain != 0xFFFF || Mask(block) != 0) break;
+    const TBytes16 other = Equal(NibbleHits(block, runLo, runHi), zero);
+    const std::uint32_t run = Mask(other) ^ 0xFFFFu;
+    const std::uint32_t runNext = (run >> 1) | (next == 1 ? 0x8000u : 0u);
+    const std::uint32_t keep = ~(run & runNext) & 0xFFFFu;
+    const TBytes16 out = Select(other, block, with);
     // Each half packed and stored as 8 bytes; w trails r, so the store never
     // reaches a byte the pass has not read.
-    const __m128i packLo =
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[keep & 0xFF]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(out, packLo));
-    to += __builtin_popcount(keep & 0xFF);
-    const __m128i packHi =
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[keep >> 8]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to),
-                     _mm_shuffle_epi8(_mm_srli_si128(out, 8), packHi));
-    to += __builtin_popcount(keep >> 8);
+    PackLow8(out, keep & 0xFF).StoreLow8(to);
+    to += std::popcount(keep & 0xFF);
+    PackLow8(out.HighHalf(), keep >> 8).StoreLow8(to);
+    to += std::popcount(keep >> 8);
     from += 16;
   }
   r = from;
@@ -158,16 +128,16 @@ std::int64_t Collapse(TChar* text, std::int64_t length, const TChar* runSet, TCh
   const TChar* const end = text + length;
   const TChar* r = text;
   TChar* w = text;  // never passes r: every rule writes at most what it reads
-#if defined(IC_COLLAPSE_SSSE3)
+#if defined(IC_SIMD_HAS_SSSE3)
   // 8-bit text takes the block pass wherever it can: from the start, except
   // when trim drops a leading run, and again 16 bytes after a block it had to
   // leave to the character loop.
   bool blocks = false;
   std::uint8_t blockKind[256];
-  TNibbleTable runTable;
-  TNibbleTable quoteTable;
+  ic::simd::TNibbleTable runTable;
+  ic::simd::TNibbleTable quoteTable;
   if constexpr (sizeof(TChar) == 1) {
-    if (length > 16 && HasSSSE3()) {
+    if (length > 16 && ic::simd::Runs(ic::simd::TLevel::SSSE3)) {
       blocks = true;
       for (std::uint32_t u = 0; u < 256; ++u) blockKind[u] = u < 128 ? kind[u] : 2;
       runTable = NibbleTableOf(blockKind, 1);
@@ -177,7 +147,7 @@ std::int64_t Collapse(TChar* text, std::int64_t length, const TChar* runSet, TCh
   const TChar* resume = trim ? text + 1 : text;
 #endif
   while (r < end) {
-#if defined(IC_COLLAPSE_SSSE3)
+#if defined(IC_SIMD_HAS_SSSE3)
     if constexpr (sizeof(TChar) == 1) {
       if (blocks && r >= resume) {
         CollapseBlocks(r, w, end, blockKind, runTable, quoteTable, replacement);

@@ -19,13 +19,10 @@
 #include <vector>
 
 #include "ic/core/char_set.h"
+#include "ic/core/simd_blocks.h"
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
 #include "ic/edit/blank.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ic::edit {
 
@@ -60,10 +57,12 @@ constexpr bool IsStrictLineEnding(const TChar* ending) {
   return ending[1] == 0 || (ending[1] == TChar('\n') && ending[2] == 0);
 }
 
-// The places of one ASCII byte in [begin, end), taken 16 bytes at a time
-// from one block mask (SSE2), so that a run of short pieces costs one block
-// test. No sequence holds an ASCII byte and none has an ASCII value (an
-// overlong form is malformed), so every place is the character itself.
+// The places of one ASCII byte in [begin, end), taken a block at a time from
+// one block mask (TBlock; TNoBlocks: by memchr), so that a run of short
+// pieces costs one block test. No sequence holds an ASCII byte and none has an
+// ASCII value (an overlong form is malformed), so every place is the
+// character itself.
+template <class TBlock>
 class TByteStops {
  public:
   TByteStops(const char* begin, const char* end, unsigned char byte)
@@ -72,22 +71,21 @@ class TByteStops {
   // The first stop at or after `from`, or end; `from` never goes back from
   // one call to the next.
   const char* Next(const char* from) {
-#if defined(__SSE2__)
-    if (from < m_Masked) {
-      const std::uint32_t rest = m_Mask >> (from - m_Block);
-      if (rest != 0) return from + std::countr_zero(rest);
-      from = m_Masked;
+    if constexpr (TBlock::kSize != 0) {
+      if (from < m_Masked) {
+        const std::uint32_t rest = m_Mask >> (from - m_Block);
+        if (rest != 0) return from + std::countr_zero(rest);
+        from = m_Masked;
+      }
+      const TBlock splat = TBlock::Splat(m_Byte);
+      while (m_End - from >= TBlock::kSize) {
+        m_Mask = Mask(Equal(TBlock::Load(from), splat));
+        m_Block = from;
+        m_Masked = from + TBlock::kSize;
+        if (m_Mask != 0) return from + std::countr_zero(m_Mask);
+        from += TBlock::kSize;
+      }
     }
-    const __m128i splat = _mm_set1_epi8(static_cast<char>(m_Byte));
-    while (m_End - from >= 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      m_Mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, splat)));
-      m_Block = from;
-      m_Masked = from + 16;
-      if (m_Mask != 0) return from + std::countr_zero(m_Mask);
-      from += 16;
-    }
-#endif
     const void* found = std::memchr(from, m_Byte, static_cast<std::size_t>(m_End - from));
     return found != nullptr ? static_cast<const char*>(found) : m_End;
   }
@@ -100,26 +98,25 @@ class TByteStops {
   unsigned char m_Byte;
 };
 
-// The bytes of [p, end) that equal `byte`, 16 at a time (SSE2).
+// The bytes of [p, end) that equal `byte`, a block at a time (TBlock, with
+// SumBytes; TNoBlocks: one by one).
+template <class TBlock>
 inline std::size_t CountByte(const char* p, const char* end, unsigned char byte) {
   std::size_t count = 0;
-#if defined(__SSE2__)
-  const __m128i splat = _mm_set1_epi8(static_cast<char>(byte));
-  while (end - p >= 16) {
-    // Each byte lane counts its matches (a match compares to -1, so
-    // subtracting it adds one) over at most 255 blocks, then the lanes are
-    // summed.
-    const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - p) / 16, 255);
-    __m128i lanes = _mm_setzero_si128();
-    for (std::ptrdiff_t i = 0; i < blocks; ++i, p += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, splat));
+  if constexpr (TBlock::kSize != 0) {
+    const TBlock splat = TBlock::Splat(byte);
+    while (end - p >= TBlock::kSize) {
+      // Each byte lane counts its matches (a match compares to -1, so
+      // subtracting it adds one) over at most 255 blocks, then the lanes are
+      // summed.
+      const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - p) / TBlock::kSize, 255);
+      TBlock lanes = TBlock::Zero();
+      for (std::ptrdiff_t i = 0; i < blocks; ++i, p += TBlock::kSize) {
+        lanes = Subtract(lanes, Equal(TBlock::Load(p), splat));
+      }
+      count += SumBytes(lanes);
     }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
   }
-#endif
   for (; p != end; ++p) count += static_cast<unsigned char>(*p) == byte;
   return count;
 }
@@ -206,12 +203,13 @@ inline void OfferPiece(std::vector<ICString<TChar, TUniqueStorage>>& elements, c
 
 // SplitInto for one ASCII separator over [p, end): the separators are counted
 // first, so that the vector grows at most once. The walk goes from separator
-// to separator (TByteStops).
-inline void SplitAtByte(const char* p, const char* end, unsigned char separator,
-                        std::vector<ICString<char, TUniqueStorage>>& elements, bool trim,
-                        bool skipEmpty) {
-  ic::edit::ReserveMore(elements, ic::edit::CountByte(p, end, separator) + 1);
-  ic::edit::TByteStops stops(p, end, separator);
+// to separator (TByteStops), in blocks of TBlock.
+template <class TBlock>
+void SplitAtByteIn(const char* p, const char* end, unsigned char separator,
+                   std::vector<ICString<char, TUniqueStorage>>& elements, bool trim,
+                   bool skipEmpty) {
+  ic::edit::ReserveMore(elements, ic::edit::CountByte<TBlock>(p, end, separator) + 1);
+  ic::edit::TByteStops<TBlock> stops(p, end, separator);
   for (;;) {
     const char* const cut = stops.Next(p);
     // OfferPiece, written out so that the piece is made inside the loop.
@@ -222,6 +220,18 @@ inline void SplitAtByte(const char* p, const char* end, unsigned char separator,
     if (cut == end) return;
     p = cut + 1;
   }
+}
+
+inline void SplitAtByte(const char* p, const char* end, unsigned char separator,
+                        std::vector<ICString<char, TUniqueStorage>>& elements, bool trim,
+                        bool skipEmpty) {
+#if defined(IC_SIMD_HAS_SSE2)
+  if (ic::simd::Runs(ic::simd::TLevel::SSE2)) {
+    ic::edit::SplitAtByteIn<ic::simd::TBytes16>(p, end, separator, elements, trim, skipEmpty);
+    return;
+  }
+#endif
+  ic::edit::SplitAtByteIn<ic::simd::TNoBlocks>(p, end, separator, elements, trim, skipEmpty);
 }
 
 // SplitText's walk: appends the pieces of `text` to `elements`. When an

@@ -4,14 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "ic/core/simd_blocks.h"
 #include "ic/core/utf8.h"
-#include "ic/core/utf8_blocks.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -36,45 +30,29 @@ inline bool InTable(const TASCIISet& table, char32_t value) {
   return value < 0x80 && table.member[value];
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define IC_SCAN_AVX2 1
-// A small ASCII set as two 16-entry nibble tables: byte b (below 0x80) is in
-// the set when lo[b & 15] & hi[b >> 4] is not 0. The zero byte is put in too,
-// so that the block test also stops at the terminator.
-struct TNibbleSet {
-  alignas(16) unsigned char lo[16] = {};
-  alignas(16) unsigned char hi[16] = {};
-};
-
-TNibbleSet BuildNibbleSet(const TASCIISet& table) {
-  TNibbleSet set;
-  for (int h = 0; h < 8; ++h) set.hi[h] = static_cast<unsigned char>(1u << h);
-  set.lo[0] = 1;
-  for (int u = 1; u < 128; ++u) {
-    if (table.member[u]) set.lo[u & 15] |= static_cast<unsigned char>(1u << (u >> 4));
+#if defined(IC_SIMD_HAS_AVX2)
+// A small ASCII set for the nibble lookup, the zero byte put in too, so that
+// the block test also stops at the terminator.
+ic::simd::TNibbleTable BuildNibbleSet(const TASCIISet& table) {
+  ic::simd::TNibbleTable set;
+  set.Add(0);
+  for (std::uint32_t u = 1; u < 128; ++u) {
+    if (table.member[u]) set.Add(u);
   }
   return set;
 }
 
 // The first byte of [text, end) that is a member, a zero byte or at or above
 // 0x80, found 32 bytes at a time; or the point where fewer than 32 are left.
-__attribute__((target("avx2"))) const char* SkipPlainAVX2(const char* text, const char* end,
-                                                          const TNibbleSet& set) {
-  const __m256i lo =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(set.lo)));
-  const __m256i hi =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(set.hi)));
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i zero = _mm256_setzero_si256();
+IC_SIMD_KERNEL_AVX2 const char* SkipPlainAVX2(const char* text, const char* end,
+                                              const ic::simd::TNibbleTable& set) {
+  using ic::simd::TBytes32;
+  const TBytes32 lo = TBytes32::LoadTable(set.lo);
+  const TBytes32 hi = TBytes32::LoadTable(set.hi);
   while (end - text >= 32) {
-    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
-    const __m256i low = _mm256_and_si256(block, nibble);
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble);
-    const __m256i hit =
-        _mm256_and_si256(_mm256_shuffle_epi8(lo, low), _mm256_shuffle_epi8(hi, high));
-    const auto plain =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, zero)));
-    const std::uint32_t stop = ~plain | static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
+    const TBytes32 block = TBytes32::Load(text);
+    const std::uint32_t plain = Mask(Equal(NibbleHits(block, lo, hi), TBytes32::Zero()));
+    const std::uint32_t stop = ~plain | Mask(block);
     if (stop != 0) return text + std::countr_zero(stop);
     text += 32;
   }
@@ -83,10 +61,10 @@ __attribute__((target("avx2"))) const char* SkipPlainAVX2(const char* text, cons
 
 #endif
 
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
 // Up to 8 set members as 16-byte splats (a shorter set repeats its first).
 struct TSplatSet {
-  __m128i member[8];
+  ic::simd::TBytes16 member[8];
 };
 
 // False when `table` holds more than 8 members.
@@ -95,7 +73,7 @@ bool BuildSplatSet(const TASCIISet& table, TSplatSet& splat) {
   for (int u = 1; u < 128; ++u) {
     if (!table.member[u]) continue;
     if (count == 8) return false;
-    splat.member[count++] = _mm_set1_epi8(static_cast<char>(u));
+    splat.member[count++] = ic::simd::TBytes16::Splat(u);
   }
   for (int i = count; i < 8; ++i) splat.member[i] = splat.member[0];
   return count > 0;
@@ -103,11 +81,12 @@ bool BuildSplatSet(const TASCIISet& table, TSplatSet& splat) {
 
 // As SkipPlainAVX2, 16 bytes at a time with one compare per member.
 const char* SkipPlainSSE2(const char* text, const char* end, const TSplatSet& splat) {
+  using ic::simd::TBytes16;
   while (end - text >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()), block);
-    for (const __m128i& m : splat.member) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, m));
-    const auto stop = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    const TBytes16 block = TBytes16::Load(text);
+    TBytes16 hit = Equal(block, TBytes16::Zero()) | block;
+    for (const TBytes16& m : splat.member) hit = hit | Equal(block, m);
+    const std::uint32_t stop = Mask(hit);
     if (stop != 0) return text + std::countr_zero(stop);
     text += 16;
   }
@@ -120,23 +99,26 @@ const char* ScanUTF8Table(const char* text, const char* end, const TASCIISet& ta
   // Looking for a member with a known end: blocks of plain ASCII bytes are
   // skipped at once, and the walk below looks only at the byte that stopped
   // the block test (a member, a zero byte or a non-ASCII sequence).
-  int skip = 0;
-#if defined(IC_SCAN_AVX2)
-  TNibbleSet nibbles;
-  if (want && end != nullptr && ic::detail::HasAVX2()) {
+  [[maybe_unused]] int skip = 0;  // 2: AVX2 blocks, 1: SSE2 blocks
+#if defined(IC_SIMD_HAS_AVX2)
+  ic::simd::TNibbleTable nibbles;
+  if (want && end != nullptr && ic::simd::Runs(ic::simd::TLevel::AVX2)) {
     nibbles = BuildNibbleSet(table);
     skip = 2;
   }
 #endif
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
   TSplatSet splat;
-  if (skip == 0 && want && end != nullptr && BuildSplatSet(table, splat)) skip = 1;
+  if (skip == 0 && want && end != nullptr && ic::simd::Runs(ic::simd::TLevel::SSE2) &&
+      BuildSplatSet(table, splat)) {
+    skip = 1;
+  }
 #endif
   for (;;) {
-#if defined(IC_SCAN_AVX2)
+#if defined(IC_SIMD_HAS_AVX2)
     if (skip == 2) text = SkipPlainAVX2(text, end, nibbles);
 #endif
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
     if (skip == 1) text = SkipPlainSSE2(text, end, splat);
 #endif
     if (text == end) return nullptr;
@@ -296,12 +278,13 @@ std::uint64_t CountChar(const char* text, std::int64_t length, char32_t value) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const std::uint64_t splat = 0x0101010101010101ull * value;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
-    for (; end - text >= 16; text += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-      const auto match = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
-      count += static_cast<unsigned>(std::popcount(match));
+#if defined(IC_SIMD_HAS_SSE2)
+    if (ic::simd::Runs(ic::simd::TLevel::SSE2)) {
+      using ic::simd::TBytes16;
+      const TBytes16 wanted = TBytes16::Splat(static_cast<int>(value));
+      for (; end - text >= 16; text += 16) {
+        count += static_cast<unsigned>(std::popcount(Mask(Equal(TBytes16::Load(text), wanted))));
+      }
     }
 #endif
     for (; end - text >= 8; text += 8) {
@@ -328,49 +311,42 @@ std::uint64_t CountChar(const char16_t* text, std::int64_t length, char32_t valu
   const auto unit = static_cast<char16_t>(value);
   std::uint64_t count = 0;
   std::int64_t i = 0;
-#if defined(__SSE2__)
-  // Eight units at a time; a block with a zero unit is left to the loops below.
-  const __m128i splat = _mm_set1_epi16(static_cast<short>(unit));
-  const __m128i zero = _mm_setzero_si128();
-  // 32 units a round: the matches go into eight 16-bit lanes (at most 4 per
-  // round each), added up before a lane could overflow.
-  const __m128i ones = _mm_set1_epi16(1);
-  const auto addLanes = [&count, ones](__m128i lanes) {
-    alignas(16) std::int32_t sums[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_madd_epi16(lanes, ones));
-    count += static_cast<std::uint64_t>(sums[0]) + static_cast<std::uint64_t>(sums[1]) +
-             static_cast<std::uint64_t>(sums[2]) + static_cast<std::uint64_t>(sums[3]);
-  };
-  __m128i lanes = zero;
-  int rounds = 0;
-  for (; i + 32 <= length; i += 32) {
-    const auto* at = reinterpret_cast<const __m128i*>(text + i);
-    const __m128i b0 = _mm_loadu_si128(at);
-    const __m128i b1 = _mm_loadu_si128(at + 1);
-    const __m128i b2 = _mm_loadu_si128(at + 2);
-    const __m128i b3 = _mm_loadu_si128(at + 3);
-    const __m128i zeros =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(b0, zero), _mm_cmpeq_epi16(b1, zero)),
-                     _mm_or_si128(_mm_cmpeq_epi16(b2, zero), _mm_cmpeq_epi16(b3, zero)));
-    if (_mm_movemask_epi8(zeros) != 0) break;
-    // A match compares to -1: subtracting it adds one.
-    lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(b0, splat));
-    lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(b1, splat));
-    lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(b2, splat));
-    lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(b3, splat));
-    if (++rounds == 4096) {
-      addLanes(lanes);
-      lanes = zero;
-      rounds = 0;
+#if defined(IC_SIMD_HAS_SSE2)
+  if (ic::simd::Runs(ic::simd::TLevel::SSE2)) {
+    // Eight units at a time; a block with a zero unit is left to the loops
+    // below.
+    using ic::simd::TUnits8;
+    const TUnits8 splat = TUnits8::Splat(unit);
+    const TUnits8 zero = TUnits8::Zero();
+    // 32 units a round: the matches go into eight 16-bit lanes (at most 4 per
+    // round each), added up before a lane could overflow.
+    TUnits8 lanes = zero;
+    int rounds = 0;
+    for (; i + 32 <= length; i += 32) {
+      const TUnits8 b0 = TUnits8::Load(text + i);
+      const TUnits8 b1 = TUnits8::Load(text + i + 8);
+      const TUnits8 b2 = TUnits8::Load(text + i + 16);
+      const TUnits8 b3 = TUnits8::Load(text + i + 24);
+      const TUnits8 zeros =
+          (Equal(b0, zero) | Equal(b1, zero)) | (Equal(b2, zero) | Equal(b3, zero));
+      if (Mask(zeros) != 0) break;
+      // A match compares to -1: subtracting it adds one.
+      lanes = Subtract(lanes, Equal(b0, splat));
+      lanes = Subtract(lanes, Equal(b1, splat));
+      lanes = Subtract(lanes, Equal(b2, splat));
+      lanes = Subtract(lanes, Equal(b3, splat));
+      if (++rounds == 4096) {
+        count += static_cast<std::uint64_t>(SumLanes(lanes));
+        lanes = zero;
+        rounds = 0;
+      }
     }
-  }
-  addLanes(lanes);
-  for (; i + 8 <= length; i += 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)) != 0) break;
-    count += static_cast<unsigned>(std::popcount(
-                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, splat))))) /
-             2;
+    count += static_cast<std::uint64_t>(SumLanes(lanes));
+    for (; i + 8 <= length; i += 8) {
+      const TUnits8 block = TUnits8::Load(text + i);
+      if (Mask(Equal(block, zero)) != 0) break;
+      count += static_cast<unsigned>(std::popcount(Mask(Equal(block, splat)))) / 2;
+    }
   }
 #endif
   // Blocks of 64 units are counted without a branch per unit; the block that

@@ -1,12 +1,14 @@
 // The main of every test executable.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ic/core/simd.h"
 #include "ic/core/string.h"
-#include "ic/core/utf8_blocks.h"
 
 namespace {
 
@@ -52,14 +54,37 @@ class TNullDataEnvironment : public ::testing::Environment {
   const TNullDataListener* m_Listener;
 };
 
+// Exit status of a run that is left out (CTest's SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // --ic-no-avx2: the kernels chosen at run time take their SSE2 and scalar
-  // forms, so a second run checks those on a processor with AVX2.
+  // --ic-simd=LEVEL (scalar, sse2, ssse3, avx2): the kernels run at LEVEL, so
+  // that a run per level checks every form below the processor's best on it.
+  // A level the processor does not run below its best gives nothing that the
+  // run without the flag does not: that run is left out (exit status 77).
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--ic-no-avx2") == 0) ic::detail::gAVX2Allowed = false;
+    const std::string_view arg = argv[i];
+    constexpr std::string_view kFlag = "--ic-simd=";
+    if (arg.substr(0, kFlag.size()) != kFlag) continue;
+    ic::simd::TLevel level = ic::simd::TLevel::Scalar;
+    if (!ic::simd::ParseLevel(arg.substr(kFlag.size()), level)) {
+      std::fprintf(stderr, "unknown level in %s (scalar, sse2, ssse3 or avx2)\n", argv[i]);
+      return 2;
+    }
+    const ic::simd::TLevel best = ic::simd::MachineLevel();
+    if (level >= best) {
+      std::printf(
+          "--ic-simd=%s: this build and processor run at most %s, as the run without "
+          "the flag does: left out\n",
+          ic::simd::LevelName(level), ic::simd::LevelName(best));
+      return kSkipped;
+    }
+    ic::simd::CapLevel(level);
+    std::printf("SIMD level: %s (the processor's best: %s)\n", ic::simd::LevelName(level),
+                ic::simd::LevelName(best));
   }
   auto* listener = new TNullDataListener;  // owned by GoogleTest
   ::testing::UnitTest::GetInstance()->listeners().Append(listener);

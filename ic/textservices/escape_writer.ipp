@@ -10,13 +10,10 @@
 #include <utility>
 
 #include "ic/compose/number_format.h"
+#include "ic/core/simd_blocks.h"
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
 #include "ic/textservices/escape.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ic::detail {
 
@@ -63,23 +60,24 @@ inline char32_t CombineSurrogates(char16_t high, char16_t low) {
          (static_cast<char32_t>(low) - 0xDC00);
 }
 
-#if defined(__SSE2__)
-// Finds, 16 bytes at a time, the bytes an 8-bit scan must look at: those
-// below 0x20, those from 0x80 on, and up to six more given bytes.
+#if defined(IC_SIMD_HAS_SSE2)
+// Finds, 16 bytes at a time (SSE2; used where that level runs), the bytes an
+// 8-bit scan must look at: those below 0x20, those from 0x80 on, and up to
+// six more given bytes.
 class TByteCandidates {
  public:
   // `bytes`: the further bytes; unused slots hold 0 (already below 0x20).
   explicit TByteCandidates(const char (&bytes)[6]) {
-    for (int i = 0; i < 6; ++i) m_Equal[i] = _mm_set1_epi8(bytes[i]);
+    for (int i = 0; i < 6; ++i) m_Equal[i] = ic::simd::TBytes16::Splat(bytes[i]);
   }
 
   // Bit i set when p[i] is a candidate, for the 16 bytes at p.
   unsigned Mask16(const char* p) const {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const ic::simd::TBytes16 v = ic::simd::TBytes16::Load(p);
     // Signed: bytes from 0x80 on are negative, so below 0x20 as well.
-    __m128i hit = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-    for (const __m128i& e : m_Equal) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, e));
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    ic::simd::TBytes16 hit = Below(v, 0x20);
+    for (const ic::simd::TBytes16& e : m_Equal) hit = hit | Equal(v, e);
+    return Mask(hit);
   }
 
   // The first byte at or after p, before end - 15, that is a candidate for
@@ -96,7 +94,7 @@ class TByteCandidates {
   }
 
  private:
-  __m128i m_Equal[6];
+  ic::simd::TBytes16 m_Equal[6];
 };
 #endif
 

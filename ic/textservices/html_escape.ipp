@@ -38,11 +38,13 @@ inline bool IsHtmlPlainUnit(TChar unit) {
 // The first unit at or after p that is not plain (or `end`).
 template <class TChar>
 inline const TChar* SkipHtmlPlain(const TChar* p, const TChar* end) {
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
   if constexpr (sizeof(TChar) == 1) {
-    static const TByteCandidates kCandidates({'<', '>', '&', '"', '\x7F', 0});
-    const char* found = kCandidates.Skip(p, end, [](char c) { return !IsHtmlPlainUnit(c); });
-    if (found != nullptr) return found;
+    if (ic::simd::Runs(ic::simd::TLevel::SSE2)) {
+      static const TByteCandidates kCandidates({'<', '>', '&', '"', '\x7F', 0});
+      const char* found = kCandidates.Skip(p, end, [](char c) { return !IsHtmlPlainUnit(c); });
+      if (found != nullptr) return found;
+    }
   }
 #endif
   while (end - p >= 4) {

@@ -5,11 +5,7 @@
 #include <cstring>
 
 #include "ic/core/lane_pack_table.h"
-#include "ic/core/utf8_blocks.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "ic/core/simd_blocks.h"
 
 namespace ic::textservices {
 namespace {
@@ -38,20 +34,20 @@ bool AsciiWord16(const char16_t* p) {
 }
 
 // Widens the 16 ASCII bytes at `p` to `out`; false, writing nothing, when
-// one of them is not ASCII.
+// one of them is not ASCII. TBlock: TBytes16, or TNoBlocks for words.
+template <class TBlock>
 inline bool WidenAscii16(const unsigned char* p, char16_t* out) {
-#if defined(__SSE2__)
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  if (_mm_movemask_epi8(block) != 0) return false;
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
-  return true;
-#else
-  if (!AsciiWord8(p) || !AsciiWord8(p + 8)) return false;
-  for (int i = 0; i < 16; ++i) out[i] = p[i];
-  return true;
-#endif
+  if constexpr (TBlock::kSize == 16) {
+    const TBlock block = TBlock::Load(p);
+    if (Mask(block) != 0) return false;
+    WidenLow(block).Store(out);
+    WidenHigh(block).Store(out + 8);
+    return true;
+  } else {
+    if (!AsciiWord8(p) || !AsciiWord8(p + 8)) return false;
+    for (int i = 0; i < 16; ++i) out[i] = p[i];
+    return true;
+  }
 }
 
 // The decoder's rule: a well-formed sequence gives its codepoint; each maximal
@@ -67,8 +63,8 @@ inline bool WidenAscii16(const unsigned char* p, char16_t* out) {
 // (writing walks only; INT64_MAX: no bound) and sets `consumed` to the bytes
 // it decoded.
 // Only the steps that begin before `stopAfter` bytes are taken (reads still
-// go up to `length`).
-template <bool kWrite>
+// go up to `length`). ASCII runs are widened in blocks of TBlock.
+template <bool kWrite, class TBlock>
 std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, std::int64_t room,
                         std::int64_t& consumed, std::int64_t stopAfter) {
   const auto* const start = reinterpret_cast<const unsigned char*>(text);
@@ -89,7 +85,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, st
       emit(static_cast<char16_t>(lead));
       ++p;
       if constexpr (kWrite) {
-        while (end - p >= 16 && units <= room - 16 && WidenAscii16(p, out + units)) {
+        while (end - p >= 16 && units <= room - 16 && WidenAscii16<TBlock>(p, out + units)) {
           units += 16;
           p += 16;
         }
@@ -186,7 +182,7 @@ std::int64_t DecodeWalk(const char* text, std::int64_t length, char16_t* out, st
   return units;
 }
 
-#if defined(IC_UTF8_BLOCKS_AVX2)
+#if defined(IC_SIMD_HAS_AVX2)
 // The shuffles that keep, in order, the 16-bit lanes of an 8-lane half whose
 // bit is set in the index (the rest of the half becomes zero).
 constexpr const auto& kKeepTable = ic::detail::kLanePackTable<2>;
@@ -203,10 +199,10 @@ constexpr std::int64_t kBlockReads = 35;
 // room are enough.
 constexpr std::int64_t kWriteBlockLeft = 128;
 
-__attribute__((target("avx2"))) inline __m256i WidenBytes(const char* p) {
+IC_SIMD_TARGET_AVX2 inline __m256i WidenBytes(const char* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
-__attribute__((target("avx2"))) inline __m256i AboveUnits(__m256i v, int bound) {
+IC_SIMD_TARGET_AVX2 inline __m256i AboveUnits(__m256i v, int bound) {
   return _mm256_cmpgt_epi16(v, _mm256_set1_epi16(static_cast<short>(bound)));
 }
 
@@ -215,7 +211,7 @@ __attribute__((target("avx2"))) inline __m256i AboveUnits(__m256i v, int bound) 
 // the lead of a 2-, 3- or 4-byte form (the last giving its high surrogate),
 // and a continuation byte as the second byte of a 4-byte form (its low
 // surrogate). Reads 18 bytes.
-__attribute__((target("avx2"))) inline __m256i DecodeLanes(const char* p) {
+IC_SIMD_TARGET_AVX2 inline __m256i DecodeLanes(const char* p) {
   // The first byte sign-extended: ASCII 0..127, continuation bytes -128..-65,
   // 2-byte leads -64..-33, 3-byte leads -32..-17, 4-byte leads -16..-1. Only
   // its low bits go into the units.
@@ -247,8 +243,7 @@ __attribute__((target("avx2"))) inline __m256i DecodeLanes(const char* p) {
 
 // Writes the lanes of `units` whose bit is set in `keep` (16 bits) to `out`,
 // in order; returns how many. Writes 16 units at most, past those it keeps.
-__attribute__((target("avx2,popcnt"))) inline int KeepLanes(__m256i units, std::uint32_t keep,
-                                                            char16_t* out) {
+IC_SIMD_TARGET_AVX2 inline int KeepLanes(__m256i units, std::uint32_t keep, char16_t* out) {
   const unsigned low = keep & 0xFF;
   const unsigned high = keep >> 8 & 0xFF;
   const __m256i shuffle = _mm256_inserti128_si256(
@@ -269,25 +264,20 @@ __attribute__((target("avx2,popcnt"))) inline int KeepLanes(__m256i units, std::
 // (overlong), F4 90-BF and F5-FF (above 0x10FFFF).
 constexpr unsigned char kOverlong2 = 1, kOverlong3 = 2, kSurrogate = 4, kOverlong4 = 8,
                         kTooLarge = 16, kNoLead = 32;
-constexpr unsigned char kLeadHigh[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kOverlong2, 0,
-                                         kOverlong3 | kSurrogate,
-                                         kOverlong4 | kTooLarge | kNoLead};
-constexpr unsigned char kLeadLow[16] = {
+alignas(16) constexpr unsigned char kLeadHigh[16] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kOverlong2, 0, kOverlong3 | kSurrogate,
+    kOverlong4 | kTooLarge | kNoLead};
+alignas(16) constexpr unsigned char kLeadLow[16] = {
     kOverlong2 | kOverlong3 | kOverlong4, kOverlong2, 0, 0, kTooLarge, kNoLead, kNoLead,
     kNoLead, kNoLead, kNoLead, kNoLead, kNoLead, kNoLead, kSurrogate | kNoLead, kNoLead,
     kNoLead};
 constexpr unsigned char kAnyNext = kOverlong2 | kNoLead;
-constexpr unsigned char kNextHigh[16] = {
+alignas(16) constexpr unsigned char kNextHigh[16] = {
     kAnyNext, kAnyNext, kAnyNext, kAnyNext, kAnyNext, kAnyNext, kAnyNext, kAnyNext,
     kAnyNext | kOverlong3 | kOverlong4,                              // 80-8F
     kAnyNext | kOverlong3 | kTooLarge,                               // 90-9F
     kAnyNext | kSurrogate | kTooLarge, kAnyNext | kSurrogate | kTooLarge,  // A0-BF
     kAnyNext, kAnyNext, kAnyNext, kAnyNext};
-
-// One of those rows in both 128-bit lanes, for a byte shuffle.
-__attribute__((target("avx2"))) inline __m256i BadLeadTable(const unsigned char (&row)[16]) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
-}
 
 // Where the block walk stands: the next block at `at`, `units` written. A
 // character that begins in a block is decoded there, with the bytes it takes
@@ -321,12 +311,9 @@ struct TBlockWalk {
 // `room`. Returns true when it stopped at a block with any other byte, which
 // the steps take.
 template <bool kWrite>
-__attribute__((target("avx2,popcnt"))) bool DecodeBlocksAVX2(const char* text,
-                                                             std::int64_t length, char16_t* out,
-                                                             std::int64_t room,
-                                                             TBlockWalk& walk) {
-  using ic::detail::AboveMask;
-  using ic::detail::BelowBytes;
+IC_SIMD_TARGET_AVX2 bool DecodeBlocksAVX2(const char* text, std::int64_t length, char16_t* out,
+                                          std::int64_t room, TBlockWalk& walk) {
+  using ic::simd::TBytes32;
   const std::int64_t blockLeft = kWrite && room == INT64_MAX ? kWriteBlockLeft : kBlockReads;
   std::int64_t at = walk.at;
   std::int64_t units = walk.units;
@@ -335,8 +322,9 @@ __attribute__((target("avx2,popcnt"))) bool DecodeBlocksAVX2(const char* text,
   bool anomaly = false;
   while (length - at >= blockLeft && (!kWrite || room - units >= 32)) {
     const char* const p = text + at;
-    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(block));
+    const TBytes32 bytes = TBytes32::Load(p);
+    const __m256i block = bytes.v;
+    const std::uint32_t high = Mask(bytes);
     if ((high | carry) == 0) {
       if constexpr (kWrite) {
         const __m256i zero = _mm256_setzero_si256();
@@ -353,15 +341,13 @@ __attribute__((target("avx2,popcnt"))) bool DecodeBlocksAVX2(const char* text,
       continue;
     }
     // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xFF are -64..-1.
-    const std::uint32_t lead2 = AboveMask(block, -65) & high;  // 0xC0 and above
-    const std::uint32_t lead3 = AboveMask(block, -33) & high;  // 0xE0 and above
-    const std::uint32_t lead4 = AboveMask(block, -17) & high;  // 0xF0 and above
+    const std::uint32_t lead2 = Mask(Above(bytes, -65)) & high;  // 0xC0 and above
+    const std::uint32_t lead3 = Mask(Above(bytes, -33)) & high;  // 0xE0 and above
+    const std::uint32_t lead4 = Mask(Above(bytes, -17)) & high;  // 0xF0 and above
     const std::uint32_t continuation = high & ~lead2;
     // Continuation bytes 32-34, where a character that begins in the block
     // may end (bits 29-31 of the bytes from 3 on).
-    const __m256i from3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3));
-    const auto continuation3 =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(BelowBytes(from3, -64)));
+    const std::uint32_t continuation3 = Mask(Below(TBytes32::Load(p + 3), -64));
     const std::uint64_t expected =
         (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 2) | (std::uint64_t{lead4} << 3);
     const std::uint64_t found = continuation | (std::uint64_t{continuation3 >> 29} << 32);
@@ -373,16 +359,11 @@ __attribute__((target("avx2,popcnt"))) bool DecodeBlocksAVX2(const char* text,
     // Leads whose value would be overlong, a surrogate or above 0x10FFFF, by
     // the lead's two halves and the high half of the byte after it: a bit of
     // each kLead*/kNextHigh row that all three have (non-zero only at leads).
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i bad = _mm256_and_si256(
-        _mm256_and_si256(
-            _mm256_shuffle_epi8(BadLeadTable(kLeadHigh),
-                                _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble)),
-            _mm256_shuffle_epi8(BadLeadTable(kLeadLow), _mm256_and_si256(block, nibble))),
-        _mm256_shuffle_epi8(BadLeadTable(kNextHigh),
-                            _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)));
-    if (mismatch != 0 || !_mm256_testz_si256(bad, bad)) {
+    const TBytes32 next = TBytes32::Load(p + 1);
+    const TBytes32 bad = Shuffle(TBytes32::LoadTable(kLeadHigh), HighNibbles(bytes)) &
+                         Shuffle(TBytes32::LoadTable(kLeadLow), LowNibbles(bytes)) &
+                         Shuffle(TBytes32::LoadTable(kNextHigh), HighNibbles(next));
+    if (mismatch != 0 || !_mm256_testz_si256(bad.v, bad.v)) {
       anomaly = true;
       break;
     }
@@ -420,17 +401,17 @@ std::int64_t WalkAVX2(const char* text, std::int64_t length, char16_t* out, std:
     const std::int64_t blockEnd = walk.at + 32;
     walk.ToCharacterBoundary();
     std::int64_t step = 0;
-    walk.units += DecodeWalk<kWrite>(text + walk.at, length - walk.at,
-                                     kWrite ? out + walk.units : nullptr, room - walk.units, step,
-                                     blockEnd - walk.at);
+    walk.units += DecodeWalk<kWrite, ic::simd::TBytes16>(
+        text + walk.at, length - walk.at, kWrite ? out + walk.units : nullptr, room - walk.units,
+        step, blockEnd - walk.at);
     walk.at += step;
     if (walk.at < blockEnd) break;  // the next character does not fit
   }
   walk.ToCharacterBoundary();
   std::int64_t step = 0;
-  walk.units += DecodeWalk<kWrite>(text + walk.at, length - walk.at,
-                                   kWrite ? out + walk.units : nullptr, room - walk.units, step,
-                                   length - walk.at);
+  walk.units += DecodeWalk<kWrite, ic::simd::TBytes16>(text + walk.at, length - walk.at,
+                                                       kWrite ? out + walk.units : nullptr,
+                                                       room - walk.units, step, length - walk.at);
   consumed = walk.at + step;
   return walk.units;
 }
@@ -463,23 +444,21 @@ inline std::int64_t EncodeOne(const char16_t* text, std::int64_t i, std::int64_t
   return 1;
 }
 
-// The units from `i` on, block by block where SSE2 has them and else one
-// character at a time.
+// The units from `i` on: ASCII runs in blocks of TBlock (TUnits8; TNoBlocks:
+// 4 units a word), the rest one character at a time.
+template <class TBlock>
 char* EncodeFrom(const char16_t* text, std::int64_t i, std::int64_t count, char* out) {
   while (i < count) {
-#if defined(__SSE2__)
-    // ASCII runs 8 units at a time (packed to bytes).
-    while (count - i >= 8 && text[i] < 0x80) {
-      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-128)),
-                                            _mm_setzero_si128())) != 0xFFFF) {
-        break;
+    if constexpr (TBlock::kSize == 8) {
+      // ASCII runs 8 units at a time (packed to bytes).
+      while (count - i >= 8 && text[i] < 0x80) {
+        const TBlock units = TBlock::Load(text + i);
+        if (Mask(Equal(units & TBlock::Splat(-128), TBlock::Zero())) != 0xFFFF) break;
+        Narrow(units).StoreLow8(out);
+        out += 8;
+        i += 8;
       }
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
-      out += 8;
-      i += 8;
     }
-#endif
     while (count - i >= 4 && text[i] < 0x80 && AsciiWord16(text + i)) {
       out[0] = static_cast<char>(text[i]);
       out[1] = static_cast<char>(text[i + 1]);
@@ -512,7 +491,7 @@ char* EncodeFrom(const char16_t* text, std::int64_t i, std::int64_t count, char*
   return out;
 }
 
-#if defined(IC_UTF8_BLOCKS_AVX2)
+#if defined(IC_SIMD_HAS_AVX2)
 // The byte shuffles that pack four sequences of one to three bytes, each in
 // the low bytes of its 32-bit lane, into consecutive bytes. Index: lane k's
 // length minus one in bits 2k and 2k + 1.
@@ -545,8 +524,7 @@ constexpr unsigned char kSpreadBits[16] = {0,  1,  4,  5,  16, 17, 20, 21,
 // EncodeFrom with blocks of 16 ASCII units packed at once and blocks of 8
 // units outside the surrogates encoded in 32-bit lanes and packed by a table
 // shuffle; a block with a surrogate goes character by character.
-__attribute__((target("avx2"))) char* EncodeAVX2(const char16_t* text, std::int64_t count,
-                                                 char* out) {
+IC_SIMD_TARGET_AVX2 char* EncodeAVX2(const char16_t* text, std::int64_t count, char* out) {
   std::int64_t i = 0;
   // Each unit left takes at least one byte of the output, so with 24 units
   // left every 16-byte store of a block (the second one 4 units in) stays
@@ -603,7 +581,7 @@ __attribute__((target("avx2"))) char* EncodeAVX2(const char16_t* text, std::int6
   // The rest runs in SSE code: leave the upper halves clean (no transition
   // penalty there and in the caller).
   _mm256_zeroupper();
-  return EncodeFrom(text, i, count, out);
+  return EncodeFrom<ic::simd::TUnits8>(text, i, count, out);
 }
 #endif
 
@@ -647,21 +625,26 @@ std::int64_t Utf8LengthOfUtf16(const char16_t* text, std::int64_t count) {
 }
 
 char* EncodeUtf16AsUtf8(const char16_t* text, std::int64_t count, char* out) {
-#if defined(IC_UTF8_BLOCKS_AVX2)
-  if (ic::detail::HasAVX2()) return EncodeAVX2(text, count, out);
+#if defined(IC_SIMD_HAS_AVX2)
+  if (ic::simd::Runs(ic::simd::TLevel::AVX2)) return EncodeAVX2(text, count, out);
 #endif
-  return EncodeFrom(text, 0, count, out);
+#if defined(IC_SIMD_HAS_SSE2)
+  if (ic::simd::Runs(ic::simd::TLevel::SSE2)) {
+    return EncodeFrom<ic::simd::TUnits8>(text, 0, count, out);
+  }
+#endif
+  return EncodeFrom<ic::simd::TNoBlocks>(text, 0, count, out);
 }
 
 std::int64_t Utf16LengthOfUtf8(const char* text, std::int64_t length) {
-#if defined(IC_UTF8_BLOCKS_AVX2)
-  if (ic::detail::HasAVX2()) {
-    std::int64_t consumed = 0;
+  std::int64_t consumed = 0;
+#if defined(IC_SIMD_HAS_AVX2)
+  if (ic::simd::Runs(ic::simd::TLevel::AVX2)) {
     return WalkAVX2<false>(text, length, nullptr, INT64_MAX, consumed);
   }
 #endif
-  std::int64_t consumed = 0;
-  return DecodeWalk<false>(text, length, nullptr, INT64_MAX, consumed, length);
+  // (Counting widens nothing: one form below AVX2.)
+  return DecodeWalk<false, ic::simd::TNoBlocks>(text, length, nullptr, INT64_MAX, consumed, length);
 }
 
 char16_t* DecodeUtf8AsUtf16(const char* text, std::int64_t length, char16_t* out) {
@@ -671,10 +654,17 @@ char16_t* DecodeUtf8AsUtf16(const char* text, std::int64_t length, char16_t* out
 
 std::int64_t DecodeUtf8AsUtf16Bounded(const char* text, std::int64_t length, char16_t* out,
                                       std::int64_t capacity, std::int64_t& consumed) {
-#if defined(IC_UTF8_BLOCKS_AVX2)
-  if (ic::detail::HasAVX2()) return WalkAVX2<true>(text, length, out, capacity, consumed);
+#if defined(IC_SIMD_HAS_AVX2)
+  if (ic::simd::Runs(ic::simd::TLevel::AVX2)) {
+    return WalkAVX2<true>(text, length, out, capacity, consumed);
+  }
 #endif
-  return DecodeWalk<true>(text, length, out, capacity, consumed, length);
+#if defined(IC_SIMD_HAS_SSE2)
+  if (ic::simd::Runs(ic::simd::TLevel::SSE2)) {
+    return DecodeWalk<true, ic::simd::TBytes16>(text, length, out, capacity, consumed, length);
+  }
+#endif
+  return DecodeWalk<true, ic::simd::TNoBlocks>(text, length, out, capacity, consumed, length);
 }
 
 }  // namespace ic::textservices

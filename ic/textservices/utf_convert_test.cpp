@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "ic/core/simd.h"
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
-#include "ic/core/utf8_blocks.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
 #include "ic/textservices/utf8_buffer.h"
@@ -693,17 +693,17 @@ TEST(Utf8Decoding, PercentDecodeGivesTheUnitsOfConvertFromUtf8String) {
   }
 }
 
-// Turns the AVX2 kernels off for its lifetime (the SSE2 run has them off
-// already).
-class TNoAVX2Scope {
+// Runs the kernels at the scalar level for its lifetime (the scalar run has
+// them there already).
+class TScalarScope {
  public:
-  TNoAVX2Scope() : m_Was(ic::detail::gAVX2Allowed.exchange(false)) {}
-  ~TNoAVX2Scope() { ic::detail::gAVX2Allowed = m_Was; }
-  TNoAVX2Scope(const TNoAVX2Scope&) = delete;
-  TNoAVX2Scope& operator=(const TNoAVX2Scope&) = delete;
+  TScalarScope() : m_Was(ic::simd::CapLevel(ic::simd::TLevel::Scalar)) {}
+  ~TScalarScope() { ic::simd::CapLevel(m_Was); }
+  TScalarScope(const TScalarScope&) = delete;
+  TScalarScope& operator=(const TScalarScope&) = delete;
 
  private:
-  bool m_Was;
+  ic::simd::TLevel m_Was;
 };
 
 // Random long texts, mostly well formed (characters of 1 to 4 bytes,
@@ -750,7 +750,7 @@ TEST(Utf8BlockDecoding, KernelsAgreeOnRandomText) {
                        std::u16string(out.begin(), out.end()));
     };
     const auto chosen = decode();
-    TNoAVX2Scope scalar;
+    TScalarScope scalar;
     const auto stepwise = decode();
     ASSERT_EQ(chosen.first, static_cast<std::int64_t>(stepwise.second.size())) << round;
     ASSERT_EQ(chosen.second, stepwise.second) << round;

@@ -69,9 +69,10 @@ class TXmlRules {
         }
       }
     }
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
     // The 16-byte scan finds markup, quotes, controls and non-ASCII bytes;
     // an extra set with other ASCII members falls back to the table alone.
+    m_bSimpleASCII = ic::simd::Runs(ic::simd::TLevel::SSE2);
     for (std::uint32_t c = 0x20; c < 0x80; ++c) {
       if (m_Actions[c] == TXmlAction::Reference) m_bSimpleASCII = false;
     }
@@ -84,7 +85,7 @@ class TXmlRules {
   // The first unit at or after p that is not plain ASCII (or `end`); wide
   // units above ASCII count as plain when the extra set has none of them.
   const TChar* SkipPlainASCII(const TChar* p, const TChar* end) const {
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
     if constexpr (sizeof(TChar) == 1) {
       if (m_bSimpleASCII) {
         const char* found = m_Candidates.Skip(p, end, [this](char c) { return IsStop(c); });
@@ -156,7 +157,7 @@ class TXmlRules {
   bool m_Stop[256] = {};
   const TChar* m_pExtraSet;
   bool m_bExtraHigh = false;
-#if defined(__SSE2__)
+#if defined(IC_SIMD_HAS_SSE2)
   bool m_bSimpleASCII = true;
   TByteCandidates m_Candidates{{'<', '>', '&', '"', '\'', 0}};
 #endif
