@@ -322,11 +322,14 @@ class ICString {
       }
     }
     const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
-    return stored >= 0 ? stored : _CountLength();
+    return stored >= 0 ? stored : _CountLength(m_pData);
   }
-  // GetLength when the short length field does not hold it: the long
-  // header's length, or an uncounted length counted and stored.
-  std::int64_t _CountLength() const;
+  // GetLength of the block at `chars` when its short length field does not
+  // hold it: the long header's length, or an uncounted length counted and
+  // stored in the header. Static and noexcept, so that a string whose length
+  // is asked for needs neither its address nor a cleanup path for the call,
+  // and a local one (a light borrow) lives in registers.
+  static std::int64_t _CountLength(TChar* chars) noexcept;
   // Same as GetLength.
   std::int64_t Length() const { return GetLength(); }
 
