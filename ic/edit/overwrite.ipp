@@ -56,6 +56,16 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Fill(const TChar* text, st
   if (p < 0 || count <= 0) return *this;
   const ic::edit::TEditText<TChar> source(this, text, length);
   const std::int64_t total = ic::edit::SaturatingAdd(p, ic::edit::SaturatingMul(length, count));
+  if (_GetCapacity() < total && _MayTakeFreshBlock()) {
+    // Growing: the kept head and the copies go once into a new block of
+    // exactly the total, which takes the string's place.
+    _WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
+      ic::edit::CopyUnits(out, in, p);
+      ic::edit::WriteRepeated(out + p, source.GetUnits(), length, count);
+      out[total] = 0;
+    });
+    return *this;
+  }
   _PrepareEdit(total);
   ic::edit::WriteRepeated(m_pData + p, source.GetUnits(), length, count);
   _SetStringEnd(total);
