@@ -388,15 +388,18 @@ class ICString {
       m_pData = NullChars();
       return;
     }
+    bool lengthInHeader = true;
+    if constexpr (kLight) lengthInHeader = m_Light.Heap;
     if (length > TStringHeader::kMaxShortCapacity) {
-      _InitLongStorage(text, length);
+      m_pData = _NewLongCopy(text, length, lengthInHeader);
+      if constexpr (kLight) {
+        if (!lengthInHeader) m_Light.Length = length;
+      }
       return;
     }
     // The common case in one step: short header, text, terminator. `text`
     // is read before the new block replaces m_pData; a short text (a token,
     // a word) is copied inline rather than through a call.
-    bool lengthInHeader = true;
-    if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TChar* const chars = _NewShortBlock(length, lengthInHeader ? length : -1);
     ic::detail::MoveSmallOrLarge(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[length] = 0;
@@ -416,8 +419,10 @@ class ICString {
     TStringHeader::InitializeShort(chars, n, length);
     return chars;
   }
-  // _InitStorage for a length that needs the long header.
-  void _InitLongStorage(const TChar* text, std::int64_t length);
+  // _InitStorage's block for a length that needs the long header: a copy of
+  // `text`, its terminator and (when `lengthInHeader`) its length. Static,
+  // so that constructing a string never takes its address.
+  static TChar* _NewLongCopy(const TChar* text, std::int64_t length, bool lengthInHeader);
 
   // Whether `text` points into the storage this string owns: its block, from
   // the data pointer through the capacity and the terminator. False for null,

@@ -10,11 +10,16 @@
 #include "ic/core/utf8.h"
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_InitLongStorage(const TChar* text, std::int64_t length) {
-  _AllocateStorage(length);
-  std::memcpy(m_pData, text, static_cast<std::size_t>(length) * sizeof(TChar));
-  m_pData[length] = 0;
-  _SetLength(length);
+TChar* ICString<TChar, TStorage>::_NewLongCopy(const TChar* text, std::int64_t length,
+                                               bool lengthInHeader) {
+  ICString<TChar, TUniqueStorage> block;
+  block._AllocateStorage(length);
+  TChar* const chars = block.m_pData;
+  std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+  chars[length] = 0;
+  if (lengthInHeader) TStringHeader::StoreLength(chars, length);
+  block.m_pData = NullChars();
+  return chars;
 }
 
 // ---- Aliasing ----
