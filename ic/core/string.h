@@ -419,6 +419,12 @@ class ICString {
     TStringHeader::InitializeShort(chars, n, length);
     return chars;
   }
+  // Assign's growing case for TUniqueStorage: when the text is longer than
+  // the capacity (and, in an ICStringInline object, than its buffer), it is
+  // copied into a new block of exactly its length, which then replaces the old
+  // block (an ICStringInline object marks it as its own; its buffer stays).
+  // Returns false, having changed nothing, in every other case.
+  bool _AssignIntoFreshBlock(const TChar* text, std::int64_t length) requires kUnique;
   // _InitStorage's block for a length that needs the long header: a copy of
   // `text`, its terminator and (when `lengthInHeader`) its length. Static,
   // so that constructing a string never takes its address.
