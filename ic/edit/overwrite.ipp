@@ -120,13 +120,19 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceRange(TPosition sta
   if (length > c) {
     // Head, replacement and tail go once into a new block; the old block (and
     // a replacement inside it) lives until the new one takes its place.
+    const auto write = [&](TChar* out, const TChar* in) {
+      std::memcpy(out, in, static_cast<std::size_t>(s) * sizeof(TChar));
+      std::memcpy(out + s, text, static_cast<std::size_t>(length) * sizeof(TChar));
+      std::memcpy(out + s + length, in + s + c, static_cast<std::size_t>(tail) * sizeof(TChar));
+      out[result] = 0;
+    };
+    if (_MayTakeFreshBlock()) {
+      _WriteFreshBlock(result, write);
+      return *this;
+    }
     ICString<TChar, TUniqueStorage> fresh;
     fresh._ReallocateStorage(result, TReallocateMode::None);
-    TChar* const out = fresh.m_pData;
-    std::memcpy(out, m_pData, static_cast<std::size_t>(s) * sizeof(TChar));
-    std::memcpy(out + s, text, static_cast<std::size_t>(length) * sizeof(TChar));
-    std::memcpy(out + s + length, m_pData + s + c, static_cast<std::size_t>(tail) * sizeof(TChar));
-    out[result] = 0;
+    write(fresh.m_pData, m_pData);
     fresh._SetLength(result);
     _TakeResult(std::move(fresh));
     return *this;
