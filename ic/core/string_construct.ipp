@@ -144,6 +144,16 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text,
                                                              std::int64_t length) {
   if (text == nullptr || length < 0) length = 0;
   if constexpr (kUnique) {
+    TChar* const chars = m_pData;
+    if (length <= TStringHeader::Capacity(chars)) {
+      // The block keeps the text (TNullData only ever gets the empty one,
+      // and stays as it is); text inside the block moves with overlap.
+      if (chars == NullChars()) return *this;
+      ic::detail::MoveSmallOrLarge(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+      chars[length] = 0;
+      TStringHeader::StoreLength(chars, length);
+      return *this;
+    }
     if (_AssignIntoFreshBlock(text, length)) return *this;
   }
   // Text inside the string's own block (_IsOwnText) survives the preparation
