@@ -26,6 +26,12 @@ constexpr std::int64_t kCopyBytes = 4096;
 constexpr int kVectorElements = 100'000;
 constexpr std::int64_t kVectorTextBytes = 16;
 
+// Four plain words: the size of a light string, without its rules.
+struct TWords32 {
+  std::uintptr_t words[4];
+};
+static_assert(sizeof(TWords32) == sizeof(TLight));
+
 void AddConstruction() {
   for (const std::int64_t size : kConstructSizes) {
     const std::string sizeName = std::to_string(size);
@@ -208,6 +214,13 @@ void AddVectorGrowth() {
   Add(light, "string_view", [](benchmark::State& state) {
     VectorGrowth<std::string_view>(
         state, [](const std::string& text) { return std::string_view(text.c_str()); });
+  })->Unit(benchmark::kMillisecond);
+  // The memory a light vector moves: 32 bytes an element, trivially copied
+  // (the vector relocates them with memmove and destroys nothing).
+  Add(light, kFloor, [](benchmark::State& state) {
+    VectorGrowth<TWords32>(state, [](const std::string& text) {
+      return TWords32{{reinterpret_cast<std::uintptr_t>(text.c_str()), 0, ~std::uintptr_t{0}, 0}};
+    });
   })->Unit(benchmark::kMillisecond);
 }
 

@@ -92,6 +92,7 @@ void RunNarrow(const std::string& text, const std::string& pattern, const std::s
     both.Trim();
     FUZZ_CHECK(TextOf(left) == ModelTrim(text, true, false));
     FUZZ_CHECK(TextOf(right) == ModelTrim(text, false, true));
+    FUZZ_CHECK(TextOf(both) == ModelTrim(text, true, true));
     // Trim stops at a leading zero byte like TrimLeft.
     S set1 = Make<S>(text, form);
     set1.Trim(set.c_str());

@@ -170,7 +170,8 @@ class ICStringBuilder {
       : First(&LeftPiece),
         Last(&RightPiece),
         LeftPiece(TPiece<TChar>::From(left)),
-        RightPiece(TPiece<TChar>::From(right)) {
+        RightPiece(TPiece<TChar>::From(right)),
+        MadeLength(LeftPiece.Length + RightPiece.Length) {
     LeftPiece.Next = &RightPiece;
   }
 
@@ -180,7 +181,10 @@ class ICStringBuilder {
   template <class TRight>
   requires ic::detail::TPieceOperand<TChar, TRight> ICStringBuilder(ICStringBuilder&& left,
                                                                     const TRight& right)
-      : First(left.First), Last(&RightPiece), RightPiece(TPiece<TChar>::From(right)) {
+      : First(left.First),
+        Last(&RightPiece),
+        RightPiece(TPiece<TChar>::From(right)),
+        MadeLength(left.MadeLength + RightPiece.Length) {
     left.Last->Next = &RightPiece;
   }
 
@@ -210,6 +214,12 @@ class ICStringBuilder {
   TPiece<TChar> RightPiece;
   // The cached text; TNullData until flattened.
   mutable ICString<TChar, TUniqueStorage> Flattened;
+  // The sum of the Length fields from First through Last as the pieces were
+  // made. Not the length (a piece's Length may be set afterwards, and a later
+  // operator+ chains more pieces): a guess of it, so that a consumer can ask
+  // for its block while the walk along the chain, whose links were stored
+  // just before and each wait for their store, confirms the total.
+  std::int64_t MadeLength;
 };
 
 // A builder prepared for being written into `target`: when one of its text

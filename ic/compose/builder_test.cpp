@@ -126,6 +126,37 @@ TYPED_TEST(BuilderTest, OperatorPlusChainsOnePieceEachInOperandOrder) {
   EXPECT_EQ(Text(TypeParam(a + static_cast<const T*>(nullptr))), U<TypeParam>("a"));
 }
 
+// A builder that has been chained onto ends with the new piece too, so its
+// length counts it.
+TYPED_TEST(BuilderTest, ABuilderChainedOntoCountsThePiecesAfterIt) {
+  using T = typename TypeParam::TCharType;
+  const auto ta = U<TypeParam>("a"), tb = U<TypeParam>("bb"), tc = U<TypeParam>("ccc");
+  const TypeParam a(ta.c_str());
+  ICStringBuilder<T> inner(a, tb.c_str());
+  EXPECT_EQ(inner.GetLength(), 3);
+  ICStringBuilder<T> middle(std::move(inner), tc.c_str());
+  ICStringBuilder<T> outer(std::move(middle), U'd');
+  EXPECT_EQ(outer.GetLength(), 7);
+  EXPECT_EQ(middle.GetLength(), 7);
+  EXPECT_EQ(inner.GetLength(), 7);
+  EXPECT_EQ(Text(TypeParam(inner)), U<TypeParam>("abbcccd"));
+}
+
+// The lengths are read when the builder is written, as they stand then.
+TYPED_TEST(BuilderTest, APieceLengthSetAfterMakingDecidesTheResult) {
+  using T = typename TypeParam::TCharType;
+  const auto ta = U<TypeParam>("a"), tb = U<TypeParam>("bbbb");
+  const TypeParam a(ta.c_str());
+  for (const std::int64_t length : {0, 1, 3}) {
+    ICStringBuilder<T> builder(a, tb.c_str());
+    builder.RightPiece.Length = length;
+    const TypeParam s(builder);
+    EXPECT_EQ(Text(s), U<TypeParam>("a") + tb.substr(0, static_cast<std::size_t>(length)))
+        << length;
+    EXPECT_EQ(s._GetCapacity(), 1 + length) << length;
+  }
+}
+
 TYPED_TEST(BuilderTest, CharactersAndCodepointsAsOperands) {
   using T = typename TypeParam::TCharType;
   const TypeParam a(U'a');

@@ -16,6 +16,19 @@ ICString<TChar, TStorage>::ICString(const ICStringBuilder<TChar>& builder) : m_p
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_InitStorage(const ICStringBuilder<TChar>& builder) {
   // A new string has no block a piece could point into: no guard.
+  const std::int64_t made = builder.MadeLength;
+  if (!builder.IsFlattened() && made > 0 && made <= TStringHeader::kMaxShortCapacity) {
+    // The walk runs beside the allocation of the block its total will most
+    // likely need; when the total turns out otherwise, that block goes back.
+    const std::int64_t total = GetPiecesLength(builder.First);
+    TChar* const chars = _NewShortBlock(made, made);
+    if (total == made) {
+      WritePieces(chars, builder.First);
+      m_pData = chars;
+      return;
+    }
+    _FreeBlock(chars);
+  }
   const std::int64_t n = builder.GetLength();
   if (n <= 0) {
     m_pData = NullChars();

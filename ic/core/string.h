@@ -322,11 +322,14 @@ class ICString {
       }
     }
     const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
-    return stored >= 0 ? stored : _CountLength();
+    return stored >= 0 ? stored : _CountLength(m_pData);
   }
-  // GetLength when the short length field does not hold it: the long
-  // header's length, or an uncounted length counted and stored.
-  std::int64_t _CountLength() const;
+  // GetLength of the block at `chars` when its short length field does not
+  // hold it: the long header's length, or an uncounted length counted and
+  // stored in the header. Static and noexcept, so that a string whose length
+  // is asked for needs neither its address nor a cleanup path for the call,
+  // and a local one (a light borrow) lives in registers.
+  static std::int64_t _CountLength(TChar* chars) noexcept;
   // Same as GetLength.
   std::int64_t Length() const { return GetLength(); }
 
@@ -385,15 +388,18 @@ class ICString {
       m_pData = NullChars();
       return;
     }
+    bool lengthInHeader = true;
+    if constexpr (kLight) lengthInHeader = m_Light.Heap;
     if (length > TStringHeader::kMaxShortCapacity) {
-      _InitLongStorage(text, length);
+      m_pData = _NewLongCopy(text, length, lengthInHeader);
+      if constexpr (kLight) {
+        if (!lengthInHeader) m_Light.Length = length;
+      }
       return;
     }
     // The common case in one step: short header, text, terminator. `text`
     // is read before the new block replaces m_pData; a short text (a token,
     // a word) is copied inline rather than through a call.
-    bool lengthInHeader = true;
-    if constexpr (kLight) lengthInHeader = m_Light.Heap;
     TChar* const chars = _NewShortBlock(length, lengthInHeader ? length : -1);
     ic::detail::MoveSmallOrLarge(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[length] = 0;
@@ -413,8 +419,16 @@ class ICString {
     TStringHeader::InitializeShort(chars, n, length);
     return chars;
   }
-  // _InitStorage for a length that needs the long header.
-  void _InitLongStorage(const TChar* text, std::int64_t length);
+  // Assign's growing case for TUniqueStorage: when the text is longer than
+  // the capacity (and, in an ICStringInline object, than its buffer), it is
+  // copied into a new block of exactly its length, which then replaces the old
+  // block (an ICStringInline object marks it as its own; its buffer stays).
+  // Returns false, having changed nothing, in every other case.
+  bool _AssignIntoFreshBlock(const TChar* text, std::int64_t length) requires kUnique;
+  // _InitStorage's block for a length that needs the long header: a copy of
+  // `text`, its terminator and (when `lengthInHeader`) its length. Static,
+  // so that constructing a string never takes its address.
+  static TChar* _NewLongCopy(const TChar* text, std::int64_t length, bool lengthInHeader);
 
   // Whether `text` points into the storage this string owns: its block, from
   // the data pointer through the capacity and the terminator. False for null,

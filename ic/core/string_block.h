@@ -129,11 +129,10 @@ inline void Initialize(void* chars, std::int64_t n) {
 // when negative), capacity n (at most kMaxShortCapacity), policy word 0. The
 // caller has placed `chars` kShortBytes past the block.
 inline void InitializeShort(void* chars, std::int64_t n, std::int64_t length) {
-  const std::int32_t fields[2] = {length < 0 ? kUncounted : static_cast<std::int32_t>(length),
-                                  static_cast<std::int32_t>(n)};
-  unsigned char header[kShortBytes] = {};
-  std::memcpy(header, fields, sizeof fields);
-  std::memcpy(static_cast<unsigned char*>(chars) - kShortBytes, header, sizeof header);
+  detail::Store(chars, kLengthAt,
+                length < 0 ? kUncounted : static_cast<std::int32_t>(length));
+  detail::Store(chars, kCapacityAt, static_cast<std::int32_t>(n));
+  detail::Store(chars, kPolicyWordAt, std::uint16_t{0});
 }
 
 // Header size in bytes for a block of capacity n.

@@ -40,13 +40,13 @@ std::int64_t ICString<TChar, TStorage>::_GetStoredLength() const {
 }
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_CountLength() const {
-  const std::int64_t stored = _GetStoredLength();
+std::int64_t ICString<TChar, TStorage>::_CountLength(TChar* chars) noexcept {
+  const std::int64_t stored = TStringHeader::StoredLength(chars);
   if (stored >= 0) return stored;
   // Uncounted: count up to the first zero unit and keep the count. TNullData
   // always reads as counted (0), so it is never written here.
-  const auto counted = static_cast<std::int64_t>(TCharTraits<TChar>::Length(m_pData));
-  const_cast<ICString*>(this)->_SetLength(counted);
+  const auto counted = static_cast<std::int64_t>(TCharTraits<TChar>::Length(chars));
+  TStringHeader::StoreLength(chars, counted);
   return counted;
 }
 

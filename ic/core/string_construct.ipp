@@ -10,11 +10,16 @@
 #include "ic/core/utf8.h"
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_InitLongStorage(const TChar* text, std::int64_t length) {
-  _AllocateStorage(length);
-  std::memcpy(m_pData, text, static_cast<std::size_t>(length) * sizeof(TChar));
-  m_pData[length] = 0;
-  _SetLength(length);
+TChar* ICString<TChar, TStorage>::_NewLongCopy(const TChar* text, std::int64_t length,
+                                               bool lengthInHeader) {
+  ICString<TChar, TUniqueStorage> block;
+  block._AllocateStorage(length);
+  TChar* const chars = block.m_pData;
+  std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+  chars[length] = 0;
+  if (lengthInHeader) TStringHeader::StoreLength(chars, length);
+  block.m_pData = NullChars();
+  return chars;
 }
 
 // ---- Aliasing ----
@@ -138,6 +143,19 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text,
                                                              std::int64_t length) {
   if (text == nullptr || length < 0) length = 0;
+  if constexpr (kUnique) {
+    TChar* const chars = m_pData;
+    if (length <= TStringHeader::Capacity(chars)) {
+      // The block keeps the text (TNullData only ever gets the empty one,
+      // and stays as it is); text inside the block moves with overlap.
+      if (chars == NullChars()) return *this;
+      ic::detail::MoveSmallOrLarge(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+      chars[length] = 0;
+      TStringHeader::StoreLength(chars, length);
+      return *this;
+    }
+    if (_AssignIntoFreshBlock(text, length)) return *this;
+  }
   // Text inside the string's own block (_IsOwnText) survives the preparation
   // where it is: a block with room for `length` units from inside it is large
   // enough and is kept, a shared block is only released (it lives on for its
@@ -148,6 +166,26 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text,
   if (length > 0) std::memmove(m_pData, text, static_cast<std::size_t>(length) * sizeof(TChar));
   _SetStringEnd(length);
   return *this;
+}
+
+template <class TChar, class TStorage>
+bool ICString<TChar, TStorage>::_AssignIntoFreshBlock(const TChar* text,
+                                                      std::int64_t length) requires kUnique {
+  if (length > TStringHeader::kMaxShortCapacity) return false;
+  TChar* const old = m_pData;
+  if (length <= TStringHeader::Capacity(old)) return false;
+  const std::uint16_t flags = TStringHeader::PolicyWord(old);  // TNullData: 0
+  if ((flags & kInlineCapable) != 0 &&
+      length <= TStringHeader::Capacity(ICStringInlineLayout::Buffer<TChar>(this))) {
+    return false;  // the object's own buffer takes it
+  }
+  TChar* const chars = _NewShortBlock(length, length);  // throws before any change
+  if ((flags & kInlineCapable) != 0) TStringHeader::SetPolicyWord(chars, kInlineCapable);
+  std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
+  chars[length] = 0;
+  m_pData = chars;
+  if (old != NullChars() && (flags & kNotOwned) == 0) _FreeBlock(old);
+  return true;
 }
 
 template <class TChar, class TStorage>

@@ -187,6 +187,43 @@ TYPED_TEST(InlineTest, GrowsToHeapBlocksWithItsBitAndComesBack) {
   EXPECT_EQ(allocations.DeleteArrays(), 2);  // the buffer is never freed
 }
 
+// Assigning a text longer than the capacity takes a block of exactly its
+// length (its own bit set), once; the buffer stays in the object and is
+// never freed.
+TYPED_TEST(InlineTest, AssigningLongerTextTakesABlockOfExactlyItsLength) {
+  TAllocationScope allocations;
+  {
+    typename TestFixture::TInline object;
+    auto& s = static_cast<typename TestFixture::TBase&>(object);
+    const auto longer = TestFixture::T("a text of some twenty-six");
+    const auto longest = TestFixture::T("a text of some thirty-two units.");
+    s.Assign(longer.c_str(), static_cast<std::int64_t>(longer.size()));
+    EXPECT_NE(s.c_str(), object._GetInlineBuffer());
+    EXPECT_EQ(s._GetCapacity(), static_cast<std::int64_t>(longer.size()));
+    EXPECT_EQ(TestFixture::Word(s), 1);
+    EXPECT_EQ(Text(s), longer);
+    EXPECT_EQ(allocations.NewArrays(), 1);
+    EXPECT_EQ(allocations.DeleteArrays(), 0);
+    s.Assign(longest.c_str(), static_cast<std::int64_t>(longest.size()));
+    EXPECT_EQ(s._GetCapacity(), static_cast<std::int64_t>(longest.size()));
+    EXPECT_EQ(TestFixture::Word(s), 1);
+    EXPECT_EQ(Text(s), longest);
+    EXPECT_EQ(s.GetLength(), static_cast<std::int64_t>(longest.size()));
+    EXPECT_EQ(allocations.NewArrays(), 2);
+    EXPECT_EQ(allocations.DeleteArrays(), 1);
+  }
+  EXPECT_EQ(allocations.DeleteArrays(), 2);
+  // A plain string grows the same way, from TNullData too.
+  typename TestFixture::TBase plain;
+  const auto text = TestFixture::T("abc");
+  plain.Assign(text.c_str(), 3);
+  EXPECT_EQ(plain._GetCapacity(), 3);
+  EXPECT_EQ(TestFixture::Word(plain), 0);
+  plain.Assign(TestFixture::T("abcdefgh").c_str(), 8);
+  EXPECT_EQ(plain._GetCapacity(), 8);
+  EXPECT_EQ(Text(plain), TestFixture::T("abcdefgh"));
+}
+
 // Already on its buffer, a shrinking reallocation still cuts the text at the
 // size and writes the terminator there.
 TYPED_TEST(InlineTest, ShrinkingOnItsOwnBufferCutsTheText) {

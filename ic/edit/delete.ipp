@@ -37,7 +37,13 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Delete(TPosition start, st
     _MakeWritable(length);
     std::memmove(m_pData + s, m_pData + s + c,
                  static_cast<std::size_t>(length - s - c) * sizeof(TChar));
-    _SetStringEnd(length - c);
+    if constexpr (kUnique) {
+      // The string's own block, which holds text (s < length).
+      m_pData[length - c] = 0;
+      TStringHeader::StoreLength(m_pData, length - c);
+    } else {
+      _SetStringEnd(length - c);
+    }
   } else {
     // The range reaches the end: a shared block unshares to just the head
     // (TNullData when that is empty), nothing else reallocates.

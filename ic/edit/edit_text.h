@@ -16,7 +16,8 @@
 //                      size the allocator refuses with std::bad_alloc before
 //                      anything is written.
 //   WriteRepeated      a text written count times, as a unit run when it is
-//                      one unit long, else by doubling copies.
+//                      one unit long, else from the text and then by
+//                      doubling copies.
 //
 // The ICString side of the core (ic/edit/edit_core.ipp) opens gaps
 // (_OpenGap), prepares room keeping the text (_PrepareEdit), resolves
@@ -33,6 +34,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -82,8 +85,52 @@ inline void CopyUnits(TChar* dst, const TChar* src, std::int64_t units) {
   }
 }
 
+// Writes `bytes` bytes of the sequence of period `period` (2 to 8) whose
+// first period is the `period` bytes at `pattern`, from `out` on. The period
+// is repeated in a word, which goes out in 8-byte stores at multiples of the
+// period (each then holds exactly the sequence's bytes there) and a 4-2-1
+// tail; nothing written is read back.
+inline void WritePeriodicBytes(unsigned char* out, const unsigned char* pattern, std::size_t period,
+                               std::size_t bytes) {
+  std::uint64_t word;
+  if (period >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, pattern, 4);
+    std::memcpy(&tail, pattern + period - 4, 4);
+    word = head | (std::uint64_t{tail} << (8 * (period - 4)));
+  } else {
+    std::uint16_t head, tail;
+    std::memcpy(&head, pattern, 2);
+    std::memcpy(&tail, pattern + period - 2, 2);
+    word = head | (std::uint64_t{tail} << (8 * (period - 2)));
+  }
+  for (std::size_t filled = period; filled < 8; filled *= 2) word |= word << (8 * filled);
+  const std::size_t step = 8 / period * period;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes; at += step) std::memcpy(out + at, &word, 8);
+  // Fewer than 8 bytes are left, from a multiple of the period on.
+  const std::size_t rest = bytes - at;
+  if (rest & 4) {
+    const auto part = static_cast<std::uint32_t>(word);
+    std::memcpy(out + at, &part, 4);
+    at += 4;
+    word >>= 32;
+  }
+  if (rest & 2) {
+    const auto part = static_cast<std::uint16_t>(word);
+    std::memcpy(out + at, &part, 2);
+    at += 2;
+    word >>= 16;
+  }
+  if (rest & 1) out[at] = static_cast<unsigned char>(word);
+}
+
 // Writes `count` copies of the `length` units at `text` from `dst` on
 // (length x count units, no terminator). `text` must not overlap the output.
+// A one-unit text is a unit run; otherwise the first copies (up to
+// kRepeatedFromText bytes) are written from `text` itself, so that no load
+// waits for a store it would read back, and the rest doubles what is
+// written: log2 copies in all.
 template <class TChar>
 void WriteRepeated(TChar* dst, const TChar* text, std::int64_t length, std::int64_t count) {
   if (length <= 0 || count <= 0) return;
@@ -92,9 +139,25 @@ void WriteRepeated(TChar* dst, const TChar* text, std::int64_t length, std::int6
     ic::detail::FillUnits(dst, *text, total);
     return;
   }
-  std::memcpy(dst, text, static_cast<std::size_t>(length) * sizeof(TChar));
-  // Each round copies what is already written: log2(count) copies in all.
-  for (std::int64_t done = length; done < total;) {
+  constexpr std::int64_t kRepeatedFromText = 256;
+  const auto period = static_cast<std::size_t>(length) * sizeof(TChar);
+  std::int64_t done = 0;  // units written, a multiple of length
+  if (std::endian::native == std::endian::little && period <= 8) {
+    const std::int64_t first =
+        std::min(total, std::max<std::int64_t>(1, kRepeatedFromText / static_cast<std::int64_t>(
+                                                                          period)) *
+                            length);
+    WritePeriodicBytes(reinterpret_cast<unsigned char*>(dst),
+                       reinterpret_cast<const unsigned char*>(text), period,
+                       static_cast<std::size_t>(first) * sizeof(TChar));
+    done = first;
+  } else {
+    do {
+      CopyUnits(dst + done, text, length);
+      done += length;
+    } while (done < total && done * static_cast<std::int64_t>(sizeof(TChar)) < kRepeatedFromText);
+  }
+  for (; done < total;) {
     const std::int64_t chunk = std::min(done, total - done);
     std::memcpy(dst + done, dst, static_cast<std::size_t>(chunk) * sizeof(TChar));
     done += chunk;

@@ -56,6 +56,16 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Fill(const TChar* text, st
   if (p < 0 || count <= 0) return *this;
   const ic::edit::TEditText<TChar> source(this, text, length);
   const std::int64_t total = ic::edit::SaturatingAdd(p, ic::edit::SaturatingMul(length, count));
+  if (_GetCapacity() < total && _MayTakeFreshBlock()) {
+    // Growing: the kept head and the copies go once into a new block of
+    // exactly the total, which takes the string's place.
+    _WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
+      ic::edit::CopyUnits(out, in, p);
+      ic::edit::WriteRepeated(out + p, source.GetUnits(), length, count);
+      out[total] = 0;
+    });
+    return *this;
+  }
   _PrepareEdit(total);
   ic::edit::WriteRepeated(m_pData + p, source.GetUnits(), length, count);
   _SetStringEnd(total);
@@ -110,13 +120,19 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceRange(TPosition sta
   if (length > c) {
     // Head, replacement and tail go once into a new block; the old block (and
     // a replacement inside it) lives until the new one takes its place.
+    const auto write = [&](TChar* out, const TChar* in) {
+      std::memcpy(out, in, static_cast<std::size_t>(s) * sizeof(TChar));
+      std::memcpy(out + s, text, static_cast<std::size_t>(length) * sizeof(TChar));
+      std::memcpy(out + s + length, in + s + c, static_cast<std::size_t>(tail) * sizeof(TChar));
+      out[result] = 0;
+    };
+    if (_MayTakeFreshBlock()) {
+      _WriteFreshBlock(result, write);
+      return *this;
+    }
     ICString<TChar, TUniqueStorage> fresh;
     fresh._ReallocateStorage(result, TReallocateMode::None);
-    TChar* const out = fresh.m_pData;
-    std::memcpy(out, m_pData, static_cast<std::size_t>(s) * sizeof(TChar));
-    std::memcpy(out + s, text, static_cast<std::size_t>(length) * sizeof(TChar));
-    std::memcpy(out + s + length, m_pData + s + c, static_cast<std::size_t>(tail) * sizeof(TChar));
-    out[result] = 0;
+    write(fresh.m_pData, m_pData);
     fresh._SetLength(result);
     _TakeResult(std::move(fresh));
     return *this;

@@ -112,6 +112,30 @@ TYPED_TEST(OverwriteTest, FillPositionsAndCounts) {
   });
 }
 
+// Every text length from 2 to 12 units, with counts whose results end on
+// every remainder of a word and run past a few hundred bytes, after a kept
+// head: the result is the head and then the text `count` times.
+TYPED_TEST(OverwriteTest, FillWritesEachTextLengthAndCount) {
+  using S = TypeParam;
+  const auto abcdef = U<S>("abcdef");
+  const std::string letters = "0123456789AB";
+  std::vector<TEditRow<S>> rows;
+  for (std::size_t length = 2; length <= letters.size(); ++length) {
+    const TUnits<S> text = U<S>(letters.substr(0, length).c_str());
+    for (const std::int64_t count : {1, 2, 3, 5, 7, 11, 100, 201}) {
+      for (const std::int64_t at : {0, 4}) {
+        TUnits<S> expected = abcdef.substr(0, static_cast<std::size_t>(at));
+        for (std::int64_t i = 0; i < count; ++i) expected += text;
+        rows.push_back({"length " + std::to_string(length) + " count " + std::to_string(count) +
+                            " at " + std::to_string(at),
+                        abcdef, [text, count, at](S& s) { s.Fill(text.c_str(), count, CU(at)); },
+                        expected});
+      }
+    }
+  }
+  RunRows<S>(rows);
+}
+
 TYPED_TEST(OverwriteTest, FillForms) {
   using S = TypeParam;
   using TChar = typename S::TCharType;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "ic/core/char_set.h"
@@ -143,6 +144,21 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::TrimRight(char32_t codepoi
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Trim() {
+  if constexpr (kUnique) {
+    // Both runs found first, then only the kept text moves to the front: the
+    // same text, length and block as the two steps give.
+    const std::int64_t length = GetLength();
+    const TChar* const first = _SkipLeading();
+    if (first != m_pData && first != m_pData + length) {
+      const TChar* last = m_pData + length;
+      while (last > first && ic::edit::IsBlankUnit(last[-1])) --last;
+      const std::int64_t kept = last - first;
+      std::memmove(m_pData, first, static_cast<std::size_t>(kept) * sizeof(TChar));
+      m_pData[kept] = 0;
+      TStringHeader::StoreLength(m_pData, kept);
+      return *this;
+    }
+  }
   TrimLeft();
   if (GetLength() != 0) TrimRight();
   return *this;

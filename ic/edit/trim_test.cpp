@@ -30,7 +30,24 @@ TYPED_TEST(TrimTest, TrimBlanks) {
       {"empty", U<S>(""), [](S& s) { s.Trim(); }, std::nullopt},
       {"nothing to trim", U<S>("ab"), [](S& s) { s.Trim(); }, std::nullopt},
       {"zero unit inside stays", U<S>(" a\0b ", 5), [](S& s) { s.Trim(); }, U<S>("a\0b", 3)},
+      {"leading only, trim", U<S>(" \tab"), [](S& s) { s.Trim(); }, U<S>("ab")},
+      {"trailing only, trim", U<S>("ab\r\n"), [](S& s) { s.Trim(); }, U<S>("ab")},
   });
+}
+
+// A trim works in the unique block: same block, same capacity, no allocation.
+TEST(TrimUnique, TrimKeepsTheBlockAndItsCapacity) {
+  ICString<char, TUniqueStorage> s;
+  SetText(s, std::string("  abc \t"));
+  const char* const block = s.c_str();
+  TAllocationScope allocations;
+  s.Trim();
+  EXPECT_EQ(s.c_str(), block);
+  EXPECT_EQ(s._GetCapacity(), 7);
+  EXPECT_EQ(s.GetLength(), 3);
+  EXPECT_EQ(std::string(s.c_str()), "abc");
+  EXPECT_EQ(allocations.NewArrays(), 0);
+  EXPECT_EQ(allocations.DeleteArrays(), 0);
 }
 
 // Only space, TAB, LF and CR are blanks.

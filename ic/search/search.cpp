@@ -372,12 +372,20 @@ bool EqualTextsIgnoring(const char16_t* a, const char16_t* b, const char16_t* ig
 }
 
 const char* FindText(const char* text, std::int64_t textLength, const char* pattern) {
+#if defined(__GLIBC__)
+  // The search ends at the text's first zero unit (the terminator at
+  // text[textLength] at the latest): strstr's rule, which glibc's strstr
+  // follows in one vectorised pass with a linear-time worst case.
+  (void)textLength;
+  return std::strstr(text, pattern);
+#else
   const auto patternLength = static_cast<std::int64_t>(std::strlen(pattern));
   const char* const match = FindUnits(text, textLength, pattern, patternLength);
   // A match behind a zero unit does not count (the pattern holds none, so a
   // match never spans one).
   if (match == nullptr || FindUnit(text, match - text, '\0') != nullptr) return nullptr;
   return match;
+#endif
 }
 
 const char16_t* FindText(const char16_t* text, std::int64_t textLength, const char16_t* pattern) {
