@@ -50,7 +50,7 @@ void Run(FuzzedDataProvider& data, std::size_t patternUnits) {
   std::int64_t plainBegin = -1;
   std::int64_t plainEnd = -1;
   const TRegexStatus plain =
-      regex.SearchUnmemoized(subject.data(), length, std::int64_t{1} << 18, plainBegin, plainEnd);
+      regex.SearchExhaustive(subject.data(), length, std::int64_t{1} << 18, plainBegin, plainEnd);
   if (plain != TRegexStatus::Limit && found != TRegexStatus::Limit) {
     FUZZ_CHECK(plain == found);
     if (found == TRegexStatus::Match) FUZZ_CHECK(plainBegin == begin && plainEnd == end);

@@ -34,7 +34,7 @@ TRegexStatus SearchIn(const std::basic_string<TChar>& pattern,
   ICRegex<TChar> regex;
   const TRegexStatus compiled =
       regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size()));
-  if (compiled != TRegexStatus::Match) return compiled;
+  if (compiled != TRegexStatus::Compiled) return compiled;
   const TRegexStatus status =
       regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), begin, end);
   if (status != TRegexStatus::Match) begin = end = -1;
@@ -144,25 +144,29 @@ TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
   }
 }
 
-// Back-references are searched by plain backtracking under the step budget:
-// a pattern that backtracks exponentially ends with Limit.
+// Back-references are searched by backtracking under a work budget: a
+// pattern that backtracks exponentially where the over-approximation cannot
+// rule a match out ends with Limit, one where it can ends with NoMatch.
 TYPED_TEST(RegexEngineTest, BackReferenceSearchEndsWithinTheBudget) {
   using TChar = TypeParam;
   struct TCase {
     const char* pattern;
     char unit;
     std::size_t count;
+    const char* tail;
+    TRegexStatus status;
   };
   const TCase cases[] = {
-      {"(a|a)*\\1b", 'a', 40},
-      {"(x+x+)+\\1y", 'x', 40},
+      {"((a|a)*)\\1b", 'a', 41, "b", TRegexStatus::Limit},
+      {"((x+x+)+)\\1y", 'x', 41, "y", TRegexStatus::Limit},
+      {"(a|a)*\\1b", 'a', 40, "", TRegexStatus::NoMatch},
+      {"(x+x+)+\\1y", 'x', 40, "", TRegexStatus::NoMatch},
   };
   for (const TCase& c : cases) {
     std::int64_t begin, end;
-    EXPECT_EQ(
-        SearchIn(Units<TChar>(c.pattern), std::basic_string<TChar>(c.count, c.unit), begin, end),
-        TRegexStatus::Limit)
-        << c.pattern;
+    const std::basic_string<TChar> subject =
+        std::basic_string<TChar>(c.count, TChar(c.unit)) + Units<TChar>(c.tail);
+    EXPECT_EQ(SearchIn(Units<TChar>(c.pattern), subject, begin, end), c.status) << c.pattern;
   }
 }
 
@@ -179,7 +183,7 @@ TYPED_TEST(RegexEngineTest, CatastrophicPatternsEndWithNoMatch) {
     const auto pattern = Units<TChar>(p);
     ICRegex<TChar> regex;
     ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
-              TRegexStatus::Match);
+              TRegexStatus::Compiled);
     EXPECT_EQ(regex.MatchWhole(subject.data(), static_cast<std::int64_t>(subject.size())),
               TRegexStatus::NoMatch)
         << p;
@@ -294,7 +298,7 @@ TYPED_TEST(RegexEngineTest, MatchWholeNeedsTheWholeRange) {
     const auto subject = Units<TypeParam>(c.subject);
     ICRegex<TypeParam> regex;
     ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
-              TRegexStatus::Match);
+              TRegexStatus::Compiled);
     EXPECT_EQ(regex.MatchWhole(subject.data(), static_cast<std::int64_t>(subject.size())) ==
                   TRegexStatus::Match,
               c.matches)
@@ -382,7 +386,7 @@ TStdResult OurSearch(const std::string& pattern, const std::string& subject) {
   const auto p = Units<TChar>(pattern);
   const auto s = Units<TChar>(subject);
   ICRegex<TChar> regex;
-  if (regex.Compile(p.data(), static_cast<std::int64_t>(p.size())) != TRegexStatus::Match) {
+  if (regex.Compile(p.data(), static_cast<std::int64_t>(p.size())) != TRegexStatus::Compiled) {
     result.valid = false;
     return result;
   }
@@ -590,7 +594,7 @@ TEST(RegexDifferentialTest, LongSubjects) {
            {filler + text, filler + "\n" + std::string(text.size() - 1, '\n'), text + filler}) {
         const auto p = Units<char>(pattern);
         ICRegex<char> regex;
-        ASSERT_EQ(regex.Compile(p.data(), static_cast<std::int64_t>(p.size())), TRegexStatus::Match)
+        ASSERT_EQ(regex.Compile(p.data(), static_cast<std::int64_t>(p.size())), TRegexStatus::Compiled)
             << pattern;
         const auto n = static_cast<std::int64_t>(subject.size());
         std::int64_t begin = -1, end = -1, plainBegin = -1, plainEnd = -1;
@@ -598,7 +602,7 @@ TEST(RegexDifferentialTest, LongSubjects) {
         ASSERT_NE(found, TRegexStatus::Limit) << pattern << " over " << size;
         if (found != TRegexStatus::Match) begin = end = -1;
         const TRegexStatus plain =
-            regex.SearchUnmemoized(subject.data(), n, kBudget, plainBegin, plainEnd);
+            regex.SearchExhaustive(subject.data(), n, kBudget, plainBegin, plainEnd);
         if (plain == TRegexStatus::Limit) continue;
         if (plain != TRegexStatus::Match) plainBegin = plainEnd = -1;
         EXPECT_EQ(begin, plainBegin) << pattern << " over " << size;
@@ -609,7 +613,7 @@ TEST(RegexDifferentialTest, LongSubjects) {
         ICRegex<char16_t> wideRegex;
         ASSERT_EQ(
             wideRegex.Compile(widePattern.data(), static_cast<std::int64_t>(widePattern.size())),
-            TRegexStatus::Match);
+            TRegexStatus::Compiled);
         std::int64_t wideBegin = -1, wideEnd = -1;
         if (wideRegex.Search(wide.data(), n, wideBegin, wideEnd) != TRegexStatus::Match)
           wideBegin = -1;

@@ -29,7 +29,7 @@ const TChar* ICString<TChar, TStorage>::FindRegexPointer(const TChar* pattern,
   try {
     ICRegex<TChar> regex;
     const auto patternLength = static_cast<std::int64_t>(std::char_traits<TChar>::length(pattern));
-    if (regex.Compile(pattern, patternLength) != TRegexStatus::Match) return nullptr;
+    if (regex.Compile(pattern, patternLength) != TRegexStatus::Compiled) return nullptr;
     const TChar* text = mask.Apply(*this);
     // The text ends at its first zero unit; a start behind it finds nothing.
     const auto end = static_cast<std::int64_t>(std::char_traits<TChar>::length(text));
@@ -65,7 +65,7 @@ bool ICString<TChar, TStorage>::MatchesRegex(const TChar* pattern, TRegexMask<TC
   try {
     ICRegex<TChar> regex;
     const auto patternLength = static_cast<std::int64_t>(std::char_traits<TChar>::length(pattern));
-    if (regex.Compile(pattern, patternLength) != TRegexStatus::Match) return false;
+    if (regex.Compile(pattern, patternLength) != TRegexStatus::Compiled) return false;
     const TChar* text = mask.Apply(*this);
     const auto end = static_cast<std::int64_t>(std::char_traits<TChar>::length(text));
     return regex.MatchWhole(text, end) == TRegexStatus::Match;
