@@ -13,7 +13,7 @@ constexpr std::uint32_t kUnbound = 0xFFFFFFFF;
 // Rough frequencies of bytes in text (per 10000), for choosing the factor a
 // search looks for first: letters as in English prose, capitals, digits and
 // bytes above 0x7F rarer, space and common punctuation frequent.
-double ByteFrequency(std::uint32_t u) {
+double ByteFrequencyOf(std::uint32_t u) {
   static const double kLetters[26] = {820, 150, 280, 430, 1270, 220, 200, 610, 700,
                                       15,  77,  400, 240, 670,  750, 190, 10,  600,
                                       630, 910, 280, 98,  240,  15,  200, 7};
@@ -27,9 +27,18 @@ double ByteFrequency(std::uint32_t u) {
   return perTenThousand / 10000.0;
 }
 
+double ByteFrequency(std::uint32_t u) {
+  static const auto table = [] {
+    std::vector<double> out(256);
+    for (std::uint32_t b = 0; b < 256; ++b) out[b] = ByteFrequencyOf(b);
+    return out;
+  }();
+  return table[u];
+}
+
 class TCompiler {
  public:
-  TCompiler(const TRegexTree& tree, std::uint32_t maxUnit, std::int64_t maxProgram)
+  TCompiler(TRegexTree& tree, std::uint32_t maxUnit, std::int64_t maxProgram)
       : m_Tree(tree), m_MaxUnit(maxUnit), m_MaxProgram(maxProgram) {}
 
   TCompileStatus Run(TRegexProgram& program) {
@@ -37,7 +46,7 @@ class TCompiler {
     const bool looks = m_Tree.looks > 0;
     const std::size_t nodes = m_Tree.nodes.size();
     m_NodeStart.assign(nodes, kUnbound);
-    m_Classes = m_Tree.classes;
+    m_Classes = std::move(m_Tree.classes);
 
     // The forward program: captures only for back-references, the one thing
     // that reads them.
@@ -775,46 +784,50 @@ class TCompiler {
   }
 
   void _UnitClasses(TUnitClasses& out) const {
-    // The sets that split the alphabet.
-    std::vector<TUnitSet> sets;
-    std::vector<bool> seenChar(m_MaxUnit + 1, false);
+    // The sets that split the alphabet: single units, and classes.
+    std::vector<const TUnitSet*> sets;
+    std::vector<std::uint32_t> singles;
+    TUnitSet terminators;
+    TUnitSet word;
     bool any = false;
     std::vector<bool> seenClass(m_Classes.size(), false);
     for (const TInst& inst : m_Program) {
-      if (inst.op == kOpChar && !seenChar[inst.a]) {
-        seenChar[inst.a] = true;
-        TUnitSet set;
-        set.AddRange(inst.a, inst.a);
-        sets.push_back(std::move(set));
+      if (inst.op == kOpChar) {
+        singles.push_back(inst.a);
       } else if (inst.op == kOpAny && !any) {
         any = true;
-        TUnitSet set;
-        set.AddRange('\n', '\n');
-        set.AddRange('\r', '\r');
-        if (m_MaxUnit > 0xFF) set.AddRange(0x2028, 0x2029);
-        sets.push_back(std::move(set));
+        terminators.AddRange('\n', '\n');
+        terminators.AddRange('\r', '\r');
+        if (m_MaxUnit > 0xFF) terminators.AddRange(0x2028, 0x2029);
+        sets.push_back(&terminators);
       } else if (inst.op == kOpClass && !seenClass[inst.a]) {
         seenClass[inst.a] = true;
-        sets.push_back(m_Classes[inst.a]);
+        sets.push_back(&m_Classes[inst.a]);
       }
     }
+    std::sort(singles.begin(), singles.end());
+    singles.erase(std::unique(singles.begin(), singles.end()), singles.end());
     if (m_bWord) {
-      TUnitSet word;
       word.AddRange('0', '9');
       word.AddRange('A', 'Z');
       word.AddRange('_', '_');
       word.AddRange('a', 'z');
-      sets.push_back(std::move(word));
+      sets.push_back(&word);
     }
     // Elements: the units 0-255, then intervals of units above that no set
     // boundary cuts.
     std::vector<std::uint32_t> cuts;
     if (m_MaxUnit > 0xFF) {
       cuts.push_back(256);
-      for (const TUnitSet& set : sets)
-        for (std::size_t i = 0; i + 1 < set.high.size(); i += 2) {
-          cuts.push_back(set.high[i]);
-          if (set.high[i + 1] < m_MaxUnit) cuts.push_back(set.high[i + 1] + 1);
+      for (const TUnitSet* set : sets)
+        for (std::size_t i = 0; i + 1 < set->high.size(); i += 2) {
+          cuts.push_back(set->high[i]);
+          if (set->high[i + 1] < m_MaxUnit) cuts.push_back(set->high[i + 1] + 1);
+        }
+      for (std::uint32_t u : singles)
+        if (u >= 256) {
+          cuts.push_back(u);
+          if (u < m_MaxUnit) cuts.push_back(u + 1);
         }
       std::sort(cuts.begin(), cuts.end());
       cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
@@ -823,19 +836,54 @@ class TCompiler {
     auto sampleOf = [&](std::size_t e) {
       return e < 256 ? static_cast<std::uint32_t>(e) : cuts[e - 256];
     };
+    // Refinement: the members of each set leave their class for a class of
+    // their own (one per class they leave); ids are made dense at the end.
     std::vector<std::uint32_t> id(elements, 0);
     std::uint32_t count = 1;
-    std::vector<std::int32_t> remap;
-    for (const TUnitSet& set : sets) {
-      remap.assign(2 * count, -1);
-      std::uint32_t next = 0;
-      for (std::size_t e = 0; e < elements; ++e) {
-        const std::size_t key = 2 * id[e] + (set.Has(sampleOf(e)) ? 1 : 0);
-        if (remap[key] < 0) remap[key] = static_cast<std::int32_t>(next++);
-        id[e] = static_cast<std::uint32_t>(remap[key]);
+    std::vector<std::uint32_t> remap(2 * elements + 2, 0);
+    std::vector<std::uint32_t> stamp(remap.size(), 0);
+    std::uint32_t round = 0;
+    auto move = [&](std::size_t e) {
+      const std::uint32_t old = id[e];
+      if (stamp[old] != round) {
+        stamp[old] = round;
+        remap[old] = count++;
+        if (count >= remap.size()) {
+          remap.resize(2 * remap.size(), 0);
+          stamp.resize(remap.size(), 0);
+        }
       }
-      count = next;
+      id[e] = remap[old];
+    };
+    for (std::uint32_t u : singles) {
+      ++round;
+      if (u < 256) {
+        move(u);
+      } else {
+        move(256 + static_cast<std::size_t>(std::lower_bound(cuts.begin(), cuts.end(), u) -
+                                            cuts.begin()));
+      }
     }
+    for (const TUnitSet* ref : sets) {
+      const TUnitSet& set = *ref;
+      ++round;
+      for (int w = 0; w < 4; ++w)
+        for (std::uint64_t bits = set.low[w]; bits != 0; bits &= bits - 1)
+          move(static_cast<std::size_t>(w * 64 + std::countr_zero(bits)));
+      for (std::size_t r = 0; r + 1 < set.high.size(); r += 2) {
+        auto at = std::lower_bound(cuts.begin(), cuts.end(), set.high[r]);
+        for (; at != cuts.end() && *at <= set.high[r + 1]; ++at)
+          move(256 + static_cast<std::size_t>(at - cuts.begin()));
+      }
+    }
+    // Dense ids in order of first use.
+    std::vector<std::int32_t> dense(count, -1);
+    std::uint32_t used = 0;
+    for (std::size_t e = 0; e < elements; ++e) {
+      if (dense[id[e]] < 0) dense[id[e]] = static_cast<std::int32_t>(used++);
+      id[e] = static_cast<std::uint32_t>(dense[id[e]]);
+    }
+    count = used;
     out.count = static_cast<std::uint16_t>(count);
     out.sample.assign(count, 0);
     out.word.assign(count, 0);
@@ -913,16 +961,25 @@ class TCompiler {
     program.firstKnown = true;
     program.firstHigh = high;
     for (int i = 0; i < 4; ++i) program.firstLow[i] = low[i];
+    int count = 0;
+    for (int w = 0; w < 4 && count <= 16; ++w)
+      for (std::uint64_t bits = low[w]; bits != 0 && count <= 16; bits &= bits - 1) {
+        if (count < 16) program.firstBytes[count] = static_cast<unsigned char>(w * 64 + std::countr_zero(bits));
+        ++count;
+      }
+    program.firstCount = high ? 17 : count;
   }
 
   // The unit sets of the first `limit` units of every match that starts at
   // `pc` (assertions passed over): fewer when a match can be shorter.
   int _PrefixSets(std::uint32_t pc, int limit, TUnitSet* sets) const {
-    std::vector<std::uint32_t> current{pc};
-    std::vector<std::uint32_t> next;
-    std::vector<std::uint32_t> stack;
-    std::vector<std::uint32_t> seen(m_Program.size(), 0);
-    std::uint32_t mark = 0;
+    std::vector<std::uint32_t>& current = m_WorkA;
+    std::vector<std::uint32_t>& next = m_WorkB;
+    std::vector<std::uint32_t>& stack = m_WorkC;
+    std::vector<std::uint32_t>& seen = m_Seen;
+    current.assign(1, pc);
+    if (seen.size() != m_Program.size()) seen.assign(m_Program.size(), 0);
+    std::uint32_t& mark = m_SeenMark;
     for (int depth = 0; depth < limit; ++depth) {
       ++mark;
       TUnitSet set;
@@ -936,9 +993,15 @@ class TCompiler {
         const TInst& inst = m_Program[at];
         switch (inst.op) {
           case kOpChar:
+            if (inst.a < 256)
+              set.low[inst.a >> 6] |= std::uint64_t{1} << (inst.a & 63);
+            else
+              set.AddRange(inst.a, inst.a);
+            next.push_back(at + 1);
+            break;
           case kOpAny:
           case kOpClass:
-            set.Union(_InstSet(inst.op, inst.a));
+            set.Union(inst.op == kOpClass ? m_Classes[inst.a] : _InstSet(inst.op, inst.a));
             next.push_back(at + 1);
             break;
           case kOpSplit:
@@ -986,17 +1049,28 @@ class TCompiler {
     _TopItems(m_Tree.root, items);
     TUnitSet loopUnits;
     _AddUnits(m_Tree.root, loopUnits, true, false, 0);
+    auto frequency = [&](const TUnitSet& set) {
+      double f = set.high.empty() ? 0 : 0.3;
+      for (int w = 0; w < 4; ++w)
+        for (std::uint64_t bits = set.low[w]; bits != 0; bits &= bits - 1) {
+          const int u = w * 64 + std::countr_zero(bits);
+          f += ByteFrequency(static_cast<std::uint32_t>(u)) *
+               (((loopUnits.low[w] >> (u & 63)) & 1) != 0 ? 8 : 1);
+        }
+      return f;
+    };
     TUnitSet preUnits;
     double best = 0.03;
     int bestLength = 0;
     TUnitSet bestSets[4];
     std::uint32_t bestRest = kNoPc;
     std::uint32_t bestPre = kNoPc;
-    for (std::size_t j = 0; j < items.size(); ++j) {
+    // A factor this rare is as good as any.
+    for (std::size_t j = 0; j < items.size() && best > 1e-7; ++j) {
       const std::int32_t item = items[j];
       const std::uint32_t startLabel = m_NodeStart[static_cast<std::size_t>(item)];
       TUnitSet sets[4];
-      int length = startLabel == kUnbound ? 0 : _PrefixSets(_Resolve(startLabel), 4, sets);
+      const int length = startLabel == kUnbound ? 0 : _PrefixSets(_Resolve(startLabel), 4, sets);
       if (length > 0) {
         // The scan tests units above 0x7F as one: a set holding any holds
         // all (so that the sets are exactly what the scan finds).
@@ -1010,10 +1084,7 @@ class TCompiler {
           double p = 1;
           int used = 0;
           for (int i = 0; i < length; ++i) {
-            double f = 0;
-            for (std::uint32_t u = 0; u < 256; ++u)
-              if (sets[i].Has(u)) f += ByteFrequency(u) * (loopUnits.Has(u) ? 8 : 1);
-            if (!sets[i].high.empty()) f += 0.3;
+            const double f = frequency(sets[i]);
             if (f >= 0.6 && i > 0) break;
             p *= f < 1 ? f : 1;
             used = i + 1;
@@ -1036,21 +1107,44 @@ class TCompiler {
     factor.length = bestLength;
     for (int i = 0; i < bestLength; ++i) {
       int members = 0;
+      int single = -1;
       for (int w = 0; w < 4; ++w) {
         factor.sets[i][w] = bestSets[i].low[w];
         members += std::popcount(bestSets[i].low[w]);
+        if (bestSets[i].low[w] != 0) single = w * 64 + std::countr_zero(bestSets[i].low[w]);
       }
-      if (members == 1 && bestSets[i].high.empty()) {
-        for (std::uint32_t u = 0; u < 256; ++u)
-          if (bestSets[i].Has(u)) factor.single[i] = static_cast<int>(u);
-      }
+      if (members == 1 && bestSets[i].high.empty()) factor.single[i] = single;
       factor.high[i] = !bestSets[i].high.empty();
+    }
+    // The scan tests the two rarest positions first.
+    double rarest[2] = {2, 2};
+    for (int i = 0; i < bestLength; ++i) {
+      const double f = frequency(bestSets[i]);
+      if (f < rarest[0]) {
+        rarest[1] = rarest[0];
+        factor.filter[1] = factor.filter[0];
+        rarest[0] = f;
+        factor.filter[0] = i;
+      } else if (f < rarest[1]) {
+        rarest[1] = f;
+        factor.filter[1] = i;
+      }
+    }
+    if (bestLength == 1) factor.filter[1] = 0;
+    for (int i = 0; i < bestLength; ++i) {
+      for (int w = 0; w < 2; ++w)
+        for (std::uint64_t bits = factor.sets[i][w]; bits != 0; bits &= bits - 1) {
+          const int u = w * 64 + std::countr_zero(bits);
+          factor.low[i][u & 15] = static_cast<unsigned char>(factor.low[i][u & 15] | (1u << (u >> 4)));
+        }
+      for (int h = 0; h < 8; ++h) factor.highNibble[i][h] = static_cast<unsigned char>(1u << h);
+      factor.highAll[i] = (factor.sets[i][2] | factor.sets[i][3]) != 0;
     }
     factor.rest = bestRest;
     factor.pre = bestPre;
   }
 
-  const TRegexTree& m_Tree;
+  TRegexTree& m_Tree;
   std::uint32_t m_MaxUnit;
   std::int64_t m_MaxProgram;
   std::vector<TUnitSet> m_Classes;
@@ -1077,11 +1171,17 @@ class TCompiler {
   std::vector<TInst> m_Program;
   std::vector<std::int32_t> m_PcOwner;
   std::vector<TBufKind> m_PcKind;
+  // Work lists of the analyses.
+  mutable std::vector<std::uint32_t> m_WorkA;
+  mutable std::vector<std::uint32_t> m_WorkB;
+  mutable std::vector<std::uint32_t> m_WorkC;
+  mutable std::vector<std::uint32_t> m_Seen;
+  mutable std::uint32_t m_SeenMark = 0;
 };
 
 }  // namespace
 
-TCompileStatus CompileRegex(const TRegexTree& tree, std::uint32_t maxUnit, std::int64_t maxProgram,
+TCompileStatus CompileRegex(TRegexTree& tree, std::uint32_t maxUnit, std::int64_t maxProgram,
                             TRegexProgram& program) {
   return TCompiler(tree, maxUnit, maxProgram).Run(program);
 }

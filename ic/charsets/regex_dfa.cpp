@@ -46,6 +46,8 @@ constexpr std::int32_t kTagIdle = 4;
 constexpr std::uint8_t kFlagWord = 1;  // the unit behind (forward) or ahead (backward) is a word unit
 constexpr std::uint8_t kFlagEdge = 2;  // at the subject's start (forward) or end (backward)
 constexpr std::uint8_t kFlagMatch = 4;
+constexpr std::uint8_t kFlagReverse = 8;  // a state of the backward walk
+constexpr std::uint8_t kFlagSet = 16;     // no preference order: nothing is cut
 
 }  // namespace
 
@@ -60,8 +62,6 @@ struct TLazyDfa<TChar>::TImpl {
   };
 
   const TRegexProgram& program;
-  bool reverse;
-  bool cut;
   std::uint32_t classes;
   std::uint32_t stride;  // classes + 1: the last column is the subject's edge
   std::vector<std::int32_t> trans;
@@ -75,21 +75,10 @@ struct TLazyDfa<TChar>::TImpl {
   std::vector<std::uint32_t> kernel;
   std::int64_t reached = 0;
 
-  TImpl(const TRegexProgram& p, bool backward, bool cutAfterMatch)
-      : program(p), reverse(backward), cut(cutAfterMatch) {
+  explicit TImpl(const TRegexProgram& p) : program(p) {
     classes = p.UnitClassCount();
     stride = classes + 1;
-    mark.assign(p.Size(), 0);
-    for (std::uint32_t u = 0; u < 256; ++u)
-      if ((p.firstLow[u >> 6] >> (u & 63)) & 1) {
-        if (firstCount < 16) firstBytes[firstCount] = static_cast<unsigned char>(u);
-        ++firstCount;
-      }
   }
-
-  // The units below 256 a match may begin with, for the idle skip.
-  unsigned char firstBytes[16] = {};
-  int firstCount = 0;
 
   std::size_t Bytes() const {
     return trans.size() * 4 + pool.size() * 4 + states.size() * sizeof(TState) + table.size() * 4;
@@ -167,6 +156,7 @@ struct TLazyDfa<TChar>::TImpl {
   // preference order, into `leaves` (kRestart for the marker).
   void Closure(const std::uint32_t* pcs, std::uint32_t n, bool before, bool after, bool atStart,
                bool atEnd) {
+    if (mark.size() != program.Size()) mark.assign(program.Size(), 0);
     ++generation;
     if (generation == 0) {
       std::fill(mark.begin(), mark.end(), 0);
@@ -225,6 +215,8 @@ struct TLazyDfa<TChar>::TImpl {
   // subject's edge), stored and returned.
   std::int32_t Compute(std::int32_t row, std::uint32_t cls) {
     const TState s = states[static_cast<std::size_t>(row) / stride];
+    const bool reverse = (s.flags & kFlagReverse) != 0;
+    const bool cut = (s.flags & kFlagSet) == 0;
     const bool edge = cls == classes;
     const bool unitWord = !edge && program.UnitClassIsWord(cls);
     const bool stateWord = (s.flags & kFlagWord) != 0;
@@ -257,7 +249,8 @@ struct TLazyDfa<TChar>::TImpl {
       return matched ? 1 : 0;
     }
     if (!cut) std::sort(next.begin(), next.end());
-    std::uint8_t flags = matched ? kFlagMatch : 0;
+    auto flags = static_cast<std::uint8_t>((s.flags & (kFlagReverse | kFlagSet)) |
+                                           (matched ? kFlagMatch : 0));
     if (unitWord && program.wordAssertions) flags |= kFlagWord;
     kernel.assign(next.begin(), next.end());
     next.clear();
@@ -284,12 +277,15 @@ struct TLazyDfa<TChar>::TImpl {
     if (!program.firstKnown) return p;
     const std::uint64_t* first = program.firstLow;
     if constexpr (sizeof(TChar) == 1) {
-      if (firstCount == 1) {
-        const void* hit = std::memchr(text + p, firstBytes[0], static_cast<std::size_t>(length - p));
+      const int count = program.firstCount;
+      if (count == 1) {
+        const void* hit =
+            std::memchr(text + p, program.firstBytes[0], static_cast<std::size_t>(length - p));
         return hit == nullptr ? length : static_cast<const char*>(hit) - text;
       }
-      if (firstCount > 1 && firstCount <= 16) {
-        const char* at = ic::charsets::SkipToAnyByte(text + p, text + length, firstBytes, firstCount);
+      if (count > 1 && count <= 16) {
+        const char* at =
+            ic::charsets::SkipToAnyByte(text + p, text + length, program.firstBytes, count);
         p = at - text;
       }
     }
@@ -302,9 +298,10 @@ struct TLazyDfa<TChar>::TImpl {
   }
 
   std::int64_t Forward(const TChar* text, std::int64_t length, std::int64_t at, std::uint32_t entry,
-                       bool unanchored, bool stopAtFirst) {
+                       bool unanchored, bool stopAtFirst, bool cut) {
+    const std::uint8_t mode = cut ? 0 : kFlagSet;
     auto flagsAt = [&](std::int64_t p) {
-      std::uint8_t flags = 0;
+      std::uint8_t flags = mode;
       if (WordAt(text, length, p - 1)) flags |= kFlagWord;
       if (p == 0) flags |= kFlagEdge;
       return flags;
@@ -356,7 +353,7 @@ struct TLazyDfa<TChar>::TImpl {
 
   std::int64_t Reverse(const TChar* text, std::int64_t length, std::int64_t at, std::uint32_t entry,
                        std::int64_t low) {
-    std::uint8_t flags = 0;
+    std::uint8_t flags = kFlagReverse | kFlagSet;
     if (WordAt(text, length, at)) flags |= kFlagWord;
     if (at == length) flags |= kFlagEdge;
     std::int32_t value = Value(&entry, 1, flags);
@@ -387,8 +384,7 @@ struct TLazyDfa<TChar>::TImpl {
 };
 
 template <class TChar>
-TLazyDfa<TChar>::TLazyDfa(const TRegexProgram& program, bool reverse, bool cut)
-    : m_Impl(new TImpl(program, reverse, cut)) {}
+TLazyDfa<TChar>::TLazyDfa(const TRegexProgram& program) : m_Impl(new TImpl(program)) {}
 
 template <class TChar>
 TLazyDfa<TChar>::~TLazyDfa() {
@@ -397,8 +393,9 @@ TLazyDfa<TChar>::~TLazyDfa() {
 
 template <class TChar>
 std::int64_t TLazyDfa<TChar>::Forward(const TChar* text, std::int64_t length, std::int64_t at,
-                                      std::uint32_t entry, bool unanchored, bool stopAtFirst) {
-  return m_Impl->Forward(text, length, at, entry, unanchored, stopAtFirst);
+                                      std::uint32_t entry, bool unanchored, bool stopAtFirst,
+                                      bool cut) {
+  return m_Impl->Forward(text, length, at, entry, unanchored, stopAtFirst, cut);
 }
 
 template <class TChar>

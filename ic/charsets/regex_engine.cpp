@@ -96,9 +96,8 @@ TRegexStatus ICRegex<TChar>::_SearchBackrefs(const TChar* text, std::int64_t len
 
 template <class TChar>
 TRegexStatus ICRegex<TChar>::_SearchDfa(const TChar* text, std::int64_t length,
-                                        std::int64_t& begin, std::int64_t& end) const {
-  TLazyDfa<TChar> forward(m_Program, false, true);
-  TLazyDfa<TChar> reverse(m_Program, true, false);
+                                        std::int64_t& begin, std::int64_t* end) const {
+  TLazyDfa<TChar> dfa(m_Program);
   const TFactor& factor = m_Program.factor;
   std::int64_t from = 0;
   if (factor.length > 0) {
@@ -110,14 +109,15 @@ TRegexStatus ICRegex<TChar>::_SearchDfa(const TChar* text, std::int64_t length,
       if (place < 0) return TRegexStatus::NoMatch;
       at = place + 1;
       const std::int64_t start =
-          factor.pre == kNoPc ? place : reverse.Reverse(text, length, place, factor.pre, 0);
+          factor.pre == kNoPc ? place : dfa.Reverse(text, length, place, factor.pre, 0);
       if (start < 0) continue;
-      if (forward.Forward(text, length, place, factor.rest, false, true) >= 0) {
+      if (dfa.Forward(text, length, place, factor.rest, false, true, true) >= 0) {
         begin = start;
-        end = forward.Forward(text, length, start, m_Program.forward, false, false);
+        if (end != nullptr)
+          *end = dfa.Forward(text, length, start, m_Program.forward, false, false, true);
         return TRegexStatus::Match;
       }
-      checked += forward.Reached() - place + 1;
+      checked += dfa.Reached() - place + 1;
       if (checked > 2 * at + 4096) {
         // No match starts at or before `place` (see the top of the file).
         from = at;
@@ -125,23 +125,43 @@ TRegexStatus ICRegex<TChar>::_SearchDfa(const TChar* text, std::int64_t length,
       }
     }
   }
-  end = forward.Forward(text, length, from, m_Program.forward, true, false);
-  if (end < 0) return TRegexStatus::NoMatch;
-  begin = reverse.Reverse(text, length, end, m_Program.reverse, from);
+  const std::int64_t last = dfa.Forward(text, length, from, m_Program.forward, true, false, true);
+  if (last < 0) return TRegexStatus::NoMatch;
+  begin = dfa.Reverse(text, length, last, m_Program.reverse, from);
+  if (end != nullptr) *end = last;
   return TRegexStatus::Match;
+}
+
+template <class TChar>
+TRegexStatus ICRegex<TChar>::_Search(const TChar* text, std::int64_t length, std::int64_t& begin,
+                                     std::int64_t* end) const {
+  if (!m_bCompiled) return TRegexStatus::BadPattern;
+  std::int64_t last = 0;
+  if (m_Program.backrefs) {
+    const TRegexStatus status = _SearchBackrefs(text, length, begin, last);
+    if (end != nullptr) *end = last;
+    return status;
+  }
+  if (m_Program.looks > 0) {
+    TLookTable table;
+    ComputeLookTable(m_Program, text, length, table, nullptr);
+    const TMatch found = PikeSearch(m_Program, text, length, table, 0, false, begin, last);
+    if (end != nullptr) *end = last;
+    return ToStatus(found);
+  }
+  return _SearchDfa(text, length, begin, end);
 }
 
 template <class TChar>
 TRegexStatus ICRegex<TChar>::Search(const TChar* text, std::int64_t length, std::int64_t& begin,
                                     std::int64_t& end) const {
-  if (!m_bCompiled) return TRegexStatus::BadPattern;
-  if (m_Program.backrefs) return _SearchBackrefs(text, length, begin, end);
-  if (m_Program.looks > 0) {
-    TLookTable table;
-    ComputeLookTable(m_Program, text, length, table, nullptr);
-    return ToStatus(PikeSearch(m_Program, text, length, table, 0, false, begin, end));
-  }
-  return _SearchDfa(text, length, begin, end);
+  return _Search(text, length, begin, &end);
+}
+
+template <class TChar>
+TRegexStatus ICRegex<TChar>::Search(const TChar* text, std::int64_t length,
+                                    std::int64_t& begin) const {
+  return _Search(text, length, begin, nullptr);
 }
 
 template <class TChar>
@@ -159,8 +179,8 @@ TRegexStatus ICRegex<TChar>::MatchWhole(const TChar* text, std::int64_t length) 
     return PikeMatchWhole(m_Program, text, length, table) ? TRegexStatus::Match
                                                           : TRegexStatus::NoMatch;
   }
-  TLazyDfa<TChar> whole(m_Program, false, false);
-  return whole.Forward(text, length, 0, m_Program.forward, false, false) == length
+  TLazyDfa<TChar> whole(m_Program);
+  return whole.Forward(text, length, 0, m_Program.forward, false, false, false) == length
              ? TRegexStatus::Match
              : TRegexStatus::NoMatch;
 }

@@ -112,6 +112,9 @@ class ICRegex {
   // compiled. Raises std::bad_alloc when memory runs out.
   TRegexStatus Search(const TChar* text, std::int64_t length, std::int64_t& begin,
                       std::int64_t& end) const;
+  // The same, where only the match's start is wanted (it may then skip the
+  // walk that finds the end).
+  TRegexStatus Search(const TChar* text, std::int64_t length, std::int64_t& begin) const;
 
   // Match when the whole range [text, text + length) matches, else
   // NoMatch, Limit or BadPattern as for Search.
@@ -132,8 +135,10 @@ class ICRegex {
   std::string Dump() const { return m_bCompiled ? m_Program.Dump() : std::string(); }
 
  private:
+  TRegexStatus _Search(const TChar* text, std::int64_t length, std::int64_t& begin,
+                       std::int64_t* end) const;
   TRegexStatus _SearchDfa(const TChar* text, std::int64_t length, std::int64_t& begin,
-                          std::int64_t& end) const;
+                          std::int64_t* end) const;
   TRegexStatus _SearchBackrefs(const TChar* text, std::int64_t length, std::int64_t& begin,
                                std::int64_t& end) const;
 

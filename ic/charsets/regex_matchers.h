@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "ic/charsets/regex_program.h"
@@ -106,10 +107,8 @@ bool PikeMatchWhole(const TRegexProgram& program, const TChar* text, std::int64_
 template <class TChar>
 class TLazyDfa {
  public:
-  // `reverse`: over the reverse program, walking from a position to the
-  // start. `cut`: states keep preference order and drop what follows a
-  // match (leftmost-first ends); otherwise they are sets.
-  TLazyDfa(const TRegexProgram& program, bool reverse, bool cut);
+  // One cache serves both walks (their states are told apart by a flag).
+  explicit TLazyDfa(const TRegexProgram& program);
   ~TLazyDfa();
   TLazyDfa(const TLazyDfa&) = delete;
   TLazyDfa& operator=(const TLazyDfa&) = delete;
@@ -117,12 +116,16 @@ class TLazyDfa {
   // Forward from `at` with threads starting at `entry` (and, when
   // `unanchored`, at every later position until a match is found): the end
   // of the preferred match, or -1. With `stopAtFirst`, the first end met.
+  // `cut`: states keep preference order and drop what follows a match
+  // (leftmost-first ends); otherwise they are sets and the walk goes on to
+  // the last end.
   std::int64_t Forward(const TChar* text, std::int64_t length, std::int64_t at, std::uint32_t entry,
-                       bool unanchored, bool stopAtFirst);
+                       bool unanchored, bool stopAtFirst, bool cut);
   // Where the last Forward walk stopped.
   std::int64_t Reached() const;
 
-  // Backward from `at` over the reverse program from `entry`: the smallest
+  // Backward from `at` over the reverse program from `entry` (states are
+  // sets): the smallest
   // position >= `low` where a match of it starts (reading from `at` to the
   // left), or -1.
   std::int64_t Reverse(const TChar* text, std::int64_t length, std::int64_t at,
@@ -147,17 +150,20 @@ class TFactorScanner {
   std::int64_t Find(const char* text, std::int64_t length, std::int64_t from) const;
   std::int64_t Find(const char16_t* text, std::int64_t length, std::int64_t from) const;
 
-  // Nibble tables per position: byte b < 0x80 is in set i when
-  // low[i][b & 15] & high[i][b >> 4] is not 0.
-  alignas(16) unsigned char low[4][16] = {};
-  alignas(16) unsigned char high[4][16] = {};
-  bool highAll[4] = {};
   const TFactor& factor;
+
+  // Whether the factor stands at `at` (at + length <= the subject's length).
+  template <class TChar>
+  bool Matches(const TChar* text, std::int64_t at) const {
+    for (int i = 0; i < factor.length; ++i)
+      if (!_Has(i, static_cast<std::make_unsigned_t<TChar>>(text[at + i]))) return false;
+    return true;
+  }
 
  private:
   bool _Has(int i, std::uint32_t u) const {
     if (u >= 256) return factor.high[i];
-    if (u >= 0x80) return highAll[i];
+    if (u >= 0x80) return factor.highAll[i];
     return ((factor.sets[i][u >> 6] >> (u & 63)) & 1) != 0;
   }
 };

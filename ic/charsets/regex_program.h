@@ -109,6 +109,14 @@ struct TFactor {
   int single[4] = {-1, -1, -1, -1};
   // The set holds every unit above 255 (else none of them).
   bool high[4] = {};
+  // The two positions whose sets are rarest in text, tested first.
+  int filter[2] = {0, 0};
+  // Nibble tables per position: byte b < 0x80 is in set i when
+  // low[i][b & 15] & highNibble[i][b >> 4] is not 0; bytes above 0x7F are
+  // all in it when highAll[i] (the compiler makes the sets so).
+  alignas(16) unsigned char low[4][16] = {};
+  alignas(16) unsigned char highNibble[4][16] = {};
+  bool highAll[4] = {};
   // The forward entry of what follows the prefix, and the reverse entry of
   // the prefix (kNoPc when the prefix is empty).
   std::uint32_t rest = kNoPc;
@@ -181,6 +189,10 @@ class TRegexProgram {
   bool firstKnown = false;
   bool firstHigh = false;
   std::uint64_t firstLow[4] = {};
+  // The same units as bytes when there are at most 16 of them (count; more:
+  // 17).
+  unsigned char firstBytes[16] = {};
+  int firstCount = 0;
   TFactor factor;
 
  private:

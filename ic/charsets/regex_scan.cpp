@@ -17,47 +17,76 @@
 
 namespace ic::regex {
 
-TFactorScanner::TFactorScanner(const TFactor& f) : factor(f) {
-  for (int i = 0; i < f.length; ++i) {
-    for (std::uint32_t u = 0; u < 0x80; ++u) {
-      if (((f.sets[i][u >> 6] >> (u & 63)) & 1) == 0) continue;
-      low[i][u & 15] = static_cast<unsigned char>(low[i][u & 15] | (1u << (u >> 4)));
-    }
-    for (std::uint32_t h = 0; h < 8; ++h) high[i][h] = static_cast<unsigned char>(1u << h);
-    highAll[i] = (f.sets[i][2] | f.sets[i][3]) != 0;
-  }
-}
+TFactorScanner::TFactorScanner(const TFactor& f) : factor(f) {}
 
 namespace {
 
 #if defined(IC_REGEX_SCAN_AVX2)
+// The members of set i among the 32 bytes of `v`, one bit each.
+struct TBlockTest {
+  __m256i low;
+  __m256i high;
+  __m256i splat;
+  int single;
+  bool highAll;
+};
+
+__attribute__((target("avx2"))) inline std::uint32_t Members(const TBlockTest& t, __m256i v) {
+  if (t.single >= 0)
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, t.splat)));
+  const __m256i l = _mm256_shuffle_epi8(t.low, v);
+  const __m256i h = _mm256_shuffle_epi8(
+      t.high, _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F)));
+  std::uint32_t member = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_and_si256(l, h), _mm256_setzero_si256())));
+  if (t.highAll) member |= static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+  return member;
+}
+
+// The bytes of the 32 at `at` where both tests hold.
+__attribute__((target("avx2"))) inline std::uint32_t Block(const TBlockTest* tests, const char* at,
+                                                           int first, int second) {
+  return Members(tests[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + first))) &
+         Members(tests[1], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + second)));
+}
+
+// The two rarest positions filter each block; their candidates are checked
+// at every position.
 __attribute__((target("avx2"))) std::int64_t FindAVX2(const TFactorScanner& s, const char* text,
                                                       std::int64_t length, std::int64_t from,
                                                       std::int64_t& p) {
-  const int k = s.factor.length;
-  __m256i lows[4];
-  __m256i highs[4];
-  for (int i = 0; i < k; ++i) {
-    lows[i] = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(s.low[i])));
-    highs[i] = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(s.high[i])));
+  const TFactor& f = s.factor;
+  const int k = f.length;
+  const int first = f.filter[0];
+  const int second = f.filter[1];
+  TBlockTest tests[2];
+  for (int j = 0; j < 2; ++j) {
+    const int i = f.filter[j];
+    tests[j].low = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(f.low[i])));
+    tests[j].high = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(f.highNibble[i])));
+    tests[j].single = f.single[i];
+    tests[j].splat = _mm256_set1_epi8(static_cast<char>(f.single[i] < 0 ? 0 : f.single[i]));
+    tests[j].highAll = f.highAll[i];
   }
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i zero = _mm256_setzero_si256();
   p = from;
-  while (p + 32 + k - 1 <= length) {
-    std::uint32_t mask = ~std::uint32_t{0};
-    for (int i = 0; i < k && mask != 0; ++i) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p + i));
-      const __m256i l = _mm256_shuffle_epi8(lows[i], v);
-      const __m256i h = _mm256_shuffle_epi8(highs[i], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-      std::uint32_t member = ~static_cast<std::uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(l, h), zero)));
-      if (s.highAll[i]) member |= static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
-      mask &= member;
+  // 64 bytes a round, both tests always (a branch per test would be
+  // mispredicted on frequent units).
+  while (p + 64 + k - 1 <= length) {
+    std::uint64_t mask = Block(tests, text + p, first, second) |
+                         (std::uint64_t{Block(tests, text + p + 32, first, second)} << 32);
+    for (; mask != 0; mask &= mask - 1) {
+      const std::int64_t at = p + std::countr_zero(mask);
+      if (s.Matches(text, at)) return at;
     }
-    if (mask != 0) return p + std::countr_zero(mask);
+    p += 64;
+  }
+  while (p + 32 + k - 1 <= length) {
+    for (std::uint32_t mask = Block(tests, text + p, first, second); mask != 0; mask &= mask - 1) {
+      const std::int64_t at = p + std::countr_zero(mask);
+      if (s.Matches(text, at)) return at;
+    }
     p += 32;
   }
   return -1;
@@ -81,11 +110,8 @@ std::int64_t TFactorScanner::Find(const char* text, std::int64_t length, std::in
     if (hit >= 0) return hit;
   }
 #endif
-  for (; p + k <= length; ++p) {
-    int i = 0;
-    while (i < k && _Has(i, static_cast<unsigned char>(text[p + i]))) ++i;
-    if (i == k) return p;
-  }
+  for (; p + k <= length; ++p)
+    if (Matches(text, p)) return p;
   return -1;
 }
 

@@ -35,9 +35,7 @@ const TChar* ICString<TChar, TStorage>::FindRegexPointer(const TChar* pattern,
     const auto end = static_cast<std::int64_t>(std::char_traits<TChar>::length(text));
     if (offset > end) return nullptr;
     std::int64_t begin = 0;
-    std::int64_t matchEnd = 0;
-    if (regex.Search(text + offset, end - offset, begin, matchEnd) != TRegexStatus::Match)
-      return nullptr;
+    if (regex.Search(text + offset, end - offset, begin) != TRegexStatus::Match) return nullptr;
     return m_pData + offset + begin;
   } catch (const std::exception&) {
     return nullptr;
