@@ -24,6 +24,7 @@
 // the walk goes on from its current state, so a step costs at most one walk
 // over the program, and memory stays bounded by the cache and the program.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -73,6 +74,7 @@ struct TLazyDfa<TChar>::TImpl {
   std::vector<std::uint32_t> stack;
   std::vector<std::uint32_t> leaves;
   std::vector<std::uint32_t> kernel;
+  std::vector<std::uint64_t> bits;
   std::int64_t reached = 0;
 
   explicit TImpl(const TRegexProgram& p) : program(p) {
@@ -248,7 +250,17 @@ struct TLazyDfa<TChar>::TImpl {
       trans[static_cast<std::size_t>(row) + cls] = matched ? 1 : 0;
       return matched ? 1 : 0;
     }
-    if (!cut) std::sort(next.begin(), next.end());
+    if (!cut) {
+      // A set: sorted, through a bitmap of the program's size.
+      if (bits.size() * 64 < program.Size()) bits.assign(program.Size() / 64 + 1, 0);
+      for (const std::uint32_t pc : next) bits[pc >> 6] |= std::uint64_t{1} << (pc & 63);
+      next.clear();
+      for (std::size_t w = 0; w < bits.size(); ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+          next.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(word)));
+        bits[w] = 0;
+      }
+    }
     auto flags = static_cast<std::uint8_t>((s.flags & (kFlagReverse | kFlagSet)) |
                                            (matched ? kFlagMatch : 0));
     if (unitWord && program.wordAssertions) flags |= kFlagWord;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "ic/testing/allocation_counter.h"
 
 #ifndef _WIN32
 #include <pthread.h>
@@ -303,6 +306,146 @@ TYPED_TEST(RegexEngineTest, MatchWholeNeedsTheWholeRange) {
                   TRegexStatus::Match,
               c.matches)
         << c.pattern << " / " << c.subject;
+  }
+}
+
+// The compiled programs of a table of patterns, each stage's output pinned:
+// the forward program in preference order (with the "nothing consumed yet"
+// block of a nullable loop body), the reverse program, the
+// over-approximation of a back-reference, lookahead bodies behind the main
+// code, and the analyses (anchoring, the first units, the required factor).
+TEST(RegexProgramTest, DumpShowsEveryStage) {
+  struct TCase {
+    const char* pattern;
+    const char* dump;
+  };
+  const TCase cases[] = {
+      {"a", "forward:\n0 char a\n1 match\nreverse:\n2 char a\n3 match\nfirst [a]\n"},
+      {"ab",
+       "forward:\n0 char a\n1 char b\n2 match\nreverse:\n3 char b\n4 char a\n5 match\n"
+       "first [a]\nfactor [a] [b] rest 0\n"},
+      {"a|b",
+       "forward:\n0 split 1 3\n1 char a\n2 jmp 4\n3 char b\n4 match\nreverse:\n5 split 6 8\n"
+       "6 char a\n7 jmp 9\n8 char b\n9 match\nfirst [ab]\n"},
+      {"a*",
+       "forward:\n0 split 1 3\n1 char a\n2 jmp 0\n3 match\nreverse:\n4 split 5 7\n5 char a\n"
+       "6 jmp 4\n7 match\n"},
+      {"a+?",
+       "forward:\n0 char a\n1 split 4 2\n2 char a\n3 jmp 1\n4 match\nreverse:\n5 char a\n"
+       "6 split 7 9\n7 char a\n8 jmp 6\n9 match\nfirst [a]\n"},
+      {"a{2,3}",
+       "forward:\n0 char a\n1 char a\n2 split 3 4\n3 char a\n4 match\nreverse:\n5 char a\n"
+       "6 char a\n7 split 8 9\n8 char a\n9 match\nfirst [a]\n"},
+      {"[a-c]",
+       "forward:\n0 class #0\n1 match\nreverse:\n2 class #0\n3 match\nclass #0 [a-c]\n"
+       "first [a-c]\n"},
+      {".",
+       "forward:\n0 any\n1 match\nreverse:\n2 any\n3 match\n"
+       "first [\\x00-\\xff] and above 0xff\n"},
+      {"^a$",
+       "forward:\n0 bol\n1 char a\n2 eol\n3 match\nreverse:\n4 eol\n5 char a\n6 bol\n7 match\n"
+       "anchored\nfirst [a]\n"},
+      {"\\bx\\B",
+       "forward:\n0 wordb\n1 char x\n2 notwordb\n3 match\nreverse:\n4 notwordb\n5 char x\n"
+       "6 wordb\n7 match\nfirst [x]\nfactor [x] rest 0\n"},
+      {"(a)\\1",
+       "forward:\n0 save 2\n1 char a\n2 save 3\n3 backref 1\n4 match\napprox:\n5 char a\n"
+       "6 split 7 9\n7 class #0\n8 jmp 6\n9 match\nclass #0 [a]\nfirst [a]\n"},
+      {"(?=a)b", "forward:\n0 look #0 3 1\n1 char b\n2 match\n3 char a\n4 lookend\n"},
+      {"(?!a).", "forward:\n0 look !#0 3 1\n1 any\n2 match\n3 char a\n4 lookend\n"},
+      {"(a*)*",
+       "forward:\n0 split 6 5\n1 split 2 4\n2 char a\n3 jmp 1\n4 jmp 0\n5 match\n6 split 7 9\n"
+       "7 char a\n8 jmp 1\n9 fail\nreverse:\n10 split 11 15\n11 split 12 14\n12 char a\n"
+       "13 jmp 11\n14 jmp 10\n15 match\n"},
+      {"(?:ab)+",
+       "forward:\n0 char a\n1 char b\n2 split 3 6\n3 char a\n4 char b\n5 jmp 2\n6 match\n"
+       "reverse:\n7 char b\n8 char a\n9 split 10 13\n10 char b\n11 char a\n12 jmp 9\n"
+       "13 match\nfirst [a]\n"},
+      {"a??b",
+       "forward:\n0 split 2 1\n1 char a\n2 char b\n3 match\nreverse:\n4 char b\n5 split 6 7\n"
+       "6 char a\n7 match\nfirst [ab]\nfactor [b] rest 2 pre 5\n"},
+      {"\\d+x",
+       "forward:\n0 class #0\n1 split 2 4\n2 class #0\n3 jmp 1\n4 char x\n5 match\n"
+       "reverse:\n6 char x\n7 class #0\n8 split 9 11\n9 class #0\n10 jmp 8\n11 match\n"
+       "class #0 [0-9]\nfirst [0-9]\nfactor [x] rest 4 pre 7\n"},
+      {"(a|b)*?c",
+       "forward:\n0 split 6 1\n1 split 2 4\n2 char a\n3 jmp 5\n4 char b\n5 jmp 0\n6 char c\n"
+       "7 match\nreverse:\n8 char c\n9 split 10 15\n10 split 11 13\n11 char a\n12 jmp 14\n"
+       "13 char b\n14 jmp 9\n15 match\nfirst [a-c]\nfactor [c] rest 6 pre 9\n"},
+      {"x{0}y",
+       "forward:\n0 char y\n1 match\nreverse:\n2 char y\n3 match\nfirst [y]\n"
+       "factor [y] rest 0\n"},
+      {"[^\\n]",
+       "forward:\n0 class #0\n1 match\nreverse:\n2 class #0\n3 match\n"
+       "class #0 [\\x00-\\x09\\x0b-\\xff]\nfirst [\\x00-\\x09\\x0b-\\xff]\n"},
+  };
+  for (const TCase& c : cases) {
+    ICRegex<char> regex;
+    ASSERT_EQ(regex.Compile(c.pattern, static_cast<std::int64_t>(std::strlen(c.pattern))),
+              TRegexStatus::Compiled)
+        << c.pattern;
+    EXPECT_EQ(regex.Dump(), c.dump) << c.pattern;
+  }
+  ICRegex<char> empty;
+  EXPECT_EQ(empty.Dump(), "");
+}
+
+// Compile answers with its own status; a failed compile leaves no program,
+// and Search then reports BadPattern.
+TEST(RegexProgramTest, CompileReportsItsOwnStatus) {
+  ICRegex<char> regex;
+  EXPECT_EQ(regex.Compile("a", 1), TRegexStatus::Compiled);
+  std::int64_t begin = -1;
+  std::int64_t end = -1;
+  EXPECT_EQ(regex.Search("ba", 2, begin, end), TRegexStatus::Match);
+  EXPECT_EQ(regex.Compile("(", 1), TRegexStatus::BadPattern);
+  EXPECT_EQ(regex.Search("ba", 2, begin, end), TRegexStatus::BadPattern);
+  EXPECT_EQ(regex.MatchWhole("a", 1), TRegexStatus::BadPattern);
+  EXPECT_EQ(regex.Compile(nullptr, 0), TRegexStatus::BadPattern);
+  EXPECT_EQ(regex.Compile("a", -1), TRegexStatus::BadPattern);
+}
+
+// An exhausted heap while compiling leaves an already compiled object as it
+// was: the same program, the same answers.
+TEST(RegexProgramTest, CompileThatRunsOutOfMemoryKeepsTheProgram) {
+  ICRegex<char> regex;
+  std::string before;
+  const std::int64_t allocations = ic::testing::ForEachFailingAllocation(
+      [&] {
+        ASSERT_EQ(regex.Compile("b+c", 3), TRegexStatus::Compiled);
+        before = regex.Dump();
+      },
+      [&] {
+        const char* pattern = "(x|yz)*(?=q)\\w";
+        regex.Compile(pattern, static_cast<std::int64_t>(std::strlen(pattern)));
+      },
+      [&](std::int64_t n) {
+        EXPECT_EQ(regex.Dump(), before) << "allocation " << n;
+        std::int64_t begin = -1;
+        std::int64_t end = -1;
+        EXPECT_EQ(regex.Search("abbc", 4, begin, end), TRegexStatus::Match) << n;
+        EXPECT_EQ(begin, 1);
+        EXPECT_EQ(end, 4);
+      });
+  EXPECT_GT(allocations, 0);
+  EXPECT_NE(regex.Dump(), before);
+}
+
+// The search without the match's end finds the same start.
+TYPED_TEST(RegexEngineTest, SearchForTheStartOnlyAgrees) {
+  const char* patterns[] = {"b+", "a*c", "(?=b)\\w+", "(a)\\1", "\\bx", "c$", "q"};
+  const auto subject = Units<TypeParam>("aab bbx aac");
+  for (const char* p : patterns) {
+    const auto pattern = Units<TypeParam>(p);
+    ICRegex<TypeParam> regex;
+    ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
+              TRegexStatus::Compiled);
+    std::int64_t begin = -1, end = -1, start = -1;
+    const TRegexStatus full =
+        regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), begin, end);
+    EXPECT_EQ(regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), start), full)
+        << p;
+    if (full == TRegexStatus::Match) EXPECT_EQ(start, begin) << p;
   }
 }
 

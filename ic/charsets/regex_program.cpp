@@ -208,9 +208,10 @@ void AppendRanges(std::string& out, const std::uint64_t* low, const std::uint32_
     }
     std::uint32_t last = u;
     while (last + 1 < 256 && ((low[(last + 1) >> 6] >> ((last + 1) & 63)) & 1) != 0) ++last;
+    // Two units stand as they are, longer runs as ranges.
     AppendUnit(out, u);
     if (last != u) {
-      out += '-';
+      if (last > u + 1) out += '-';
       AppendUnit(out, last);
     }
     u = last + 1;
@@ -218,7 +219,7 @@ void AppendRanges(std::string& out, const std::uint64_t* low, const std::uint32_
   for (std::size_t i = 0; i + 1 < highCount; i += 2) {
     AppendUnit(out, high[i]);
     if (high[i + 1] != high[i]) {
-      out += '-';
+      if (high[i + 1] > high[i] + 1) out += '-';
       AppendUnit(out, high[i + 1]);
     }
   }
