@@ -36,9 +36,11 @@ namespace ic::regex {
 namespace {
 
 constexpr std::uint32_t kRestart = 0xFFFFFFFE;
-constexpr std::size_t kCacheBytes = std::size_t{4} << 20;
+constexpr std::size_t kCacheBytes = std::size_t{2} << 20;
 
-// Tags of a transition value: (row << 3) | tags, or -1 while unknown.
+// A transition value: the target's row when it has no tags, else
+// ~((row << 3) | tags); -1 while unknown. A walk thus takes a plain step
+// with one load and one sign test.
 constexpr std::int32_t kTagMatch = 1;
 constexpr std::int32_t kTagDead = 2;
 constexpr std::int32_t kTagIdle = 4;
@@ -149,8 +151,11 @@ struct TLazyDfa<TChar>::TImpl {
   // The value that leads to state (pcs, flags).
   std::int32_t Value(const std::uint32_t* pcs, std::uint32_t n, std::uint8_t flags) {
     const std::int32_t row = Find(pcs, n, flags);
-    return (row << 3) | Tags(n, pcs, flags);
+    const std::int32_t tags = Tags(n, pcs, flags);
+    return tags == 0 ? row : ~((row << 3) | tags);
   }
+  static std::int32_t RowOf(std::int32_t value) { return value >= 0 ? value : ~value >> 3; }
+  static std::int32_t TagsOf(std::int32_t value) { return value >= 0 ? 0 : ~value & 7; }
 
   // The threads of kernel `pcs` at a position where the unit behind is a
   // word unit or not (`before`), the unit ahead too (`after`), at the
@@ -320,12 +325,14 @@ struct TLazyDfa<TChar>::TImpl {
     };
     std::uint32_t first = unanchored ? kRestart : entry;
     std::int32_t value = Value(&first, 1, flagsAt(at));
-    std::int32_t row = value >> 3;
+    std::int32_t row = RowOf(value);
+    std::int32_t tags = TagsOf(value);
     std::int64_t lastEnd = -1;
     std::int64_t p = at;
     const bool skip = unanchored && program.firstKnown && !program.anchored;
+    const std::uint16_t* map = program.UnitClassLow();
     for (;;) {
-      if ((value & kTagIdle) != 0) {
+      if ((tags & kTagIdle) != 0) {
         if (program.anchored && p > 0) break;
         if (skip) {
           const std::int64_t q = SkipIdle(text, length, p);
@@ -333,9 +340,22 @@ struct TLazyDfa<TChar>::TImpl {
           if (q != p) {
             p = q;
             value = Value(&first, 1, flagsAt(p));
-            row = value >> 3;
+            row = RowOf(value);
           }
         }
+      }
+      // Plain steps: one load per unit.
+      std::uint32_t cls = 0;
+      for (;;) {
+        if (p >= length) break;
+        if constexpr (sizeof(TChar) == 1)
+          cls = map[static_cast<unsigned char>(text[p])];
+        else
+          cls = ClassAt(text, p);
+        value = trans[static_cast<std::size_t>(row) + cls];
+        if (value < 0) break;
+        row = value;
+        ++p;
       }
       if (p >= length) {
         std::int32_t edge = trans[static_cast<std::size_t>(row) + classes];
@@ -343,20 +363,17 @@ struct TLazyDfa<TChar>::TImpl {
         if (edge == 1) lastEnd = length;
         break;
       }
-      const std::uint32_t cls = ClassAt(text, p);
-      value = trans[static_cast<std::size_t>(row) + cls];
-      if (value < 0) value = Compute(row, cls);
-      if ((value & (kTagMatch | kTagDead)) != 0) {
-        if ((value & kTagMatch) != 0) {
-          lastEnd = p;
-          if (stopAtFirst) {
-            reached = p;
-            return p;
-          }
+      if (value == -1) value = Compute(row, cls);
+      row = RowOf(value);
+      tags = TagsOf(value);
+      if ((tags & kTagMatch) != 0) {
+        lastEnd = p;
+        if (stopAtFirst) {
+          reached = p;
+          return p;
         }
-        if ((value & kTagDead) != 0) break;
       }
-      row = value >> 3;
+      if ((tags & kTagDead) != 0) break;
       ++p;
     }
     reached = p;
@@ -369,16 +386,24 @@ struct TLazyDfa<TChar>::TImpl {
     if (WordAt(text, length, at)) flags |= kFlagWord;
     if (at == length) flags |= kFlagEdge;
     std::int32_t value = Value(&entry, 1, flags);
-    std::int32_t row = value >> 3;
+    std::int32_t row = RowOf(value);
     std::int64_t best = -1;
     std::int64_t p = at;
+    const std::uint16_t* map = program.UnitClassLow();
     while (p > low) {
-      const std::uint32_t cls = ClassAt(text, p - 1);
+      std::uint32_t cls;
+      if constexpr (sizeof(TChar) == 1)
+        cls = map[static_cast<unsigned char>(text[p - 1])];
+      else
+        cls = ClassAt(text, p - 1);
       value = trans[static_cast<std::size_t>(row) + cls];
-      if (value < 0) value = Compute(row, cls);
-      if ((value & kTagMatch) != 0) best = p;
-      if ((value & kTagDead) != 0) return best;
-      row = value >> 3;
+      if (value < 0) {
+        if (value == -1) value = Compute(row, cls);
+        const std::int32_t tags = TagsOf(value);
+        if ((tags & kTagMatch) != 0) best = p;
+        if ((tags & kTagDead) != 0) return best;
+      }
+      row = RowOf(value);
       --p;
     }
     // Does a match start at `low` itself?
@@ -388,8 +413,8 @@ struct TLazyDfa<TChar>::TImpl {
       if (edge == 1) best = 0;
     } else {
       value = trans[static_cast<std::size_t>(row) + ClassAt(text, low - 1)];
-      if (value < 0) value = Compute(row, ClassAt(text, low - 1));
-      if ((value & kTagMatch) != 0) best = low;
+      if (value == -1) value = Compute(row, ClassAt(text, low - 1));
+      if ((TagsOf(value) & kTagMatch) != 0) best = low;
     }
     return best;
   }

@@ -44,7 +44,7 @@
 //     and ends in Limit when groups nest deeper than kMaxNesting or the
 //     program would pass kMaxProgram instructions.
 //   - Without back-references, Search and MatchWhole take O(n x m) time and
-//     O(m) memory besides the subject (a DFA cache of at most 4 MiB, thread
+//     O(m) memory besides the subject (a DFA cache of a few MiB at most, thread
 //     lists of the program's size); a pattern with lookahead also takes one
 //     bit per lookahead and subject position. They never end in Limit: their
 //     answer is always Match or NoMatch.

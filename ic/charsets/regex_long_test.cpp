@@ -33,9 +33,14 @@ struct TRow {
   std::int64_t fromEnd;
 };
 
+// The generators build the text in one block, without a temporary copy, so
+// that the memory the child had before its search is the subject's.
 std::string Filled(std::size_t size, char unit, const char* tail) {
-  std::string text(size - std::strlen(tail), unit);
-  return text + tail;
+  std::string text;
+  text.reserve(size);
+  text.append(size - std::strlen(tail), unit);
+  text += tail;
+  return text;
 }
 
 std::string AsThenC(std::size_t size) { return Filled(size, 'a', "c"); }
@@ -50,7 +55,8 @@ std::string Pairs(std::size_t size) {
     state = state * 1103515245u + 12345u;
     text += (state >> 16) & 1 ? "ab" : "cd";
   }
-  return text + "e";
+  text += "e";
+  return text;
 }
 
 // Lower-case words and spaces, then "end".
@@ -64,7 +70,8 @@ std::string Words(std::size_t size) {
     text += kWords[(state >> 16) % 6];
     text += ' ';
   }
-  return text + "end";
+  text += "end";
+  return text;
 }
 
 // Runs of 1 to 200 'a' between spaces, then "aab".
@@ -75,7 +82,8 @@ std::string Runs(std::size_t size) {
     text.append(1 + (i * 37) % 200, 'a');
     text += ' ';
   }
-  return text + "aab";
+  text += "aab";
+  return text;
 }
 
 const TRow kRows[] = {
