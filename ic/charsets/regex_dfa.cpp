@@ -38,12 +38,17 @@ namespace {
 constexpr std::uint32_t kRestart = 0xFFFFFFFE;
 constexpr std::size_t kCacheBytes = std::size_t{2} << 20;
 
-// A transition value: the target's row when it has no tags, else
-// ~((row << 3) | tags); -1 while unknown. A walk thus takes a plain step
-// with one load and one sign test.
-constexpr std::int32_t kTagMatch = 1;
-constexpr std::int32_t kTagDead = 2;
-constexpr std::int32_t kTagIdle = 4;
+// A transition entry is the address of the target's row with tags in its
+// low bits (rows are 16-byte aligned), kUnknown while not computed. A walk
+// thus takes a plain step with one load whose address is the entry before.
+using TEntry = std::uintptr_t;
+constexpr TEntry kTagMatch = 1;
+constexpr TEntry kTagDead = 2;
+constexpr TEntry kTagIdle = 4;
+constexpr TEntry kUnknown = 8;
+constexpr TEntry kTagBits = 15;
+// Rows live in chunks that never move (a row's address is its state's name).
+constexpr std::size_t kChunkEntries = 4096;
 
 // State flags.
 constexpr std::uint8_t kFlagWord = 1;  // the unit behind (forward) or ahead (backward) is a word unit
@@ -62,12 +67,19 @@ struct TLazyDfa<TChar>::TImpl {
     std::uint32_t kernelAt;
     std::uint32_t kernelSize;
     std::uint8_t flags;
+    TEntry* row;
   };
 
   const TRegexProgram& program;
   std::uint32_t classes;
-  std::uint32_t stride;  // classes + 1: the last column is the subject's edge
-  std::vector<std::int32_t> trans;
+  // Entries per row: one per unit class, one for the subject's edge (0: no
+  // match there, 1: a match, kUnknown), even so that rows stay aligned. In
+  // front of each row two entries: its state's index and a spare.
+  std::uint32_t stride;
+  std::vector<std::vector<TEntry>> chunks;  // moving the list keeps each chunk's block
+  std::size_t chunk = 0;      // the chunk rows are taken from
+  std::size_t chunkUsed = 0;  // entries of it taken
+  std::size_t rowBytes = 0;   // bytes of the rows taken since the last clearing
   std::vector<std::uint32_t> pool;
   std::vector<TState> states;
   std::vector<std::int32_t> table;  // open addressing: state index + 1, 0 empty
@@ -81,11 +93,11 @@ struct TLazyDfa<TChar>::TImpl {
 
   explicit TImpl(const TRegexProgram& p) : program(p) {
     classes = p.UnitClassCount();
-    stride = classes + 1;
+    stride = (classes + 2) & ~std::uint32_t{1};
   }
 
   std::size_t Bytes() const {
-    return trans.size() * 4 + pool.size() * 4 + states.size() * sizeof(TState) + table.size() * 4;
+    return rowBytes + pool.size() * 4 + states.size() * sizeof(TState) + table.size() * 4;
   }
 
   static std::uint64_t Hash(const std::uint32_t* pcs, std::uint32_t n, std::uint8_t flags) {
@@ -99,14 +111,35 @@ struct TLazyDfa<TChar>::TImpl {
   }
 
   void Clear() {
-    trans.clear();
+    chunk = 0;
+    chunkUsed = 0;
+    rowBytes = 0;
     pool.clear();
     states.clear();
     table.clear();
   }
 
-  // The row offset of the state (kernel, flags), added when new.
-  std::int32_t Find(const std::uint32_t* pcs, std::uint32_t n, std::uint8_t flags) {
+  // A fresh row (every entry unknown) for state `index`.
+  TEntry* NewRow(std::size_t index) {
+    const std::size_t need = 2 + stride;
+    // One entry more than the rows take, to align them on 16 bytes.
+    const std::size_t size = (need > kChunkEntries ? need : kChunkEntries) + 1;
+    if (chunk < chunks.size() && chunkUsed + need > size) {
+      ++chunk;
+      chunkUsed = 0;
+    }
+    if (chunk == chunks.size()) chunks.emplace_back(size);
+    if (chunkUsed == 0 && (reinterpret_cast<TEntry>(chunks[chunk].data()) & 15) != 0) chunkUsed = 1;
+    TEntry* row = chunks[chunk].data() + chunkUsed + 2;
+    chunkUsed += need;
+    rowBytes += need * sizeof(TEntry);
+    row[-2] = index;
+    std::fill(row, row + stride, kUnknown);
+    return row;
+  }
+
+  // The row of the state (kernel, flags), added when new.
+  TEntry* Find(const std::uint32_t* pcs, std::uint32_t n, std::uint8_t flags) {
     if (table.empty()) table.assign(64, 0);
     const std::size_t mask = table.size() - 1;
     std::size_t slot = static_cast<std::size_t>(Hash(pcs, n, flags)) & mask;
@@ -116,46 +149,42 @@ struct TLazyDfa<TChar>::TImpl {
       const TState& s = states[static_cast<std::size_t>(entry - 1)];
       if (s.flags == flags && s.kernelSize == n &&
           std::equal(pcs, pcs + n, pool.begin() + s.kernelAt))
-        return (entry - 1) * static_cast<std::int32_t>(stride);
+        return s.row;
       slot = (slot + 1) & mask;
     }
-    const auto index = static_cast<std::int32_t>(states.size());
-    states.push_back({static_cast<std::uint32_t>(pool.size()), n, flags});
+    const std::size_t index = states.size();
+    TEntry* row = NewRow(index);
+    states.push_back({static_cast<std::uint32_t>(pool.size()), n, flags, row});
     pool.insert(pool.end(), pcs, pcs + n);
-    trans.resize(trans.size() + stride, -1);
-    table[slot] = index + 1;
+    table[slot] = static_cast<std::int32_t>(index + 1);
     if (states.size() * 2 > table.size()) {
       std::vector<std::int32_t> bigger(table.size() * 2, 0);
       const std::size_t m = bigger.size() - 1;
       for (std::size_t i = 0; i < states.size(); ++i) {
-        const TState& s = states[i];
-        std::size_t at = static_cast<std::size_t>(Hash(pool.data() + s.kernelAt, s.kernelSize,
-                                                       s.flags)) &
-                         m;
+        const TState& st = states[i];
+        std::size_t at =
+            static_cast<std::size_t>(Hash(pool.data() + st.kernelAt, st.kernelSize, st.flags)) & m;
         while (bigger[at] != 0) at = (at + 1) & m;
         bigger[at] = static_cast<std::int32_t>(i + 1);
       }
       table = std::move(bigger);
     }
-    return index * static_cast<std::int32_t>(stride);
+    return row;
   }
 
-  static std::int32_t Tags(std::uint32_t n, const std::uint32_t* pcs, std::uint8_t flags) {
-    std::int32_t tags = 0;
+  static TEntry Tags(std::uint32_t n, const std::uint32_t* pcs, std::uint8_t flags) {
+    TEntry tags = 0;
     if (flags & kFlagMatch) tags |= kTagMatch;
     if (n == 0) tags |= kTagDead;
     if (n == 1 && pcs[0] == kRestart) tags |= kTagIdle;
     return tags;
   }
 
-  // The value that leads to state (pcs, flags).
-  std::int32_t Value(const std::uint32_t* pcs, std::uint32_t n, std::uint8_t flags) {
-    const std::int32_t row = Find(pcs, n, flags);
-    const std::int32_t tags = Tags(n, pcs, flags);
-    return tags == 0 ? row : ~((row << 3) | tags);
+  // The entry that leads to state (pcs, flags).
+  TEntry Value(const std::uint32_t* pcs, std::uint32_t n, std::uint8_t flags) {
+    return reinterpret_cast<TEntry>(Find(pcs, n, flags)) | Tags(n, pcs, flags);
   }
-  static std::int32_t RowOf(std::int32_t value) { return value >= 0 ? value : ~value >> 3; }
-  static std::int32_t TagsOf(std::int32_t value) { return value >= 0 ? 0 : ~value & 7; }
+  static TEntry* RowOf(TEntry value) { return reinterpret_cast<TEntry*>(value & ~kTagBits); }
 
   // The threads of kernel `pcs` at a position where the unit behind is a
   // word unit or not (`before`), the unit ahead too (`after`), at the
@@ -218,10 +247,11 @@ struct TLazyDfa<TChar>::TImpl {
     }
   }
 
-  // The transition of the state at `row` on unit class `cls` (classes: the
-  // subject's edge), stored and returned.
-  std::int32_t Compute(std::int32_t row, std::uint32_t cls) {
-    const TState s = states[static_cast<std::size_t>(row) / stride];
+  // The transition of the state of `row` on unit class `cls` (classes: the
+  // subject's edge, whose entry says whether a match ends or starts
+  // there), stored and returned.
+  TEntry Compute(TEntry* row, std::uint32_t cls) {
+    const TState s = states[static_cast<std::size_t>(row[-2])];
     const bool reverse = (s.flags & kFlagReverse) != 0;
     const bool cut = (s.flags & kFlagSet) == 0;
     const bool edge = cls == classes;
@@ -252,8 +282,8 @@ struct TLazyDfa<TChar>::TImpl {
     }
     if (edge) {
       next.clear();
-      trans[static_cast<std::size_t>(row) + cls] = matched ? 1 : 0;
-      return matched ? 1 : 0;
+      row[cls] = matched ? 1 : 0;
+      return row[cls];
     }
     if (!cut) {
       // A set: sorted, through a bitmap of the program's size.
@@ -274,8 +304,8 @@ struct TLazyDfa<TChar>::TImpl {
     // A full cache is emptied: the walk goes on from the new state alone.
     const bool cleared = Bytes() > kCacheBytes;
     if (cleared) Clear();
-    const std::int32_t value = Value(kernel.data(), static_cast<std::uint32_t>(kernel.size()), flags);
-    if (!cleared) trans[static_cast<std::size_t>(row) + cls] = value;
+    const TEntry value = Value(kernel.data(), static_cast<std::uint32_t>(kernel.size()), flags);
+    if (!cleared) row[cls] = value;
     return value;
   }
 
@@ -324,9 +354,9 @@ struct TLazyDfa<TChar>::TImpl {
       return flags;
     };
     std::uint32_t first = unanchored ? kRestart : entry;
-    std::int32_t value = Value(&first, 1, flagsAt(at));
-    std::int32_t row = RowOf(value);
-    std::int32_t tags = TagsOf(value);
+    TEntry value = Value(&first, 1, flagsAt(at));
+    TEntry* row = RowOf(value);
+    TEntry tags = value & kTagBits;
     std::int64_t lastEnd = -1;
     std::int64_t p = at;
     const bool skip = unanchored && program.firstKnown && !program.anchored;
@@ -339,8 +369,7 @@ struct TLazyDfa<TChar>::TImpl {
           if (q >= length) break;  // every match consumes a unit first
           if (q != p) {
             p = q;
-            value = Value(&first, 1, flagsAt(p));
-            row = RowOf(value);
+            row = RowOf(Value(&first, 1, flagsAt(p)));
           }
         }
       }
@@ -352,20 +381,20 @@ struct TLazyDfa<TChar>::TImpl {
           cls = map[static_cast<unsigned char>(text[p])];
         else
           cls = ClassAt(text, p);
-        value = trans[static_cast<std::size_t>(row) + cls];
-        if (value < 0) break;
-        row = value;
+        value = row[cls];
+        if ((value & kTagBits) != 0) break;
+        row = reinterpret_cast<TEntry*>(value);
         ++p;
       }
       if (p >= length) {
-        std::int32_t edge = trans[static_cast<std::size_t>(row) + classes];
-        if (edge < 0) edge = Compute(row, classes);
+        TEntry edge = row[classes];
+        if (edge == kUnknown) edge = Compute(row, classes);
         if (edge == 1) lastEnd = length;
         break;
       }
-      if (value == -1) value = Compute(row, cls);
+      if (value == kUnknown) value = Compute(row, cls);
       row = RowOf(value);
-      tags = TagsOf(value);
+      tags = value & kTagBits;
       if ((tags & kTagMatch) != 0) {
         lastEnd = p;
         if (stopAtFirst) {
@@ -385,8 +414,8 @@ struct TLazyDfa<TChar>::TImpl {
     std::uint8_t flags = kFlagReverse | kFlagSet;
     if (WordAt(text, length, at)) flags |= kFlagWord;
     if (at == length) flags |= kFlagEdge;
-    std::int32_t value = Value(&entry, 1, flags);
-    std::int32_t row = RowOf(value);
+    TEntry value = Value(&entry, 1, flags);
+    TEntry* row = RowOf(value);
     std::int64_t best = -1;
     std::int64_t p = at;
     const std::uint16_t* map = program.UnitClassLow();
@@ -396,25 +425,25 @@ struct TLazyDfa<TChar>::TImpl {
         cls = map[static_cast<unsigned char>(text[p - 1])];
       else
         cls = ClassAt(text, p - 1);
-      value = trans[static_cast<std::size_t>(row) + cls];
-      if (value < 0) {
-        if (value == -1) value = Compute(row, cls);
-        const std::int32_t tags = TagsOf(value);
-        if ((tags & kTagMatch) != 0) best = p;
-        if ((tags & kTagDead) != 0) return best;
+      value = row[cls];
+      if ((value & kTagBits) != 0) {
+        if (value == kUnknown) value = Compute(row, cls);
+        if ((value & kTagMatch) != 0) best = p;
+        if ((value & kTagDead) != 0) return best;
       }
       row = RowOf(value);
       --p;
     }
     // Does a match start at `low` itself?
     if (low == 0) {
-      std::int32_t edge = trans[static_cast<std::size_t>(row) + classes];
-      if (edge < 0) edge = Compute(row, classes);
+      TEntry edge = row[classes];
+      if (edge == kUnknown) edge = Compute(row, classes);
       if (edge == 1) best = 0;
     } else {
-      value = trans[static_cast<std::size_t>(row) + ClassAt(text, low - 1)];
-      if (value == -1) value = Compute(row, ClassAt(text, low - 1));
-      if ((TagsOf(value) & kTagMatch) != 0) best = low;
+      const std::uint32_t cls = ClassAt(text, low - 1);
+      value = row[cls];
+      if (value == kUnknown) value = Compute(row, cls);
+      if ((value & kTagMatch) != 0) best = low;
     }
     return best;
   }
