@@ -73,9 +73,9 @@ void AddSide(const std::string& name, std::string_view side, const std::string* 
   Add(name, side, [=](benchmark::State& state) {
     const std::int64_t found = start(*text, pattern);
     if (found != expected) {
-      state.SkipWithError(("match start " + std::to_string(found) + ", expected " +
-                           std::to_string(expected))
-                              .c_str());
+      state.SkipWithError(
+          ("match start " + std::to_string(found) + ", expected " + std::to_string(expected))
+              .c_str());
       return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(start(*text, pattern));

@@ -23,8 +23,7 @@ enum TFrameKind : std::uint32_t {
 
 template <class TChar>
 TBacktracker<TChar>::TBacktracker(const TRegexProgram& program, const TChar* text,
-                                  std::int64_t length, std::int64_t budget,
-                                  std::int64_t maxStack)
+                                  std::int64_t length, std::int64_t budget, std::int64_t maxStack)
     : m_Program(program),
       m_Text(text),
       m_Length(length),
@@ -111,8 +110,8 @@ TMatch TBacktracker<TChar>::Run(std::int64_t start, bool whole, std::int64_t& en
             action = kBack;
           break;
         case kOpBackref: {
-          const std::int64_t b = slots[2 * inst.a];
-          const std::int64_t e = slots[2 * inst.a + 1];
+          const std::int64_t b = slots[2 * std::size_t{inst.a}];
+          const std::int64_t e = slots[2 * std::size_t{inst.a} + 1];
           std::int64_t n = 0;
           if (b >= 0 && e >= b) {
             n = e - b;

@@ -18,12 +18,18 @@ double ByteFrequencyOf(std::uint32_t u) {
                                       15,  77,  400, 240, 670,  750, 190, 10,  600,
                                       630, 910, 280, 98,  240,  15,  200, 7};
   double perTenThousand = 5;
-  if (u >= 'a' && u <= 'z') perTenThousand = kLetters[u - 'a'] * 0.8;
-  else if (u >= 'A' && u <= 'Z') perTenThousand = kLetters[u - 'A'] * 0.08 + 2;
-  else if (u >= '0' && u <= '9') perTenThousand = 30;
-  else if (u == ' ') perTenThousand = 1500;
-  else if (u == '\n' || u == ',' || u == '.') perTenThousand = 150;
-  else if (u >= 0x80) perTenThousand = 40;
+  if (u >= 'a' && u <= 'z')
+    perTenThousand = kLetters[u - 'a'] * 0.8;
+  else if (u >= 'A' && u <= 'Z')
+    perTenThousand = kLetters[u - 'A'] * 0.08 + 2;
+  else if (u >= '0' && u <= '9')
+    perTenThousand = 30;
+  else if (u == ' ')
+    perTenThousand = 1500;
+  else if (u == '\n' || u == ',' || u == '.')
+    perTenThousand = 150;
+  else if (u >= 0x80)
+    perTenThousand = 40;
   return perTenThousand / 10000.0;
 }
 
@@ -364,7 +370,8 @@ class TCompiler {
         _Emit(buf, _Matcher(node));
         break;
       case TNode::kConcat:
-        for (std::int32_t c = node.first; c >= 0; c = _Node(c).next) _AddChildRec(rec, _Gen(c, buf));
+        for (std::int32_t c = node.first; c >= 0; c = _Node(c).next)
+          _AddChildRec(rec, _Gen(c, buf));
         break;
       case TNode::kAlt: {
         const std::uint32_t end = _Label();
@@ -568,7 +575,8 @@ class TCompiler {
         }
         return;
       case TNode::kConcat:
-        for (std::int32_t c = rec.firstChild; c >= 0; c = _Rec(c).nextSibling) _GenUnconsumed(c, buf);
+        for (std::int32_t c = rec.firstChild; c >= 0; c = _Rec(c).nextSibling)
+          _GenUnconsumed(c, buf);
         return;
       case TNode::kGroup:
         if (m_bCaptures) _Emit(buf, {kOpSave, 0, 0, 2 * node.value, 0});
@@ -608,7 +616,8 @@ class TCompiler {
           // min is 0 here: one unit, then the ordinary code behind the first
           // optional unit; or none, and on in this state.
           const std::uint32_t some = _Label();
-          _Emit(buf, node.flag ? TInst{kOpSplit, 0, 0, some, end} : TInst{kOpSplit, 0, 0, end, some});
+          _Emit(buf,
+                node.flag ? TInst{kOpSplit, 0, 0, some, end} : TInst{kOpSplit, 0, 0, end, some});
           _Bind(some, buf);
           _Emit(buf, _Matcher(child));
           _Emit(buf, {kOpJmp, 0, 0, rec.afterFirst, 0});
@@ -735,8 +744,9 @@ class TCompiler {
     std::vector<std::uint8_t> state(n, 0);  // 0 new, 1 open, 2 done
     auto wanted = [&](std::size_t pc) {
       const std::int32_t owner = m_PcOwner[pc];
-      if (owner >= 0) return static_cast<std::uint32_t>(owner) >= lookFirst &&
-                             static_cast<std::uint32_t>(owner) < lookEnd;
+      if (owner >= 0)
+        return static_cast<std::uint32_t>(owner) >= lookFirst &&
+               static_cast<std::uint32_t>(owner) < lookEnd;
       return withApprox && m_PcKind[pc] == kApprox;
     };
     std::vector<std::pair<std::uint32_t, int>> stack;
@@ -751,8 +761,10 @@ class TCompiler {
         switch (inst.op) {
           case kOpSplit:
           case kOpLook:
-            if (step == 0) successor = inst.a;
-            else if (step == 1) successor = inst.b;
+            if (step == 0)
+              successor = inst.a;
+            else if (step == 1)
+              successor = inst.b;
             break;
           case kOpJmp:
             if (step == 0) successor = inst.a;
@@ -869,7 +881,7 @@ class TCompiler {
       ++round;
       for (int w = 0; w < 4; ++w)
         for (std::uint64_t bits = set.low[w]; bits != 0; bits &= bits - 1)
-          move(static_cast<std::size_t>(w * 64 + std::countr_zero(bits)));
+          move(static_cast<std::size_t>(w) * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
       for (std::size_t r = 0; r + 1 < set.high.size(); r += 2) {
         auto at = std::lower_bound(cuts.begin(), cuts.end(), set.high[r]);
         for (; at != cuts.end() && *at <= set.high[r + 1]; ++at)
@@ -964,7 +976,8 @@ class TCompiler {
     int count = 0;
     for (int w = 0; w < 4 && count <= 16; ++w)
       for (std::uint64_t bits = low[w]; bits != 0 && count <= 16; bits &= bits - 1) {
-        if (count < 16) program.firstBytes[count] = static_cast<unsigned char>(w * 64 + std::countr_zero(bits));
+        if (count < 16)
+          program.firstBytes[count] = static_cast<unsigned char>(w * 64 + std::countr_zero(bits));
         ++count;
       }
     program.firstCount = high ? 17 : count;
@@ -1015,7 +1028,7 @@ class TCompiler {
             break;
           case kOpMatch:
             return depth;  // a match may end here
-          default:  // assertions pass
+          default:         // assertions pass
             stack.push_back(at + 1);
             break;
         }
@@ -1094,8 +1107,7 @@ class TCompiler {
             bestLength = used;
             for (int i = 0; i < used; ++i) bestSets[i] = sets[i];
             bestRest = _Resolve(startLabel);
-            bestPre = j == 0 ? kNoPc
-                             : _Resolve(m_RevStart[static_cast<std::size_t>(items[j - 1])]);
+            bestPre = j == 0 ? kNoPc : _Resolve(m_RevStart[static_cast<std::size_t>(items[j - 1])]);
           }
         }
       }
@@ -1135,7 +1147,8 @@ class TCompiler {
       for (int w = 0; w < 2; ++w)
         for (std::uint64_t bits = factor.sets[i][w]; bits != 0; bits &= bits - 1) {
           const int u = w * 64 + std::countr_zero(bits);
-          factor.low[i][u & 15] = static_cast<unsigned char>(factor.low[i][u & 15] | (1u << (u >> 4)));
+          factor.low[i][u & 15] =
+              static_cast<unsigned char>(factor.low[i][u & 15] | (1u << (u >> 4)));
         }
       for (int h = 0; h < 8; ++h) factor.highNibble[i][h] = static_cast<unsigned char>(1u << h);
       factor.highAll[i] = (factor.sets[i][2] | factor.sets[i][3]) != 0;

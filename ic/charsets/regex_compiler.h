@@ -25,9 +25,8 @@ namespace ic::regex {
 
 enum class TCompileStatus : std::uint8_t { Ok, Limit };
 
-// Compiles `tree` into `program` (taking the tree's classes). `maxUnit` is 0xFF for char, 0xFFFF for
-// char16_t; Limit when the forward program would hold more than
-// `maxProgram` instructions.
+// Compiles `tree` into `program` (taking the tree's classes). `maxUnit` is 0xFF for char, 0xFFFF
+// for char16_t; Limit when the forward program would hold more than `maxProgram` instructions.
 TCompileStatus CompileRegex(TRegexTree& tree, std::uint32_t maxUnit, std::int64_t maxProgram,
                             TRegexProgram& program);
 

@@ -51,7 +51,8 @@ constexpr TEntry kTagBits = 15;
 constexpr std::size_t kChunkEntries = 4096;
 
 // State flags.
-constexpr std::uint8_t kFlagWord = 1;  // the unit behind (forward) or ahead (backward) is a word unit
+constexpr std::uint8_t kFlagWord =
+    1;  // the unit behind (forward) or ahead (backward) is a word unit
 constexpr std::uint8_t kFlagEdge = 2;  // at the subject's start (forward) or end (backward)
 constexpr std::uint8_t kFlagMatch = 4;
 constexpr std::uint8_t kFlagReverse = 8;  // a state of the backward walk
@@ -77,9 +78,9 @@ struct TLazyDfa<TChar>::TImpl {
   // front of each row two entries: its state's index and a spare.
   std::uint32_t stride;
   std::vector<std::vector<TEntry>> chunks;  // moving the list keeps each chunk's block
-  std::size_t chunk = 0;      // the chunk rows are taken from
-  std::size_t chunkUsed = 0;  // entries of it taken
-  std::size_t rowBytes = 0;   // bytes of the rows taken since the last clearing
+  std::size_t chunk = 0;                    // the chunk rows are taken from
+  std::size_t chunkUsed = 0;                // entries of it taken
+  std::size_t rowBytes = 0;                 // bytes of the rows taken since the last clearing
   std::vector<std::uint32_t> pool;
   std::vector<TState> states;
   std::vector<std::int32_t> table;  // open addressing: state index + 1, 0 empty
@@ -184,7 +185,10 @@ struct TLazyDfa<TChar>::TImpl {
   TEntry Value(const std::uint32_t* pcs, std::uint32_t n, std::uint8_t flags) {
     return reinterpret_cast<TEntry>(Find(pcs, n, flags)) | Tags(n, pcs, flags);
   }
-  static TEntry* RowOf(TEntry value) { return reinterpret_cast<TEntry*>(value & ~kTagBits); }
+  // The row an entry names (the tags are in the low bits of its address).
+  static TEntry* RowOf(TEntry value) {
+    return reinterpret_cast<TEntry*>(value & ~kTagBits);  // NOLINT(performance-no-int-to-ptr)
+  }
 
   // The threads of kernel `pcs` at a position where the unit behind is a
   // word unit or not (`before`), the unit ahead too (`after`), at the
@@ -383,7 +387,7 @@ struct TLazyDfa<TChar>::TImpl {
           cls = ClassAt(text, p);
         value = row[cls];
         if ((value & kTagBits) != 0) break;
-        row = reinterpret_cast<TEntry*>(value);
+        row = reinterpret_cast<TEntry*>(value);  // NOLINT(performance-no-int-to-ptr): no tags
         ++p;
       }
       if (p >= length) {

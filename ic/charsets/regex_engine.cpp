@@ -95,8 +95,8 @@ TRegexStatus ICRegex<TChar>::_SearchBackrefs(const TChar* text, std::int64_t len
 }
 
 template <class TChar>
-TRegexStatus ICRegex<TChar>::_SearchDfa(const TChar* text, std::int64_t length,
-                                        std::int64_t& begin, std::int64_t* end) const {
+TRegexStatus ICRegex<TChar>::_SearchDfa(const TChar* text, std::int64_t length, std::int64_t& begin,
+                                        std::int64_t* end) const {
   TLazyDfa<TChar> dfa(m_Program);
   const TFactor& factor = m_Program.factor;
   std::int64_t from = 0;

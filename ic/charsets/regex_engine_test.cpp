@@ -737,7 +737,8 @@ TEST(RegexDifferentialTest, LongSubjects) {
            {filler + text, filler + "\n" + std::string(text.size() - 1, '\n'), text + filler}) {
         const auto p = Units<char>(pattern);
         ICRegex<char> regex;
-        ASSERT_EQ(regex.Compile(p.data(), static_cast<std::int64_t>(p.size())), TRegexStatus::Compiled)
+        ASSERT_EQ(regex.Compile(p.data(), static_cast<std::int64_t>(p.size())),
+                  TRegexStatus::Compiled)
             << pattern;
         const auto n = static_cast<std::int64_t>(subject.size());
         std::int64_t begin = -1, end = -1, plainBegin = -1, plainEnd = -1;

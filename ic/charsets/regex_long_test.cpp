@@ -43,8 +43,12 @@ std::string Filled(std::size_t size, char unit, const char* tail) {
   return text;
 }
 
-std::string AsThenC(std::size_t size) { return Filled(size, 'a', "c"); }
-std::string AsThenB(std::size_t size) { return Filled(size, 'a', "b"); }
+std::string AsThenC(std::size_t size) {
+  return Filled(size, 'a', "c");
+}
+std::string AsThenB(std::size_t size) {
+  return Filled(size, 'a', "b");
+}
 
 // "ab" and "cd" in an irregular order, then "e".
 std::string Pairs(std::size_t size) {
@@ -147,10 +151,11 @@ TEST(RegexLongTest, DISABLED_RowsAtMiB) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        const std::int64_t result[4] = {found, Expected(row, text),
-                                        static_cast<std::int64_t>(seconds * 1e6),
-                                        static_cast<std::int64_t>(after.ru_maxrss - before.ru_maxrss)};
-        if (write(channel[1], result, sizeof result) != static_cast<ssize_t>(sizeof result)) _exit(2);
+        const std::int64_t result[4] = {
+            found, Expected(row, text), static_cast<std::int64_t>(seconds * 1e6),
+            static_cast<std::int64_t>(after.ru_maxrss - before.ru_maxrss)};
+        if (write(channel[1], result, sizeof result) != static_cast<ssize_t>(sizeof result))
+          _exit(2);
         _exit(0);
       }
       close(channel[1]);

@@ -128,8 +128,8 @@ class TLazyDfa {
   // sets): the smallest
   // position >= `low` where a match of it starts (reading from `at` to the
   // left), or -1.
-  std::int64_t Reverse(const TChar* text, std::int64_t length, std::int64_t at,
-                       std::uint32_t entry, std::int64_t low);
+  std::int64_t Reverse(const TChar* text, std::int64_t length, std::int64_t at, std::uint32_t entry,
+                       std::int64_t low);
 
  private:
   struct TImpl;

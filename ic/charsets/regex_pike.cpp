@@ -45,7 +45,8 @@ void ComputeLookTable(const TRegexProgram& program, const TChar* text, std::int6
     return i >= 0 && i < length && IsWordUnit(static_cast<TUnit>(text[i]));
   };
   for (std::int64_t p = length; p >= 0; --p) {
-    const std::uint32_t u = p < length ? static_cast<std::uint32_t>(static_cast<TUnit>(text[p])) : 0;
+    const std::uint32_t u =
+        p < length ? static_cast<std::uint32_t>(static_cast<TUnit>(text[p])) : 0;
     std::uint8_t* reach = current.data();
     const std::uint8_t* ahead = next.data();
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -85,7 +85,9 @@ bool TUnitSet::Intersects(const TUnitSet& other) const {
 
 namespace {
 
-std::size_t Align8(std::size_t n) { return (n + 7) & ~std::size_t{7}; }
+std::size_t Align8(std::size_t n) {
+  return (n + 7) & ~std::size_t{7};
+}
 
 }  // namespace
 
@@ -137,8 +139,8 @@ void TRegexProgram::Assemble(const std::vector<TInst>& insts, const std::vector<
   }
   put(m_RangeIndexAt + classes.size() * 4, &rangeAt, 4);
   put(m_UnitLowAt, unitClasses.low, sizeof unitClasses.low);
-  put(m_HighStartAt, unitClasses.highStart.data(), m_nHighIntervals * 4);
-  put(m_HighClassAt, unitClasses.highClass.data(), m_nHighIntervals * 2);
+  put(m_HighStartAt, unitClasses.highStart.data(), std::size_t{m_nHighIntervals} * 4);
+  put(m_HighClassAt, unitClasses.highClass.data(), std::size_t{m_nHighIntervals} * 2);
   put(m_SampleAt, unitClasses.sample.data(), unitClasses.sample.size() * 4);
   put(m_WordAt, unitClasses.word.data(), unitClasses.word.size());
   put(m_LookOrderAt, lookOrder.data(), lookOrder.size() * 4);
@@ -229,9 +231,9 @@ void AppendRanges(std::string& out, const std::uint64_t* low, const std::uint32_
 }  // namespace
 
 std::string TRegexProgram::Dump() const {
-  static const char* const kNames[] = {"char", "any",  "class",    "split",   "jmp",  "save",
-                                       "reset", "bol", "eol",      "wordb",   "notwordb",
-                                       "backref", "look", "lookend", "fail",  "match"};
+  static const char* const kNames[] = {"char",  "any",     "class", "split", "jmp",      "save",
+                                       "reset", "bol",     "eol",   "wordb", "notwordb", "backref",
+                                       "look",  "lookend", "fail",  "match"};
   std::string out;
   const TInst* program = Insts();
   auto section = [&](std::uint32_t pc) {

@@ -141,7 +141,8 @@ class TRegexProgram {
   }
   bool ClassHas(std::uint32_t k, std::uint32_t u) const;
   const std::uint64_t* ClassLow(std::uint32_t k) const {
-    return reinterpret_cast<const std::uint64_t*>(m_Block.data() + m_ClassLowAt) + 4 * k;
+    return reinterpret_cast<const std::uint64_t*>(m_Block.data() + m_ClassLowAt) +
+           4 * std::size_t{k};
   }
 
   // The DFA's alphabet.
@@ -175,16 +176,16 @@ class TRegexProgram {
   std::string Dump() const;
 
   // Analyses (filled by the compiler).
-  std::uint32_t forward = 0;        // entry of the forward program
-  std::uint32_t reverse = kNoPc;    // entry of the reverse program
-  std::uint32_t approx = kNoPc;     // entry of the over-approximation
-  std::uint32_t approxLook = 0;     // lookaheads of the program without it
+  std::uint32_t forward = 0;      // entry of the forward program
+  std::uint32_t reverse = kNoPc;  // entry of the reverse program
+  std::uint32_t approx = kNoPc;   // entry of the over-approximation
+  std::uint32_t approxLook = 0;   // lookaheads of the program without it
   std::uint32_t groups = 0;
-  std::uint32_t slots = 0;          // capture slots (with back-references)
-  std::uint32_t looks = 0;          // lookaheads (over all entries)
+  std::uint32_t slots = 0;  // capture slots (with back-references)
+  std::uint32_t looks = 0;  // lookaheads (over all entries)
   bool backrefs = false;
   bool wordAssertions = false;
-  bool anchored = false;            // every match begins at the start
+  bool anchored = false;  // every match begins at the start
   // Units a match can begin with, when every match consumes one first.
   bool firstKnown = false;
   bool firstHigh = false;

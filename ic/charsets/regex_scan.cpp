@@ -37,8 +37,8 @@ __attribute__((target("avx2"))) inline std::uint32_t Members(const TBlockTest& t
   const __m256i l = _mm256_shuffle_epi8(t.low, v);
   const __m256i h = _mm256_shuffle_epi8(
       t.high, _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F)));
-  std::uint32_t member = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_cmpeq_epi8(_mm256_and_si256(l, h), _mm256_setzero_si256())));
+  std::uint32_t member = ~static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(l, h), _mm256_setzero_si256())));
   if (t.highAll) member |= static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
   return member;
 }
@@ -62,8 +62,8 @@ __attribute__((target("avx2"))) std::int64_t FindAVX2(const TFactorScanner& s, c
   TBlockTest tests[2];
   for (int j = 0; j < 2; ++j) {
     const int i = f.filter[j];
-    tests[j].low = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(f.low[i])));
+    tests[j].low =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(f.low[i])));
     tests[j].high = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(f.highNibble[i])));
     tests[j].single = f.single[i];
@@ -100,7 +100,8 @@ std::int64_t TFactorScanner::Find(const char* text, std::int64_t length, std::in
   if (from < 0) from = 0;
   if (length - from < k) return -1;
   if (k == 1 && factor.single[0] >= 0) {
-    const void* hit = std::memchr(text + from, factor.single[0], static_cast<std::size_t>(length - from));
+    const void* hit =
+        std::memchr(text + from, factor.single[0], static_cast<std::size_t>(length - from));
     return hit == nullptr ? -1 : static_cast<const char*>(hit) - text;
   }
   std::int64_t p = from;
