@@ -914,47 +914,44 @@ class TCompiler {
       out.highClass[i] = static_cast<std::uint16_t>(id[256 + i]);
   }
 
-  // The units that can begin a match, by a walk over what the program can
-  // do before it consumes its first unit. Anything that could match without
-  // consuming (or that the walk does not follow: lookahead,
-  // back-references) leaves the set unknown.
-  void _FirstSet(TRegexProgram& program) const {
-    std::size_t pc = program.forward;
-    while (pc < m_Program.size() && m_Program[pc].op == kOpSave) ++pc;
-    program.anchored = pc < m_Program.size() && m_Program[pc].op == kOpBol;
-    std::vector<bool> seen(m_Program.size(), false);
-    std::vector<std::uint32_t> work{program.forward};
-    std::uint64_t low[4] = {};
-    bool high = false;
-    while (!work.empty()) {
-      const std::uint32_t at = work.back();
-      work.pop_back();
-      if (at >= m_Program.size() || seen[at]) continue;
-      seen[at] = true;
+  // One step of the walks over what the program does between two units:
+  // the units the instructions reached from `current` without consuming
+  // can take, into `set`, and the instructions behind those into `next`
+  // (assertions are passed over). False when a match can end there or the
+  // walk meets what it does not follow (lookahead, back-references).
+  bool _StepSets(const std::vector<std::uint32_t>& current, TUnitSet& set,
+                 std::vector<std::uint32_t>& next) const {
+    std::vector<std::uint32_t>& stack = m_WorkC;
+    std::vector<std::uint32_t>& seen = m_Seen;
+    if (seen.size() != m_Program.size()) seen.assign(m_Program.size(), 0);
+    const std::uint32_t mark = ++m_SeenMark;
+    next.clear();
+    stack.assign(current.rbegin(), current.rend());
+    while (!stack.empty()) {
+      const std::uint32_t at = stack.back();
+      stack.pop_back();
+      if (seen[at] == mark) continue;
+      seen[at] = mark;
       const TInst& inst = m_Program[at];
       switch (inst.op) {
         case kOpChar:
           if (inst.a < 256)
-            low[inst.a >> 6] |= std::uint64_t{1} << (inst.a & 63);
+            set.low[inst.a >> 6] |= std::uint64_t{1} << (inst.a & 63);
           else
-            high = true;
+            set.AddRange(inst.a, inst.a);
+          next.push_back(at + 1);
           break;
         case kOpAny:
-          for (auto& word : low) word = ~std::uint64_t{0};
-          high = true;
+        case kOpClass:
+          set.Union(inst.op == kOpClass ? m_Classes[inst.a] : _InstSet(inst.op, inst.a));
+          next.push_back(at + 1);
           break;
-        case kOpClass: {
-          const TUnitSet& set = m_Classes[inst.a];
-          for (int i = 0; i < 4; ++i) low[i] |= set.low[i];
-          if (!set.high.empty()) high = true;
-          break;
-        }
         case kOpSplit:
-          work.push_back(inst.a);
-          work.push_back(inst.b);
+          stack.push_back(inst.b);
+          stack.push_back(inst.a);
           break;
         case kOpJmp:
-          work.push_back(inst.a);
+          stack.push_back(inst.a);
           break;
         case kOpFail:
           break;
@@ -964,23 +961,36 @@ class TCompiler {
         case kOpEol:
         case kOpWordB:
         case kOpNotWordB:
-          work.push_back(at + 1);
+          stack.push_back(at + 1);
           break;
         default:  // match, back-reference, lookahead
-          return;
+          return false;
       }
     }
+    return true;
+  }
+
+  // The units that can begin a match, when every match consumes one first
+  // and the walk follows all the program does before (else unknown).
+  void _FirstSet(TRegexProgram& program) const {
+    std::size_t pc = program.forward;
+    while (pc < m_Program.size() && m_Program[pc].op == kOpSave) ++pc;
+    program.anchored = pc < m_Program.size() && m_Program[pc].op == kOpBol;
+    TUnitSet set;
+    m_WorkA.assign(1, program.forward);
+    if (!_StepSets(m_WorkA, set, m_WorkB)) return;
     program.firstKnown = true;
-    program.firstHigh = high;
-    for (int i = 0; i < 4; ++i) program.firstLow[i] = low[i];
+    program.firstHigh = !set.high.empty();
     int count = 0;
-    for (int w = 0; w < 4 && count <= 16; ++w)
-      for (std::uint64_t bits = low[w]; bits != 0 && count <= 16; bits &= bits - 1) {
+    for (int w = 0; w < 4; ++w) {
+      program.firstLow[w] = set.low[w];
+      for (std::uint64_t bits = set.low[w]; bits != 0; bits &= bits - 1) {
         if (count < 16)
           program.firstBytes[count] = static_cast<unsigned char>(w * 64 + std::countr_zero(bits));
         ++count;
       }
-    program.firstCount = high ? 17 : count;
+    }
+    program.firstCount = program.firstHigh || count > 16 ? 17 : count;
   }
 
   // The unit sets of the first `limit` units of every match that starts at
@@ -988,52 +998,10 @@ class TCompiler {
   int _PrefixSets(std::uint32_t pc, int limit, TUnitSet* sets) const {
     std::vector<std::uint32_t>& current = m_WorkA;
     std::vector<std::uint32_t>& next = m_WorkB;
-    std::vector<std::uint32_t>& stack = m_WorkC;
-    std::vector<std::uint32_t>& seen = m_Seen;
     current.assign(1, pc);
-    if (seen.size() != m_Program.size()) seen.assign(m_Program.size(), 0);
-    std::uint32_t& mark = m_SeenMark;
     for (int depth = 0; depth < limit; ++depth) {
-      ++mark;
       TUnitSet set;
-      next.clear();
-      stack.assign(current.rbegin(), current.rend());
-      while (!stack.empty()) {
-        const std::uint32_t at = stack.back();
-        stack.pop_back();
-        if (seen[at] == mark) continue;
-        seen[at] = mark;
-        const TInst& inst = m_Program[at];
-        switch (inst.op) {
-          case kOpChar:
-            if (inst.a < 256)
-              set.low[inst.a >> 6] |= std::uint64_t{1} << (inst.a & 63);
-            else
-              set.AddRange(inst.a, inst.a);
-            next.push_back(at + 1);
-            break;
-          case kOpAny:
-          case kOpClass:
-            set.Union(inst.op == kOpClass ? m_Classes[inst.a] : _InstSet(inst.op, inst.a));
-            next.push_back(at + 1);
-            break;
-          case kOpSplit:
-            stack.push_back(inst.b);
-            stack.push_back(inst.a);
-            break;
-          case kOpJmp:
-            stack.push_back(inst.a);
-            break;
-          case kOpFail:
-            break;
-          case kOpMatch:
-            return depth;  // a match may end here
-          default:         // assertions pass
-            stack.push_back(at + 1);
-            break;
-        }
-      }
-      if (next.empty()) return depth;
+      if (!_StepSets(current, set, next) || next.empty()) return depth;
       sets[depth] = std::move(set);
       std::swap(current, next);
     }

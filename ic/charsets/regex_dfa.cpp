@@ -204,49 +204,21 @@ struct TLazyDfa<TChar>::TImpl {
     }
     leaves.clear();
     const TInst* insts = program.Insts();
+    const TPlace place{atStart, atEnd, before, after};
     for (std::uint32_t k = 0; k < n; ++k) {
       const bool restart = pcs[k] == kRestart;
-      stack.push_back(restart ? program.forward : pcs[k]);
-      while (!stack.empty()) {
-        const std::uint32_t pc = stack.back();
-        stack.pop_back();
-        if (mark[pc] == generation) continue;
-        mark[pc] = generation;
-        const TInst& inst = insts[pc];
-        switch (inst.op) {
-          case kOpChar:
-          case kOpAny:
-          case kOpClass:
-          case kOpMatch:
-            leaves.push_back(pc);
-            break;
-          case kOpJmp:
-            stack.push_back(inst.a);
-            break;
-          case kOpSplit:
-            stack.push_back(inst.b);
-            stack.push_back(inst.a);
-            break;
-          case kOpSave:
-          case kOpReset:
-            stack.push_back(pc + 1);
-            break;
-          case kOpBol:
-            if (atStart) stack.push_back(pc + 1);
-            break;
-          case kOpEol:
-            if (atEnd) stack.push_back(pc + 1);
-            break;
-          case kOpWordB:
-            if (before != after) stack.push_back(pc + 1);
-            break;
-          case kOpNotWordB:
-            if (before == after) stack.push_back(pc + 1);
-            break;
-          default:  // fail (no lookahead or back-reference reaches the DFA)
-            break;
-        }
-      }
+      FollowEmpty(
+          program, restart ? program.forward : pcs[k], place, stack,
+          [&](std::uint32_t pc) {
+            if (mark[pc] == generation) return false;
+            mark[pc] = generation;
+            const std::uint8_t op = insts[pc].op;
+            if (op == kOpChar || op == kOpAny || op == kOpClass || op == kOpMatch)
+              leaves.push_back(pc);
+            return true;
+          },
+          // No lookahead reaches the DFA.
+          [](const TInst&) { return false; });
       if (restart) leaves.push_back(kRestart);
     }
   }

@@ -341,7 +341,7 @@ TEST(RegexProgramTest, DumpShowsEveryStage) {
        "first [a-c]\n"},
       {".",
        "forward:\n0 any\n1 match\nreverse:\n2 any\n3 match\n"
-       "first [\\x00-\\xff] and above 0xff\n"},
+       "first [\\x00-\\x09\\x0b\\x0c\\x0e-\\xff]\n"},
       {"^a$",
        "forward:\n0 bol\n1 char a\n2 eol\n3 match\nreverse:\n4 eol\n5 char a\n6 bol\n7 match\n"
        "anchored\nfirst [a]\n"},
@@ -445,7 +445,9 @@ TYPED_TEST(RegexEngineTest, SearchForTheStartOnlyAgrees) {
         regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), begin, end);
     EXPECT_EQ(regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), start), full)
         << p;
-    if (full == TRegexStatus::Match) EXPECT_EQ(start, begin) << p;
+    if (full == TRegexStatus::Match) {
+      EXPECT_EQ(start, begin) << p;
+    }
   }
 }
 

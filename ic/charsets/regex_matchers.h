@@ -24,6 +24,64 @@ namespace ic::regex {
 
 enum class TMatch : std::uint8_t { Found, None, Limit };
 
+// What the assertions see at a position: the subject's ends and whether the
+// units on either side are word units.
+struct TPlace {
+  bool atStart;
+  bool atEnd;
+  bool wordBefore;
+  bool wordAfter;
+};
+
+// Follows, from `pc`, every instruction reached without consuming a unit at
+// `place`, in preference order (depth first, a split's first branch first).
+// `visit(pc)` is called once per instruction reached and returns false for
+// one visited before (which is not followed again); `look(inst)` says
+// whether a lookahead holds there. The unit tests and `match` end the walk
+// of their branch.
+template <class TVisit, class TLook>
+void FollowEmpty(const TRegexProgram& program, std::uint32_t pc, const TPlace& place,
+                 std::vector<std::uint32_t>& stack, TVisit&& visit, TLook&& look) {
+  const TInst* insts = program.Insts();
+  stack.push_back(pc);
+  while (!stack.empty()) {
+    const std::uint32_t at = stack.back();
+    stack.pop_back();
+    if (!visit(at)) continue;
+    const TInst& inst = insts[at];
+    switch (inst.op) {
+      case kOpJmp:
+        stack.push_back(inst.a);
+        break;
+      case kOpSplit:
+        stack.push_back(inst.b);
+        stack.push_back(inst.a);
+        break;
+      case kOpSave:
+      case kOpReset:
+        stack.push_back(at + 1);
+        break;
+      case kOpBol:
+        if (place.atStart) stack.push_back(at + 1);
+        break;
+      case kOpEol:
+        if (place.atEnd) stack.push_back(at + 1);
+        break;
+      case kOpWordB:
+        if (place.wordBefore != place.wordAfter) stack.push_back(at + 1);
+        break;
+      case kOpNotWordB:
+        if (place.wordBefore == place.wordAfter) stack.push_back(at + 1);
+        break;
+      case kOpLook:
+        if (look(inst)) stack.push_back(inst.b);
+        break;
+      default:  // unit tests, match, lookend, fail
+        break;
+    }
+  }
+}
+
 // ---- Backtracking ----
 
 template <class TChar>

@@ -231,6 +231,24 @@ class TParser {
     return TParseStatus::Ok;
   }
 
+  // The disjunction inside a parenthesis and its ')'.
+  TParseStatus _Parenthesized(int depth, std::int32_t& body) {
+    const TParseStatus status = _Disjunction(depth + 1, body);
+    if (status != TParseStatus::Ok) return status;
+    if (_Peek() != ')') return TParseStatus::BadPattern;
+    ++m_Pos;
+    return TParseStatus::Ok;
+  }
+
+  // A node of `kind` over `body`, holding the groups from `groupLo` on.
+  std::int32_t _Wrap(TNode::TKind kind, std::int32_t body, std::uint32_t groupLo) {
+    const std::int32_t node = _New(kind);
+    _Node(node).first = body;
+    _Node(node).groupLo = groupLo;
+    _Node(node).groupHi = m_nGroups + 1;
+    return node;
+  }
+
   static bool _IsQuantifierStart(std::uint32_t u) {
     return u == '*' || u == '+' || u == '?' || u == '{';
   }
@@ -250,16 +268,10 @@ class TParser {
       m_Pos += 3;
       std::int32_t body = -1;
       const std::uint32_t groupLo = m_nGroups + 1;
-      const TParseStatus status = _Disjunction(depth + 1, body);
+      const TParseStatus status = _Parenthesized(depth, body);
       if (status != TParseStatus::Ok) return status;
-      if (_Peek() != ')') return TParseStatus::BadPattern;
-      ++m_Pos;
-      assertion = _New(TNode::kLook);
-      TNode& node = _Node(assertion);
-      node.flag = negative;
-      node.first = body;
-      node.groupLo = groupLo;
-      node.groupHi = m_nGroups + 1;
+      assertion = _Wrap(TNode::kLook, body, groupLo);
+      _Node(assertion).flag = negative;
       ++m_Tree.looks;
     }
     if (assertion >= 0) {
@@ -449,21 +461,15 @@ class TParser {
           m_OpenGroups.push_back(group);
         }
         std::int32_t body = -1;
-        const TParseStatus status = _Disjunction(depth + 1, body);
+        const TParseStatus status = _Parenthesized(depth, body);
         if (status != TParseStatus::Ok) return status;
-        if (_Peek() != ')') return TParseStatus::BadPattern;
-        ++m_Pos;
         if (group == 0) {
           out = body;
           return TParseStatus::Ok;
         }
         m_OpenGroups.pop_back();
-        out = _New(TNode::kGroup);
-        TNode& node = _Node(out);
-        node.value = group;
-        node.first = body;
-        node.groupLo = group;
-        node.groupHi = m_nGroups + 1;
+        out = _Wrap(TNode::kGroup, body, group);
+        _Node(out).value = group;
         return TParseStatus::Ok;
       }
       case '[':

@@ -133,45 +133,17 @@ class TPike {
   // Adds the thread at `pc0` (begun at `start`) and every instruction it
   // reaches without consuming at position `pos`, in preference order.
   void Add(TThreadList& list, std::uint32_t pc0, std::int64_t start, std::int64_t pos) {
-    const TInst* insts = m_Program.Insts();
-    m_Stack.push_back(pc0);
-    while (!m_Stack.empty()) {
-      const std::uint32_t pc = m_Stack.back();
-      m_Stack.pop_back();
-      if (list.Has(pc)) continue;
-      list.Insert(pc, start);
-      const TInst& inst = insts[pc];
-      switch (inst.op) {
-        case kOpJmp:
-          m_Stack.push_back(inst.a);
-          break;
-        case kOpSplit:
-          m_Stack.push_back(inst.b);
-          m_Stack.push_back(inst.a);
-          break;
-        case kOpSave:
-        case kOpReset:
-          m_Stack.push_back(pc + 1);
-          break;
-        case kOpBol:
-          if (pos == 0) m_Stack.push_back(pc + 1);
-          break;
-        case kOpEol:
-          if (pos == m_Length) m_Stack.push_back(pc + 1);
-          break;
-        case kOpWordB:
-        case kOpNotWordB:
-          if ((_IsWordAt(pos - 1) != _IsWordAt(pos)) == (inst.op == kOpWordB))
-            m_Stack.push_back(pc + 1);
-          break;
-        case kOpLook:
-          if (m_Table.Get(inst.look - m_Table.first, pos) != (inst.flag != 0))
-            m_Stack.push_back(inst.b);
-          break;
-        default:
-          break;
-      }
-    }
+    const TPlace place{pos == 0, pos == m_Length, _IsWordAt(pos - 1), _IsWordAt(pos)};
+    FollowEmpty(
+        m_Program, pc0, place, m_Stack,
+        [&](std::uint32_t pc) {
+          if (list.Has(pc)) return false;
+          list.Insert(pc, start);
+          return true;
+        },
+        [&](const TInst& inst) {
+          return m_Table.Get(inst.look - m_Table.first, pos) != (inst.flag != 0);
+        });
   }
 
   TMatch Search(std::int64_t from, bool anchored, std::int64_t& begin, std::int64_t& end) {
