@@ -464,70 +464,55 @@ class TCompiler {
   void _GenRepeat(const TNode& node, int buf, std::int32_t rec) {
     const std::int32_t child = node.first;
     if (node.max == 0) return;
-    if (_IsUnit(_Node(child).kind)) {
-      // A unit never matches empty: passes need no check.
-      const TInst matcher = _Matcher(_Node(child));
-      for (std::uint32_t i = 0; i < node.min; ++i) {
-        if (_TooBig()) return;
-        _Emit(buf, matcher);
-      }
-      if (node.max == node.min) return;
-      if (node.max == kInfinite) {
-        const std::uint32_t loop = _LabelHere(buf);
-        const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, 0});
-        const std::uint32_t body = _LabelHere(buf);
-        _Emit(buf, matcher);
-        _Emit(buf, {kOpJmp, 0, 0, loop, 0});
-        const std::uint32_t exit = _LabelHere(buf);
-        _SetSplit(buf, split, node.flag, body, exit);
-        _Rec(rec).afterFirst = loop;
-        return;
-      }
-      const std::uint32_t exit = _Label();
-      for (std::uint32_t i = node.min; i < node.max; ++i) {
-        if (_TooBig()) return;
-        const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, 0});
-        const std::uint32_t body = _LabelHere(buf);
-        _Emit(buf, matcher);
-        _SetSplit(buf, split, node.flag, body, exit);
-        if (i == node.min) _Rec(rec).afterFirst = _LabelHere(buf);
-      }
-      _Bind(exit, buf);
-      return;
-    }
+    // A unit never matches empty: its passes need no check.
+    const bool unit = _IsUnit(_Node(child).kind);
+    const TInst matcher = unit ? _Matcher(_Node(child)) : TInst{kOpFail, 0, 0, 0, 0};
     // The mandatory passes are not checked for consuming nothing.
     for (std::uint32_t i = 0; i < node.min; ++i) {
       if (_TooBig()) return;
-      _EmitReset(buf, node);
-      _AddChildRec(rec, _Gen(child, buf));
+      if (unit) {
+        _Emit(buf, matcher);
+      } else {
+        _EmitReset(buf, node);
+        _AddChildRec(rec, _Gen(child, buf));
+      }
     }
     if (node.max == node.min) return;
     // An optional pass that consumes nothing fails: a nullable child runs
     // through its "nothing consumed yet" block first.
-    const bool nullable = _MatchesEmpty(child);
+    const bool nullable = !unit && _MatchesEmpty(child);
+    // One optional pass; returns the entry its split takes.
+    auto pass = [&]() {
+      const std::uint32_t ordinary = _LabelHere(buf);
+      if (unit) {
+        _Emit(buf, matcher);
+        return ordinary;
+      }
+      if (!nullable) _EmitReset(buf, node);
+      const std::int32_t r = _Gen(child, buf);
+      return nullable ? _Iteration(node, r) : ordinary;
+    };
     if (node.max == kInfinite) {
       const std::uint32_t loop = _LabelHere(buf);
       const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, 0});
-      const std::uint32_t ordinary = _LabelHere(buf);
-      if (!nullable) _EmitReset(buf, node);
-      const std::int32_t r = _Gen(child, buf);
+      const std::uint32_t entry = pass();
       _Emit(buf, {kOpJmp, 0, 0, loop, 0});
       const std::uint32_t exit = _LabelHere(buf);
-      const std::uint32_t entry = nullable ? _Iteration(node, r) : ordinary;
       _SetSplit(buf, split, node.flag, entry, exit);
       _Rec(rec).entry = entry;
+      _Rec(rec).afterFirst = loop;
       return;
     }
     const std::uint32_t exit = _Label();
     for (std::uint32_t i = node.min; i < node.max; ++i) {
       if (_TooBig()) return;
       const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, 0});
-      const std::uint32_t ordinary = _LabelHere(buf);
-      if (!nullable) _EmitReset(buf, node);
-      const std::int32_t r = _Gen(child, buf);
-      const std::uint32_t entry = nullable ? _Iteration(node, r) : ordinary;
+      const std::uint32_t entry = pass();
       _SetSplit(buf, split, node.flag, entry, exit);
-      if (i == node.min) _Rec(rec).entry = entry;
+      if (i == node.min) {
+        _Rec(rec).entry = entry;
+        _Rec(rec).afterFirst = _LabelHere(buf);
+      }
     }
     _Bind(exit, buf);
   }

@@ -8,18 +8,7 @@ namespace ic::regex {
 
 bool TUnitSet::Has(std::uint32_t u) const {
   if (u < 256) return ((low[u >> 6] >> (u & 63)) & 1) != 0;
-  std::size_t lo = 0;
-  std::size_t hi = high.size() / 2;
-  while (lo < hi) {
-    const std::size_t mid = (lo + hi) / 2;
-    if (u < high[2 * mid])
-      hi = mid;
-    else if (u > high[2 * mid + 1])
-      lo = mid + 1;
-    else
-      return true;
-  }
-  return false;
+  return RangesHave(high.data(), high.size() / 2, u);
 }
 
 void TUnitSet::AddRange(std::uint32_t first, std::uint32_t last) {
@@ -152,18 +141,7 @@ bool TRegexProgram::ClassHas(std::uint32_t k, std::uint32_t u) const {
   if (u < 256) return ((ClassLow(k)[u >> 6] >> (u & 63)) & 1) != 0;
   const auto* index = reinterpret_cast<const std::uint32_t*>(m_Block.data() + m_RangeIndexAt);
   const auto* ranges = reinterpret_cast<const std::uint32_t*>(m_Block.data() + m_RangesAt);
-  std::size_t lo = index[k] / 2;
-  std::size_t hi = index[k + 1] / 2;
-  while (lo < hi) {
-    const std::size_t mid = (lo + hi) / 2;
-    if (u < ranges[2 * mid])
-      hi = mid;
-    else if (u > ranges[2 * mid + 1])
-      lo = mid + 1;
-    else
-      return true;
-  }
-  return false;
+  return RangesHave(ranges + index[k], (index[k + 1] - index[k]) / 2, u);
 }
 
 std::uint32_t TRegexProgram::_HighUnitClass(std::uint32_t u) const {

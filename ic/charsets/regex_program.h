@@ -69,6 +69,23 @@ constexpr bool IsLineTerminator(std::uint32_t u) {
   return u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029;
 }
 
+// Whether `u` lies in one of the `pairs` sorted, disjoint ranges at `ranges`
+// (first, last, first, last, ...).
+inline bool RangesHave(const std::uint32_t* ranges, std::size_t pairs, std::uint32_t u) {
+  std::size_t lo = 0;
+  std::size_t hi = pairs;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (u < ranges[2 * mid])
+      hi = mid;
+    else if (u > ranges[2 * mid + 1])
+      lo = mid + 1;
+    else
+      return true;
+  }
+  return false;
+}
+
 // A set of units: a bitmap of 0-255 and sorted, disjoint, non-adjacent ranges
 // of units above 255 (pairs first, last).
 struct TUnitSet {
