@@ -352,6 +352,27 @@ class TCompiler {
     _Emit(buf, {op, 0, 0, 0, 0});
   }
 
+  // An alternation: a split before each alternative but the last, which
+  // goes on to the next one; every alternative but the last jumps to the
+  // end. `alternative(child)` emits one.
+  template <class TAlternative>
+  void _GenAlt(const TNode& node, int buf, TAlternative&& alternative) {
+    const std::uint32_t end = _Label();
+    for (std::int32_t c = node.first; c >= 0; c = _Node(c).next) {
+      if (_Node(c).next < 0) {
+        alternative(c);
+        break;
+      }
+      const std::uint32_t next = _Label();
+      const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, next});
+      _At(buf, split).a = _LabelHere(buf);
+      alternative(c);
+      _Emit(buf, {kOpJmp, 0, 0, end, 0});
+      _Bind(next, buf);
+    }
+    _Bind(end, buf);
+  }
+
   // The ordinary code of `index` into `buf`; returns the instance's record.
   std::int32_t _Gen(std::int32_t index, int buf) {
     const std::int32_t rec = _NewRec(index);
@@ -373,23 +394,9 @@ class TCompiler {
         for (std::int32_t c = node.first; c >= 0; c = _Node(c).next)
           _AddChildRec(rec, _Gen(c, buf));
         break;
-      case TNode::kAlt: {
-        const std::uint32_t end = _Label();
-        for (std::int32_t c = node.first; c >= 0; c = _Node(c).next) {
-          if (_Node(c).next >= 0) {
-            const std::uint32_t next = _Label();
-            const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, next});
-            _At(buf, split).a = _LabelHere(buf);
-            _AddChildRec(rec, _Gen(c, buf));
-            _Emit(buf, {kOpJmp, 0, 0, end, 0});
-            _Bind(next, buf);
-          } else {
-            _AddChildRec(rec, _Gen(c, buf));
-          }
-        }
-        _Bind(end, buf);
+      case TNode::kAlt:
+        _GenAlt(node, buf, [&](std::int32_t c) { _AddChildRec(rec, _Gen(c, buf)); });
         break;
-      }
       case TNode::kGroup:
         if (m_bCaptures) _Emit(buf, {kOpSave, 0, 0, 2 * node.value, 0});
         _AddChildRec(rec, _Gen(node.first, buf));
@@ -661,23 +668,9 @@ class TCompiler {
              c = m_Prev[static_cast<std::size_t>(c)])
           _GenReverse(c, buf);
         return;
-      case TNode::kAlt: {
-        const std::uint32_t end = _Label();
-        for (std::int32_t c = node.first; c >= 0; c = _Node(c).next) {
-          if (_Node(c).next >= 0) {
-            const std::uint32_t next = _Label();
-            const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, next});
-            _At(buf, split).a = _LabelHere(buf);
-            _GenReverse(c, buf);
-            _Emit(buf, {kOpJmp, 0, 0, end, 0});
-            _Bind(next, buf);
-          } else {
-            _GenReverse(c, buf);
-          }
-        }
-        _Bind(end, buf);
+      case TNode::kAlt:
+        _GenAlt(node, buf, [&](std::int32_t c) { _GenReverse(c, buf); });
         return;
-      }
       case TNode::kGroup:
         _GenReverse(node.first, buf);
         return;
