@@ -866,30 +866,24 @@ class TCompiler {
           move(256 + static_cast<std::size_t>(at - cuts.begin()));
       }
     }
-    // Dense ids in order of first use.
-    std::vector<std::int32_t> dense(count, -1);
-    std::uint32_t used = 0;
-    for (std::size_t e = 0; e < elements; ++e) {
-      if (dense[id[e]] < 0) dense[id[e]] = static_cast<std::int32_t>(used++);
-      id[e] = static_cast<std::uint32_t>(dense[id[e]]);
-    }
-    count = used;
-    out.count = static_cast<std::uint16_t>(count);
-    out.sample.assign(count, 0);
-    out.word.assign(count, 0);
-    std::vector<bool> sampled(count, false);
-    for (std::size_t e = 0; e < elements; ++e) {
-      if (e < 256) out.low[e] = static_cast<std::uint16_t>(id[e]);
-      if (!sampled[id[e]]) {
-        sampled[id[e]] = true;
-        out.sample[id[e]] = sampleOf(e);
-        out.word[id[e]] = IsWordUnit(sampleOf(e)) ? 1 : 0;
-      }
-    }
+    // Dense ids in order of first use, each with its first unit.
+    std::vector<std::uint32_t>& dense = remap;  // free again
+    std::fill(dense.begin(), dense.begin() + count, kUnbound);
     out.highStart = cuts;
     out.highClass.resize(cuts.size());
-    for (std::size_t i = 0; i < cuts.size(); ++i)
-      out.highClass[i] = static_cast<std::uint16_t>(id[256 + i]);
+    for (std::size_t e = 0; e < elements; ++e) {
+      std::uint32_t& d = dense[id[e]];
+      if (d == kUnbound) {
+        d = static_cast<std::uint32_t>(out.sample.size());
+        out.sample.push_back(sampleOf(e));
+        out.word.push_back(IsWordUnit(sampleOf(e)) ? 1 : 0);
+      }
+      if (e < 256)
+        out.low[e] = static_cast<std::uint16_t>(d);
+      else
+        out.highClass[e - 256] = static_cast<std::uint16_t>(d);
+    }
+    out.count = static_cast<std::uint16_t>(out.sample.size());
   }
 
   // One step of the walks over what the program does between two units:

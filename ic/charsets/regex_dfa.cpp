@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "ic/charsets/ascii_runs.h"
@@ -77,10 +79,15 @@ struct TLazyDfa<TChar>::TImpl {
   // match there, 1: a match, kUnknown), even so that rows stay aligned. In
   // front of each row two entries: its state's index and a spare.
   std::uint32_t stride;
-  std::vector<std::vector<TEntry>> chunks;  // moving the list keeps each chunk's block
-  std::size_t chunk = 0;                    // the chunk rows are taken from
-  std::size_t chunkUsed = 0;                // entries of it taken
-  std::size_t rowBytes = 0;                 // bytes of the rows taken since the last clearing
+  // Chunks of rows (not zeroed: every row is filled when taken).
+  struct TChunkFree {
+    void operator()(TEntry* chunk) const { ::operator delete(chunk); }
+  };
+  std::vector<std::unique_ptr<TEntry, TChunkFree>> chunks;
+  std::vector<std::size_t> chunkSizes;
+  std::size_t chunk = 0;      // the chunk rows are taken from
+  std::size_t chunkUsed = 0;  // entries of it taken
+  std::size_t rowBytes = 0;   // bytes of the rows taken since the last clearing
   std::vector<std::uint32_t> pool;
   std::vector<TState> states;
   std::vector<std::int32_t> table;  // open addressing: state index + 1, 0 empty
@@ -123,15 +130,21 @@ struct TLazyDfa<TChar>::TImpl {
   // A fresh row (every entry unknown) for state `index`.
   TEntry* NewRow(std::size_t index) {
     const std::size_t need = 2 + stride;
-    // One entry more than the rows take, to align them on 16 bytes.
-    const std::size_t size = (need > kChunkEntries ? need : kChunkEntries) + 1;
-    if (chunk < chunks.size() && chunkUsed + need > size) {
+    if (chunk < chunks.size() && chunkUsed + need > chunkSizes[chunk]) {
       ++chunk;
       chunkUsed = 0;
     }
-    if (chunk == chunks.size()) chunks.emplace_back(size);
-    if (chunkUsed == 0 && (reinterpret_cast<TEntry>(chunks[chunk].data()) & 15) != 0) chunkUsed = 1;
-    TEntry* row = chunks[chunk].data() + chunkUsed + 2;
+    if (chunk == chunks.size()) {
+      // Chunks grow from 16 rows to kChunkEntries, so that a short search
+      // takes little; one entry more than the rows, to align them on 16 bytes.
+      std::size_t rows = std::size_t{16} << (chunk < 8 ? chunk : 8);
+      if (rows * need > kChunkEntries) rows = kChunkEntries / need > 16 ? kChunkEntries / need : 16;
+      const std::size_t size = rows * need + 1;
+      chunks.emplace_back(static_cast<TEntry*>(::operator new(size * sizeof(TEntry))));
+      chunkSizes.push_back(size);
+    }
+    if (chunkUsed == 0 && (reinterpret_cast<TEntry>(chunks[chunk].get()) & 15) != 0) chunkUsed = 1;
+    TEntry* row = chunks[chunk].get() + chunkUsed + 2;
     chunkUsed += need;
     rowBytes += need * sizeof(TEntry);
     row[-2] = index;
