@@ -889,10 +889,11 @@ class TCompiler {
   // One step of the walks over what the program does between two units:
   // the units the instructions reached from `current` without consuming
   // can take, into `set`, and the instructions behind those into `next`
-  // (assertions are passed over). False when a match can end there or the
-  // walk meets what it does not follow (lookahead, back-references).
+  // (assertions are passed over). False when a match can end there, the
+  // walk meets what it does not follow (lookahead, back-references) or it
+  // reaches more than `most` instructions.
   bool _StepSets(const std::vector<std::uint32_t>& current, TUnitSet& set,
-                 std::vector<std::uint32_t>& next) const {
+                 std::vector<std::uint32_t>& next, std::size_t most) const {
     std::vector<std::uint32_t>& stack = m_WorkC;
     std::vector<std::uint32_t>& seen = m_Seen;
     if (seen.size() != m_Program.size()) seen.assign(m_Program.size(), 0);
@@ -904,6 +905,7 @@ class TCompiler {
       stack.pop_back();
       if (seen[at] == mark) continue;
       seen[at] = mark;
+      if (most-- == 0) return false;
       const TInst& inst = m_Program[at];
       switch (inst.op) {
         case kOpChar:
@@ -950,7 +952,7 @@ class TCompiler {
     program.anchored = pc < m_Program.size() && m_Program[pc].op == kOpBol;
     TUnitSet set;
     m_WorkA.assign(1, program.forward);
-    if (!_StepSets(m_WorkA, set, m_WorkB)) return;
+    if (!_StepSets(m_WorkA, set, m_WorkB, m_Program.size())) return;
     program.firstKnown = true;
     program.firstHigh = !set.high.empty();
     int count = 0;
@@ -966,14 +968,16 @@ class TCompiler {
   }
 
   // The unit sets of the first `limit` units of every match that starts at
-  // `pc` (assertions passed over): fewer when a match can be shorter.
+  // `pc` (assertions passed over): fewer when a match can be shorter, or
+  // where a step would walk over more than 256 instructions (so that the
+  // search for a factor stays linear in the pattern).
   int _PrefixSets(std::uint32_t pc, int limit, TUnitSet* sets) const {
     std::vector<std::uint32_t>& current = m_WorkA;
     std::vector<std::uint32_t>& next = m_WorkB;
     current.assign(1, pc);
     for (int depth = 0; depth < limit; ++depth) {
       TUnitSet set;
-      if (!_StepSets(current, set, next) || next.empty()) return depth;
+      if (!_StepSets(current, set, next, 256) || next.empty()) return depth;
       sets[depth] = std::move(set);
       std::swap(current, next);
     }
