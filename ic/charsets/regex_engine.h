@@ -38,20 +38,20 @@
 // Bounds. The subject is a range [text, text + length): '^' matches only at
 // its start, '$' only at its end, and \b treats the units outside the range
 // as non-word units. Let n be the subject's length and m the size of the
-// compiled program (GetProgramSize: a repeat {n,m} of a unit counts m units,
-// of a group m copies of it).
+// compiled program (GetProgramSize; a repeat {i,j} takes j copies of what it
+// repeats).
 //   - Compile takes time and memory linear in the pattern and the program,
 //     and ends in Limit when groups nest deeper than kMaxNesting or the
 //     program would pass kMaxProgram instructions.
 //   - Without back-references, Search and MatchWhole take O(n x m) time and
-//     O(m) memory besides the subject (a DFA cache of a few MiB at most, thread
-//     lists of the program's size); a pattern with lookahead also takes one
-//     bit per lookahead and subject position. They never end in Limit: their
-//     answer is always Match or NoMatch.
+//     O(m) memory besides the subject (a DFA cache that is emptied when it
+//     passes 2 MiB, thread lists of the program's size); a pattern with
+//     lookahead also takes one bit per lookahead and subject position. They
+//     never end in Limit: their answer is always Match or NoMatch.
 //   - With back-references, Search and MatchWhole backtrack under a budget
-//     of kBacktrackWorkPerUnit x (n + 1) + kBacktrackMinWork units of work per
-//     call (an instruction run, a choice taken back and a unit compared by a
-//     back-reference cost one each), with at most kBacktrackMaxStack entries
+//     of max(kBacktrackWorkPerUnit x (n + 1), kBacktrackMinWork) units of work
+//     per call (an instruction run, a choice taken back and a unit compared
+//     by a back-reference cost one each), with at most kBacktrackMaxStack entries
 //     on the backtrack stack, and end in Limit when either runs out: these
 //     are the only calls that can end in Limit. Search first marks, in one
 //     backward pass of O(n x m) time and one bit per position, where a

@@ -223,6 +223,31 @@ TYPED_TEST(RegexEngineTest, LongTextsFindTheMatchBehindTheStart) {
   }
 }
 
+// A required factor whose forward checks read far: every 'x' starts a check
+// that runs over the letters behind it to the '!'. The search leaves the
+// factor for the plain walk before that grows quadratic, and still finds
+// the leftmost match, before or after the point where it left.
+TYPED_TEST(RegexEngineTest, FactorChecksThatReadFarStillFindTheLeftmostMatch) {
+  using TChar = TypeParam;
+  std::string letters;
+  for (int i = 0; i < 2000; ++i) letters += "x" + std::string(50, 'a');
+  struct TCase {
+    std::string subject;
+    std::int64_t begin;
+  };
+  const TCase cases[] = {
+      {letters + "!xy", static_cast<std::int64_t>(letters.size()) + 1},
+      {letters + "y", 0},
+      {"xy" + letters + "!", 0},
+      {letters + "!", -1},
+  };
+  for (const TCase& c : cases) {
+    std::int64_t begin, end;
+    SearchIn(Units<TChar>("x[a-z]*y"), Units<TChar>(c.subject), begin, end);
+    EXPECT_EQ(begin, c.begin) << c.subject.substr(c.subject.size() - 3);
+  }
+}
+
 // POSIX bracket items, ASCII members as in the "C" locale, inside and beside
 // other class items; unknown names and misplaced ranges are bad patterns.
 TYPED_TEST(RegexEngineTest, PosixBracketItems) {
