@@ -362,20 +362,41 @@ struct TLazyDfa<TChar>::TImpl {
           }
         }
       }
-      // Plain steps: one load per unit.
+      // Plain steps: one load per unit, two units a round for bytes.
       std::uint32_t cls = 0;
-      for (;;) {
-        if (p >= length) break;
-        if constexpr (sizeof(TChar) == 1)
+      bool stopped = false;  // at a tagged or unknown entry: unit p, class cls
+      if constexpr (sizeof(TChar) == 1) {
+        while (p + 2 <= length) {
           cls = map[static_cast<unsigned char>(text[p])];
-        else
-          cls = ClassAt(text, p);
+          const std::uint32_t second = map[static_cast<unsigned char>(text[p + 1])];
+          value = row[cls];
+          if ((value & kTagBits) != 0) {
+            stopped = true;
+            break;
+          }
+          row = reinterpret_cast<TEntry*>(value);  // NOLINT(performance-no-int-to-ptr): no tags
+          ++p;
+          cls = second;
+          value = row[cls];
+          if ((value & kTagBits) != 0) {
+            stopped = true;
+            break;
+          }
+          row = reinterpret_cast<TEntry*>(value);  // NOLINT(performance-no-int-to-ptr): no tags
+          ++p;
+        }
+      }
+      while (!stopped && p < length) {
+        cls = ClassAt(text, p);
         value = row[cls];
-        if ((value & kTagBits) != 0) break;
+        if ((value & kTagBits) != 0) {
+          stopped = true;
+          break;
+        }
         row = reinterpret_cast<TEntry*>(value);  // NOLINT(performance-no-int-to-ptr): no tags
         ++p;
       }
-      if (p >= length) {
+      if (!stopped) {
         TEntry edge = row[classes];
         if (edge == kUnknown) edge = Compute(row, classes);
         if (edge == 1) lastEnd = length;
@@ -408,6 +429,9 @@ struct TLazyDfa<TChar>::TImpl {
     std::int64_t best = -1;
     std::int64_t p = at;
     const std::uint16_t* map = program.UnitClassLow();
+    // A match that starts at a position is the common tag here (every
+    // place a match can start at): it is taken without leaving the loop.
+    constexpr TEntry kStop = kTagBits & ~kTagMatch;
     while (p > low) {
       std::uint32_t cls;
       if constexpr (sizeof(TChar) == 1)
@@ -415,11 +439,11 @@ struct TLazyDfa<TChar>::TImpl {
       else
         cls = ClassAt(text, p - 1);
       value = row[cls];
-      if ((value & kTagBits) != 0) {
+      if ((value & kStop) != 0) {
         if (value == kUnknown) value = Compute(row, cls);
-        if ((value & kTagMatch) != 0) best = p;
-        if ((value & kTagDead) != 0) return best;
+        if ((value & kTagDead) != 0) return (value & kTagMatch) != 0 ? p : best;
       }
+      best = (value & kTagMatch) != 0 ? p : best;
       row = RowOf(value);
       --p;
     }
