@@ -140,7 +140,11 @@ struct TLazyDfa<TChar>::TImpl {
       std::size_t rows = std::size_t{16} << (chunk < 8 ? chunk : 8);
       if (rows * need > kChunkEntries) rows = kChunkEntries / need > 16 ? kChunkEntries / need : 16;
       const std::size_t size = rows * need + 1;
-      chunks.emplace_back(static_cast<TEntry*>(::operator new(size * sizeof(TEntry))));
+      // The chunk is owned before the lists grow (either may throw).
+      std::unique_ptr<TEntry, TChunkFree> fresh(
+          static_cast<TEntry*>(::operator new(size * sizeof(TEntry))));
+      chunkSizes.reserve(chunks.size() + 1);
+      chunks.push_back(std::move(fresh));
       chunkSizes.push_back(size);
     }
     if (chunkUsed == 0 && (reinterpret_cast<TEntry>(chunks[chunk].get()) & 15) != 0) chunkUsed = 1;

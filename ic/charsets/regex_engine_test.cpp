@@ -456,6 +456,40 @@ TEST(RegexProgramTest, CompileThatRunsOutOfMemoryKeepsTheProgram) {
   EXPECT_NE(regex.Dump(), before);
 }
 
+// A search or whole-text match that runs out of memory raises
+// std::bad_alloc, frees what it took (the sanitized build checks for
+// leaks) and leaves the compiled object as it was, for every matcher.
+TEST(RegexProgramTest, SearchThatRunsOutOfMemoryLeavesTheObjectUsable) {
+  struct TCase {
+    const char* pattern;
+    std::int64_t begin;
+  };
+  const TCase cases[] = {
+      {"a*c", 2},         // the factor scan and the DFA
+      {"(ab|cd)*e", 6},   // the DFA walks
+      {"(?=a+c)\\w", 3},  // lookahead: the backward pass and the Pike VM
+      {"(a+)\\1c", 3},    // back-references: the backtracker
+  };
+  const std::string subject = "abcaacabcdabcde";
+  for (const TCase& c : cases) {
+    ICRegex<char> regex;
+    ASSERT_EQ(regex.Compile(c.pattern, static_cast<std::int64_t>(std::strlen(c.pattern))),
+              TRegexStatus::Compiled);
+    const auto length = static_cast<std::int64_t>(subject.size());
+    std::int64_t begin = -1;
+    ic::testing::ForEachFailingAllocation(
+        [] {}, [&] { regex.Search(subject.data(), length, begin); },
+        [&](std::int64_t n) {
+          std::int64_t again = -1;
+          EXPECT_EQ(regex.Search(subject.data(), length, again), TRegexStatus::Match)
+              << c.pattern << " after allocation " << n;
+          EXPECT_EQ(again, c.begin) << c.pattern;
+        });
+    ic::testing::ForEachFailingAllocation([] {}, [&] { regex.MatchWhole(subject.data(), length); },
+                                          [](std::int64_t) {});
+  }
+}
+
 // The search without the match's end finds the same start.
 TYPED_TEST(RegexEngineTest, SearchForTheStartOnlyAgrees) {
   const char* patterns[] = {"b+", "a*c", "(?=b)\\w+", "(a)\\1", "\\bx", "c$", "q"};
