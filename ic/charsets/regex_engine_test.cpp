@@ -129,7 +129,8 @@ TYPED_TEST(RegexEngineTest, InvalidPatternsAreRefused) {
 }
 
 // Nesting and program size are capped when compiling; none of the bounds
-// recurses or crashes.
+// recurses or crashes. Counted repetition is expanded, of a unit as of a
+// group.
 TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
   using TChar = TypeParam;
   const int depth = ICRegex<TChar>::kMaxNesting + 10;
@@ -137,6 +138,8 @@ TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
       std::string(depth, '(') + "a" + std::string(depth, ')'),
       "(ab){100000}",
       "((a{1,1000}){1,1000}){1,1000}[b]",
+      "a{70000}",
+      "[a-z]{0,40000}(?:xy){20000}",
   };
   for (const std::string& p : patterns) {
     const auto pattern = Units<TChar>(p);
@@ -145,6 +148,10 @@ TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
               TRegexStatus::Limit)
         << p.substr(0, 40);
   }
+  const auto below = Units<TChar>("a{60000}");
+  ICRegex<TChar> regex;
+  EXPECT_EQ(regex.Compile(below.data(), static_cast<std::int64_t>(below.size())),
+            TRegexStatus::Compiled);
 }
 
 // Back-references are searched by backtracking under a work budget: a
