@@ -667,7 +667,10 @@ std::string RandomPattern(std::mt19937& rng, int depth, bool inLookahead = false
     } else if (pick < 8) {
       out += (rng() % 2) ? "(" : "(?:";
       out += RandomPattern(rng, depth + 1, inLookahead);
-      if (rng() % 2) out += "|" + RandomPattern(rng, depth + 1, inLookahead);
+      if (rng() % 2) {
+        out += '|';
+        out += RandomPattern(rng, depth + 1, inLookahead);
+      }
       out += ")";
       out += kQuantifiers[rng() % std::size(kQuantifiers)];
     } else if (pick < 9) {
