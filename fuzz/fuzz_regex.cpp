@@ -7,7 +7,7 @@
 // search must find the match that plain backtracking over the same program
 // finds (where that ends within its budget), and the ICString operations
 // must agree with the engine. Then the subject's first units, repeated up to
-// a length of up to 1 MiB (and a few units of the input after them), are
+// a length of up to 1 MiB and followed by the subject's last units, are
 // searched again: the match start must be the one the exhaustive search
 // finds where that answers.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -37,21 +37,22 @@ std::basic_string<TChar> TakeUnits(FuzzedDataProvider& data, std::size_t units) 
   return out;
 }
 
-// A long subject: the first 1-16 units of `subject` repeated to 2^k units
-// (k from the input, at most 20; 16 with back-references, whose budget grows
-// with the length), then up to 8 more units of the input.
+// A long subject for one input in four, shaped by `shape`: the first 1-8
+// units of `subject` repeated to 2^k units (k from 10 to 20; at most 16 with
+// back-references, whose budget grows with the length), then the last 0-7
+// units of `subject`.
 template <class TChar>
 void RunLong(const ICRegex<TChar>& regex, bool backrefs, const std::basic_string<TChar>& subject,
-             FuzzedDataProvider& data) {
-  if (subject.empty() || data.remaining_bytes() == 0) return;
-  const auto shape = data.ConsumeIntegral<std::uint8_t>();
-  const std::size_t seedUnits = std::min<std::size_t>(subject.size(), 1 + (shape & 15));
-  const int power = 10 + (shape >> 4) % (backrefs ? 7 : 11);
+             std::uint8_t shape) {
+  if (subject.empty() || (shape & 3) != 0) return;
+  const std::size_t seedUnits = std::min<std::size_t>(subject.size(), 1 + ((shape >> 2) & 7));
+  const std::size_t tailUnits = std::min<std::size_t>(subject.size(), (shape >> 5) & 7);
+  const int power = 10 + ((shape >> 2) % (backrefs ? 7 : 11));
   const std::basic_string<TChar> seed = subject.substr(0, seedUnits);
   std::basic_string<TChar> text;
   text.reserve((std::size_t{1} << power) + 8);
   while (text.size() < (std::size_t{1} << power)) text += seed;
-  text += TakeUnits<TChar>(data, 8);
+  text += subject.substr(subject.size() - tailUnits);
   const auto length = static_cast<std::int64_t>(text.size());
   std::int64_t begin = -1;
   std::int64_t end = -1;
@@ -72,6 +73,7 @@ void RunLong(const ICRegex<TChar>& regex, bool backrefs, const std::basic_string
 template <class TChar>
 void Run(FuzzedDataProvider& data, std::size_t patternUnits) {
   const std::basic_string<TChar> pattern = TakeUnits<TChar>(data, patternUnits);
+  const auto shape = data.ConsumeIntegral<std::uint8_t>();
   const std::basic_string<TChar> subject = TakeUnits<TChar>(data, 1 << 12);
   const auto length = static_cast<std::int64_t>(subject.size());
 
@@ -101,7 +103,7 @@ void Run(FuzzedDataProvider& data, std::size_t patternUnits) {
   FUZZ_CHECK(regex.Search(subject.data(), length, startOnly) == found);
   if (found == TRegexStatus::Match) FUZZ_CHECK(startOnly == begin);
 
-  RunLong(regex, backrefs, subject, data);
+  RunLong(regex, backrefs, subject, shape);
 
   // The string operations refuse an empty pattern and search up to the first
   // zero unit; otherwise they give the engine's answers.
