@@ -96,7 +96,7 @@ class TCompiler {
     // over-approximation itself.
     const std::uint32_t lookFirst = backrefs ? forwardLooks : 0;
     const std::uint32_t lookEnd = backrefs ? m_nLooks : forwardLooks;
-    program.approxLook = lookFirst;
+    program.lookFirst = lookFirst;
     std::vector<std::uint32_t> bodies;
     for (std::uint32_t k = lookFirst; k < lookEnd; ++k) bodies.push_back(_Resolve(m_LookBody[k]));
     std::vector<std::uint32_t> order;

@@ -34,9 +34,9 @@ void ComputeLookTable(const TRegexProgram& program, const TChar* text, std::int6
   const TInst* insts = program.Insts();
   const std::uint32_t* order = program.LookOrder();
   const std::uint32_t count = program.LookOrderSize();
-  const std::uint32_t looks = program.looks - program.approxLook;
+  const std::uint32_t looks = program.looks - program.lookFirst;
   const std::uint32_t* bodies = program.LookBodies();
-  table.first = program.approxLook;
+  table.first = program.lookFirst;
   table.Reset(looks, length);
   if (starts != nullptr) starts->assign(static_cast<std::size_t>((length + 1 + 63) / 64), 0);
   std::vector<std::uint8_t> current(program.Size() + 1, 0);

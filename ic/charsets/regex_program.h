@@ -100,7 +100,6 @@ struct TUnitSet {
   void Complement(std::uint32_t maxUnit);
   void Union(const TUnitSet& other);
   bool Intersects(const TUnitSet& other) const;
-  bool Empty() const { return (low[0] | low[1] | low[2] | low[3]) == 0 && high.empty(); }
 };
 
 // The units of a pattern split into classes that every instruction (and, with
@@ -178,9 +177,10 @@ class TRegexProgram {
     return reinterpret_cast<const std::uint8_t*>(m_Block.data() + m_WordAt)[k] != 0;
   }
 
-  // Lookahead: the instructions of every lookahead body, each after the ones
-  // it reaches without consuming (the order the backward pass evaluates
-  // them in), and the first instruction of each body by number.
+  // The backward pass: the instructions it evaluates (every lookahead body,
+  // and with back-references the over-approximation too), each after the
+  // ones it reaches without consuming, and the first instruction of each
+  // lookahead body it evaluates, from lookFirst on.
   std::uint32_t LookOrderSize() const { return m_nLookOrder; }
   const std::uint32_t* LookOrder() const {
     return reinterpret_cast<const std::uint32_t*>(m_Block.data() + m_LookOrderAt);
@@ -196,7 +196,9 @@ class TRegexProgram {
   std::uint32_t forward = 0;      // entry of the forward program
   std::uint32_t reverse = kNoPc;  // entry of the reverse program
   std::uint32_t approx = kNoPc;   // entry of the over-approximation
-  std::uint32_t approxLook = 0;   // lookaheads of the program without it
+  // The first lookahead the backward pass evaluates: 0, or with
+  // back-references the first of the over-approximation's.
+  std::uint32_t lookFirst = 0;
   std::uint32_t groups = 0;
   std::uint32_t slots = 0;  // capture slots (with back-references)
   std::uint32_t looks = 0;  // lookaheads (over all entries)
