@@ -24,38 +24,55 @@
 // two units, never one). Offsets are unit offsets into the subject.
 //
 //   ICRegex<char> regex;
-//   if (regex.Compile("b+", 2) == TRegexStatus::Match) {
+//   if (regex.Compile("b+", 2) == TRegexStatus::Compiled) {
 //     std::int64_t begin, end;
 //     regex.Search("abbc", 4, begin, end);   // Match, begin 1, end 3
 //   }
 //
-// Bounds. Nothing here recurses while matching: the search's state lives on
-// a heap stack. Compiling caps the nesting of groups (kMaxNesting) and the
-// size of the program (kMaxProgram, which bounds counted repetition of
-// groups). A pattern without back-references is searched with a memo of the
-// states explored (one bit per join point of the program and position, at
-// most kMaxMemoBits), so no state is explored twice, over all start positions
-// and lookahead bodies together: the time of a whole search is bounded by
-// text length x program size, a single-unit repeat {n,m} weighing n (m when
-// bounded), and there is no step budget. Patterns with back-references are
-// searched by plain backtracking under a budget of kStepsPerUnit steps per
-// subject unit, at least kMinSteps, per call; so is a pattern whose memo
-// would pass kMaxMemoBits (thousands of join points over a text of MiB). The
-// backtrack stack holds at most kMaxStack entries. Exceeding a bound ends the
-// call with TRegexStatus::Limit. The subject is a range [text, text +
-// length): '^' matches only at its start, '$' only at its end, and \b treats
-// the units outside the range as non-word units.
+// The engine works in stages, each in files of its own: the parser
+// (regex_parser.h: pattern to tree), the compiler (regex_compiler.h: tree to
+// program, with the analyses the matchers need), the program
+// (regex_program.h: instructions, classes, Dump) and the matchers
+// (regex_matchers.h: a lazy DFA, a Pike VM, a backtracker, a factor scan).
+//
+// Bounds. The subject is a range [text, text + length): '^' matches only at
+// its start, '$' only at its end, and \b treats the units outside the range
+// as non-word units. Let n be the subject's length and m the size of the
+// compiled program (GetProgramSize; a repeat {i,j} takes j copies of what it
+// repeats).
+//   - Compile takes time and memory linear in the pattern and the program,
+//     and ends in Limit when groups nest deeper than kMaxNesting or the
+//     program would pass kMaxProgram instructions.
+//   - Without back-references, Search and MatchWhole take O(n x m) time and
+//     O(m) memory besides the subject (a DFA cache that is emptied when it
+//     passes 2 MiB, thread lists of the program's size); a pattern with
+//     lookahead also takes one bit per lookahead and subject position. They
+//     never end in Limit: their answer is always Match or NoMatch.
+//   - With back-references, Search and MatchWhole backtrack under a budget
+//     of max(kBacktrackWorkPerUnit x (n + 1), kBacktrackMinWork) units of work
+//     per call (an instruction run, a choice taken back and a unit compared
+//     by a back-reference cost one each), with at most kBacktrackMaxStack entries
+//     on the backtrack stack, and end in Limit when either runs out: these
+//     are the only calls that can end in Limit. Search first marks, in one
+//     backward pass of O(n x m) time and one bit per position, where a
+//     regular over-approximation of the pattern (each back-reference read as
+//     any run of its group's units) can match, and backtracks only from there.
+// Memory that runs out raises std::bad_alloc; Compile then leaves the object
+// as it was.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
+
+#include "ic/charsets/regex_program.h"
 
 // The outcome of compiling or matching.
 enum class TRegexStatus : std::uint8_t {
-  Match,       // compiled, or a match was found
+  Compiled,    // Compile: the program is ready
+  Match,       // a match was found
   NoMatch,     // the subject holds no match
   BadPattern,  // the pattern is not valid (or Search before a successful Compile)
-  Limit,       // a nesting, size, step or stack bound was reached
+  Limit,       // a nesting or size bound (Compile), or a backtracking bound, was reached
 };
 
 template <class TChar>
@@ -63,19 +80,16 @@ class ICRegex {
  public:
   // Deepest nesting of groups and lookaheads a pattern may have.
   static constexpr int kMaxNesting = 200;
-  // Most instructions a compiled program may hold (counted repetition of a
-  // group is expanded, so "(ab){1000}" takes 2000 of them; "a{1000}" is
-  // one repeat instruction).
+  // Most instructions the forward program may hold (counted repetition is
+  // expanded: "(ab){1000}" takes 2000 of them, "a{1000}" 1000).
   static constexpr std::int64_t kMaxProgram = 1 << 16;
-  // Backtracking steps granted per unit of the subject, for patterns with
-  // back-references ...
-  static constexpr std::int64_t kStepsPerUnit = 1024;
-  // ... and at least this many per search.
-  static constexpr std::int64_t kMinSteps = std::int64_t{1} << 22;
+  // The backtracking budget of patterns with back-references: units of work
+  // per subject unit ...
+  static constexpr std::int64_t kBacktrackWorkPerUnit = 1024;
+  // ... and at least this many per call.
+  static constexpr std::int64_t kBacktrackMinWork = std::int64_t{1} << 24;
   // Most entries the backtrack stack may hold.
-  static constexpr std::int64_t kMaxStack = std::int64_t{1} << 22;
-  // Most bits the memo of explored states may take (64 MiB).
-  static constexpr std::int64_t kMaxMemoBits = std::int64_t{1} << 29;
+  static constexpr std::int64_t kBacktrackMaxStack = std::int64_t{1} << 22;
 
   ICRegex() = default;
   ICRegex(const ICRegex&) = default;
@@ -85,82 +99,50 @@ class ICRegex {
   ~ICRegex() = default;
 
   // Compiles the `length` units at `pattern` (zero units included). Returns
-  // Match when the program is ready, BadPattern for an invalid pattern, Limit
-  // when the nesting or program bound is passed. Raises std::bad_alloc when
-  // memory runs out.
+  // Compiled when the program is ready, BadPattern for an invalid pattern,
+  // Limit when the nesting or program bound is passed; on those two the
+  // object holds no program. Raises std::bad_alloc when memory runs out,
+  // leaving the object as it was (an earlier program stays usable).
   TRegexStatus Compile(const TChar* pattern, std::int64_t length);
 
   // Finds the leftmost match in the `length` units at `text`, preferring at
   // that start what backtracking tries first (ECMAScript's order). On Match
-  // sets [begin, end) to its unit offsets; otherwise NoMatch, Limit, or
-  // BadPattern when nothing is compiled. Raises std::bad_alloc when memory
-  // runs out.
+  // sets [begin, end) to its unit offsets; otherwise NoMatch, Limit (only
+  // with back-references, see Bounds), or BadPattern when nothing is
+  // compiled. Raises std::bad_alloc when memory runs out.
   TRegexStatus Search(const TChar* text, std::int64_t length, std::int64_t& begin,
                       std::int64_t& end) const;
-
-  // Search by plain backtracking over the same program, without the memo,
-  // under a budget of `budget` steps (Limit when it runs out): the
-  // exhaustive search that Search must agree with, for tests.
-  TRegexStatus SearchUnmemoized(const TChar* text, std::int64_t length, std::int64_t budget,
-                                std::int64_t& begin, std::int64_t& end) const;
+  // The same, where only the match's start is wanted (it may then skip the
+  // walk that finds the end).
+  TRegexStatus Search(const TChar* text, std::int64_t length, std::int64_t& begin) const;
 
   // Match when the whole range [text, text + length) matches, else
   // NoMatch, Limit or BadPattern as for Search.
   TRegexStatus MatchWhole(const TChar* text, std::int64_t length) const;
 
-  // The number of capturing groups of the compiled pattern.
-  int GetGroupCount() const noexcept { return m_nGroups; }
+  // The exhaustive search Search must agree with, for tests: plain
+  // backtracking over the forward program from every start in turn, under
+  // a budget of `budget` units of work (Limit when it runs out).
+  TRegexStatus SearchExhaustive(const TChar* text, std::int64_t length, std::int64_t budget,
+                                std::int64_t& begin, std::int64_t& end) const;
 
-  // One instruction of the compiled program (public for the compiler's
-  // helpers; not an interface).
-  struct TInst {
-    std::uint8_t op;
-    std::uint8_t flag;
-    std::uint32_t a;
-    std::uint32_t b;
-  };
-  // A class over units: a bitmap of 0-255 and, for char16_t, sorted disjoint
-  // ranges of units above 0xFF.
-  struct TClass {
-    std::uint64_t low[4] = {};
-    std::vector<std::uint32_t> high;  // pairs first, last
-  };
+  // The number of capturing groups of the compiled pattern.
+  int GetGroupCount() const noexcept { return static_cast<int>(m_Program.groups); }
+  // The number of instructions of the compiled program (all its entries).
+  std::int64_t GetProgramSize() const noexcept { return m_Program.Size(); }
+  // The compiled program as text (regex_program.h), for tests; empty when
+  // nothing is compiled.
+  std::string Dump() const { return m_bCompiled ? m_Program.Dump() : std::string(); }
 
  private:
-  // The remembered states of an instruction: bit slots (-1: none) for
-  // "explored" and, inside a lookahead body, "reaches the body's end". A
-  // Repeat's matcher entry holds those of its loop heads.
-  struct TMemo {
-    std::int32_t visit = -1;
-    std::int32_t reach = -1;
-  };
-  // The backtrack stack, captures, memo and budget of one search.
-  struct TMachine;
-  // Runs the program from `start`; on Match sets `end`.
-  TRegexStatus _Run(TMachine& machine, const TChar* text, std::int64_t length, std::int64_t start,
-                    bool whole, std::int64_t& end) const;
-  // Every start position in order, the first-unit scan skipping ahead.
-  TRegexStatus _Search(TMachine& machine, const TChar* text, std::int64_t length,
-                       std::int64_t& begin, std::int64_t& end) const;
-  void _Prepare(TMachine& machine, std::int64_t length, bool memo, std::int64_t budget) const;
-  void _AssignMemo(const std::vector<std::int32_t>& owner);
-  void _ComputeFirstSet();
+  TRegexStatus _Search(const TChar* text, std::int64_t length, std::int64_t& begin,
+                       std::int64_t* end) const;
+  TRegexStatus _SearchDfa(const TChar* text, std::int64_t length, std::int64_t& begin,
+                          std::int64_t* end) const;
+  TRegexStatus _SearchBackrefs(const TChar* text, std::int64_t length, std::int64_t& begin,
+                               std::int64_t& end) const;
 
-  std::vector<TInst> m_Program;
-  std::vector<TClass> m_Classes;
-  std::vector<TMemo> m_Memo;
-  std::int32_t m_nMemoSlots = 0;
-  // No back-references: the search runs with the memo.
-  bool m_bMemo = false;
-  int m_nGroups = 0;
-  int m_nSlots = 0;
-  // Units a match can begin with: filled when every match consumes a unit
-  // first (m_bFirstKnown).
-  std::uint64_t m_FirstLow[4] = {};
-  bool m_bFirstHigh = false;
-  bool m_bFirstKnown = false;
-  // Every match begins at the subject's start (the pattern opens with '^').
-  bool m_bAnchored = false;
+  ic::regex::TRegexProgram m_Program;
   bool m_bCompiled = false;
 };
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "ic/testing/allocation_counter.h"
 
 #ifndef _WIN32
 #include <pthread.h>
@@ -34,7 +37,7 @@ TRegexStatus SearchIn(const std::basic_string<TChar>& pattern,
   ICRegex<TChar> regex;
   const TRegexStatus compiled =
       regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size()));
-  if (compiled != TRegexStatus::Match) return compiled;
+  if (compiled != TRegexStatus::Compiled) return compiled;
   const TRegexStatus status =
       regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), begin, end);
   if (status != TRegexStatus::Match) begin = end = -1;
@@ -126,7 +129,8 @@ TYPED_TEST(RegexEngineTest, InvalidPatternsAreRefused) {
 }
 
 // Nesting and program size are capped when compiling; none of the bounds
-// recurses or crashes.
+// recurses or crashes. Counted repetition is expanded, of a unit as of a
+// group.
 TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
   using TChar = TypeParam;
   const int depth = ICRegex<TChar>::kMaxNesting + 10;
@@ -134,6 +138,8 @@ TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
       std::string(depth, '(') + "a" + std::string(depth, ')'),
       "(ab){100000}",
       "((a{1,1000}){1,1000}){1,1000}[b]",
+      "a{70000}",
+      "[a-z]{0,40000}(?:xy){20000}",
   };
   for (const std::string& p : patterns) {
     const auto pattern = Units<TChar>(p);
@@ -142,27 +148,35 @@ TYPED_TEST(RegexEngineTest, CompileBoundsEndWithTheLimitStatus) {
               TRegexStatus::Limit)
         << p.substr(0, 40);
   }
+  const auto below = Units<TChar>("a{60000}");
+  ICRegex<TChar> regex;
+  EXPECT_EQ(regex.Compile(below.data(), static_cast<std::int64_t>(below.size())),
+            TRegexStatus::Compiled);
 }
 
-// Back-references are searched by plain backtracking under the step budget:
-// a pattern that backtracks exponentially ends with Limit.
+// Back-references are searched by backtracking under a work budget: a
+// pattern that backtracks exponentially where the over-approximation cannot
+// rule a match out ends with Limit, one where it can ends with NoMatch.
 TYPED_TEST(RegexEngineTest, BackReferenceSearchEndsWithinTheBudget) {
   using TChar = TypeParam;
   struct TCase {
     const char* pattern;
     char unit;
     std::size_t count;
+    const char* tail;
+    TRegexStatus status;
   };
   const TCase cases[] = {
-      {"(a|a)*\\1b", 'a', 40},
-      {"(x+x+)+\\1y", 'x', 40},
+      {"((a|a)*)\\1b", 'a', 41, "b", TRegexStatus::Limit},
+      {"((x+x+)+)\\1y", 'x', 41, "y", TRegexStatus::Limit},
+      {"(a|a)*\\1b", 'a', 40, "", TRegexStatus::NoMatch},
+      {"(x+x+)+\\1y", 'x', 40, "", TRegexStatus::NoMatch},
   };
   for (const TCase& c : cases) {
     std::int64_t begin, end;
-    EXPECT_EQ(
-        SearchIn(Units<TChar>(c.pattern), std::basic_string<TChar>(c.count, c.unit), begin, end),
-        TRegexStatus::Limit)
-        << c.pattern;
+    const std::basic_string<TChar> subject =
+        std::basic_string<TChar>(c.count, TChar(c.unit)) + Units<TChar>(c.tail);
+    EXPECT_EQ(SearchIn(Units<TChar>(c.pattern), subject, begin, end), c.status) << c.pattern;
   }
 }
 
@@ -179,7 +193,7 @@ TYPED_TEST(RegexEngineTest, CatastrophicPatternsEndWithNoMatch) {
     const auto pattern = Units<TChar>(p);
     ICRegex<TChar> regex;
     ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
-              TRegexStatus::Match);
+              TRegexStatus::Compiled);
     EXPECT_EQ(regex.MatchWhole(subject.data(), static_cast<std::int64_t>(subject.size())),
               TRegexStatus::NoMatch)
         << p;
@@ -213,6 +227,31 @@ TYPED_TEST(RegexEngineTest, LongTextsFindTheMatchBehindTheStart) {
     const auto offset = static_cast<std::int64_t>(c.count);
     EXPECT_EQ(begin, offset + c.begin) << c.pattern;
     EXPECT_EQ(end, offset + c.end) << c.pattern;
+  }
+}
+
+// A required factor whose forward checks read far: every 'x' starts a check
+// that runs over the letters behind it to the '!'. The search leaves the
+// factor for the plain walk before that grows quadratic, and still finds
+// the leftmost match, before or after the point where it left.
+TYPED_TEST(RegexEngineTest, FactorChecksThatReadFarStillFindTheLeftmostMatch) {
+  using TChar = TypeParam;
+  std::string letters;
+  for (int i = 0; i < 2000; ++i) letters += "x" + std::string(50, 'a');
+  struct TCase {
+    std::string subject;
+    std::int64_t begin;
+  };
+  const TCase cases[] = {
+      {letters + "!xy", static_cast<std::int64_t>(letters.size()) + 1},
+      {letters + "y", 0},
+      {"xy" + letters + "!", 0},
+      {letters + "!", -1},
+  };
+  for (const TCase& c : cases) {
+    std::int64_t begin, end;
+    SearchIn(Units<TChar>("x[a-z]*y"), Units<TChar>(c.subject), begin, end);
+    EXPECT_EQ(begin, c.begin) << c.subject.substr(c.subject.size() - 3);
   }
 }
 
@@ -294,11 +333,187 @@ TYPED_TEST(RegexEngineTest, MatchWholeNeedsTheWholeRange) {
     const auto subject = Units<TypeParam>(c.subject);
     ICRegex<TypeParam> regex;
     ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
-              TRegexStatus::Match);
+              TRegexStatus::Compiled);
     EXPECT_EQ(regex.MatchWhole(subject.data(), static_cast<std::int64_t>(subject.size())) ==
                   TRegexStatus::Match,
               c.matches)
         << c.pattern << " / " << c.subject;
+  }
+}
+
+// The compiled programs of a table of patterns, each stage's output pinned:
+// the forward program in preference order (with the "nothing consumed yet"
+// block of a nullable loop body), the reverse program, the
+// over-approximation of a back-reference, lookahead bodies behind the main
+// code, and the analyses (anchoring, the first units, the required factor).
+TEST(RegexProgramTest, DumpShowsEveryStage) {
+  struct TCase {
+    const char* pattern;
+    const char* dump;
+  };
+  const TCase cases[] = {
+      {"a", "forward:\n0 char a\n1 match\nreverse:\n2 char a\n3 match\nfirst [a]\n"},
+      {"ab",
+       "forward:\n0 char a\n1 char b\n2 match\nreverse:\n3 char b\n4 char a\n5 match\n"
+       "first [a]\nfactor [a] [b] rest 0\n"},
+      {"a|b",
+       "forward:\n0 split 1 3\n1 char a\n2 jmp 4\n3 char b\n4 match\nreverse:\n5 split 6 8\n"
+       "6 char a\n7 jmp 9\n8 char b\n9 match\nfirst [ab]\n"},
+      {"a*",
+       "forward:\n0 split 1 3\n1 char a\n2 jmp 0\n3 match\nreverse:\n4 split 5 7\n5 char a\n"
+       "6 jmp 4\n7 match\n"},
+      {"a+?",
+       "forward:\n0 char a\n1 split 4 2\n2 char a\n3 jmp 1\n4 match\nreverse:\n5 char a\n"
+       "6 split 7 9\n7 char a\n8 jmp 6\n9 match\nfirst [a]\n"},
+      {"a{2,3}",
+       "forward:\n0 char a\n1 char a\n2 split 3 4\n3 char a\n4 match\nreverse:\n5 char a\n"
+       "6 char a\n7 split 8 9\n8 char a\n9 match\nfirst [a]\n"},
+      {"[a-c]",
+       "forward:\n0 class #0\n1 match\nreverse:\n2 class #0\n3 match\nclass #0 [a-c]\n"
+       "first [a-c]\n"},
+      {".",
+       "forward:\n0 any\n1 match\nreverse:\n2 any\n3 match\n"
+       "first [\\x00-\\x09\\x0b\\x0c\\x0e-\\xff]\n"},
+      {"^a$",
+       "forward:\n0 bol\n1 char a\n2 eol\n3 match\nreverse:\n4 eol\n5 char a\n6 bol\n7 match\n"
+       "anchored\nfirst [a]\n"},
+      {"\\bx\\B",
+       "forward:\n0 wordb\n1 char x\n2 notwordb\n3 match\nreverse:\n4 notwordb\n5 char x\n"
+       "6 wordb\n7 match\nfirst [x]\nfactor [x] rest 0\n"},
+      {"(a)\\1",
+       "forward:\n0 save 2\n1 char a\n2 save 3\n3 backref 1\n4 match\napprox:\n5 char a\n"
+       "6 split 7 9\n7 class #0\n8 jmp 6\n9 match\nclass #0 [a]\nfirst [a]\n"},
+      {"(?=a)b", "forward:\n0 look #0 3 1\n1 char b\n2 match\n3 char a\n4 lookend\n"},
+      {"(?!a).", "forward:\n0 look !#0 3 1\n1 any\n2 match\n3 char a\n4 lookend\n"},
+      {"(a*)*",
+       "forward:\n0 split 6 5\n1 split 2 4\n2 char a\n3 jmp 1\n4 jmp 0\n5 match\n6 split 7 9\n"
+       "7 char a\n8 jmp 1\n9 fail\nreverse:\n10 split 11 15\n11 split 12 14\n12 char a\n"
+       "13 jmp 11\n14 jmp 10\n15 match\n"},
+      {"(?:ab)+",
+       "forward:\n0 char a\n1 char b\n2 split 3 6\n3 char a\n4 char b\n5 jmp 2\n6 match\n"
+       "reverse:\n7 char b\n8 char a\n9 split 10 13\n10 char b\n11 char a\n12 jmp 9\n"
+       "13 match\nfirst [a]\n"},
+      {"a??b",
+       "forward:\n0 split 2 1\n1 char a\n2 char b\n3 match\nreverse:\n4 char b\n5 split 6 7\n"
+       "6 char a\n7 match\nfirst [ab]\nfactor [b] rest 2 pre 5\n"},
+      {"\\d+x",
+       "forward:\n0 class #0\n1 split 2 4\n2 class #0\n3 jmp 1\n4 char x\n5 match\n"
+       "reverse:\n6 char x\n7 class #0\n8 split 9 11\n9 class #0\n10 jmp 8\n11 match\n"
+       "class #0 [0-9]\nfirst [0-9]\nfactor [x] rest 4 pre 7\n"},
+      {"(a|b)*?c",
+       "forward:\n0 split 6 1\n1 split 2 4\n2 char a\n3 jmp 5\n4 char b\n5 jmp 0\n6 char c\n"
+       "7 match\nreverse:\n8 char c\n9 split 10 15\n10 split 11 13\n11 char a\n12 jmp 14\n"
+       "13 char b\n14 jmp 9\n15 match\nfirst [a-c]\nfactor [c] rest 6 pre 9\n"},
+      {"x{0}y",
+       "forward:\n0 char y\n1 match\nreverse:\n2 char y\n3 match\nfirst [y]\n"
+       "factor [y] rest 0\n"},
+      {"[^\\n]",
+       "forward:\n0 class #0\n1 match\nreverse:\n2 class #0\n3 match\n"
+       "class #0 [\\x00-\\x09\\x0b-\\xff]\nfirst [\\x00-\\x09\\x0b-\\xff]\n"},
+  };
+  for (const TCase& c : cases) {
+    ICRegex<char> regex;
+    ASSERT_EQ(regex.Compile(c.pattern, static_cast<std::int64_t>(std::strlen(c.pattern))),
+              TRegexStatus::Compiled)
+        << c.pattern;
+    EXPECT_EQ(regex.Dump(), c.dump) << c.pattern;
+  }
+  ICRegex<char> empty;
+  EXPECT_EQ(empty.Dump(), "");
+}
+
+// Compile answers with its own status; a failed compile leaves no program,
+// and Search then reports BadPattern.
+TEST(RegexProgramTest, CompileReportsItsOwnStatus) {
+  ICRegex<char> regex;
+  EXPECT_EQ(regex.Compile("a", 1), TRegexStatus::Compiled);
+  std::int64_t begin = -1;
+  std::int64_t end = -1;
+  EXPECT_EQ(regex.Search("ba", 2, begin, end), TRegexStatus::Match);
+  EXPECT_EQ(regex.Compile("(", 1), TRegexStatus::BadPattern);
+  EXPECT_EQ(regex.Search("ba", 2, begin, end), TRegexStatus::BadPattern);
+  EXPECT_EQ(regex.MatchWhole("a", 1), TRegexStatus::BadPattern);
+  EXPECT_EQ(regex.Compile(nullptr, 0), TRegexStatus::BadPattern);
+  EXPECT_EQ(regex.Compile("a", -1), TRegexStatus::BadPattern);
+}
+
+// An exhausted heap while compiling leaves an already compiled object as it
+// was: the same program, the same answers.
+TEST(RegexProgramTest, CompileThatRunsOutOfMemoryKeepsTheProgram) {
+  ICRegex<char> regex;
+  std::string before;
+  const std::int64_t allocations = ic::testing::ForEachFailingAllocation(
+      [&] {
+        ASSERT_EQ(regex.Compile("b+c", 3), TRegexStatus::Compiled);
+        before = regex.Dump();
+      },
+      [&] {
+        const char* pattern = "(x|yz)*(?=q)\\w";
+        regex.Compile(pattern, static_cast<std::int64_t>(std::strlen(pattern)));
+      },
+      [&](std::int64_t n) {
+        EXPECT_EQ(regex.Dump(), before) << "allocation " << n;
+        std::int64_t begin = -1;
+        std::int64_t end = -1;
+        EXPECT_EQ(regex.Search("abbc", 4, begin, end), TRegexStatus::Match) << n;
+        EXPECT_EQ(begin, 1);
+        EXPECT_EQ(end, 4);
+      });
+  EXPECT_GT(allocations, 0);
+  EXPECT_NE(regex.Dump(), before);
+}
+
+// A search or whole-text match that runs out of memory raises
+// std::bad_alloc, frees what it took (the sanitized build checks for
+// leaks) and leaves the compiled object as it was, for every matcher.
+TEST(RegexProgramTest, SearchThatRunsOutOfMemoryLeavesTheObjectUsable) {
+  struct TCase {
+    const char* pattern;
+    std::int64_t begin;
+  };
+  const TCase cases[] = {
+      {"a*c", 2},         // the factor scan and the DFA
+      {"(ab|cd)*e", 6},   // the DFA walks
+      {"(?=a+c)\\w", 3},  // lookahead: the backward pass and the Pike VM
+      {"(a+)\\1c", 3},    // back-references: the backtracker
+  };
+  const std::string subject = "abcaacabcdabcde";
+  for (const TCase& c : cases) {
+    ICRegex<char> regex;
+    ASSERT_EQ(regex.Compile(c.pattern, static_cast<std::int64_t>(std::strlen(c.pattern))),
+              TRegexStatus::Compiled);
+    const auto length = static_cast<std::int64_t>(subject.size());
+    std::int64_t begin = -1;
+    ic::testing::ForEachFailingAllocation(
+        [] {}, [&] { regex.Search(subject.data(), length, begin); },
+        [&](std::int64_t n) {
+          std::int64_t again = -1;
+          EXPECT_EQ(regex.Search(subject.data(), length, again), TRegexStatus::Match)
+              << c.pattern << " after allocation " << n;
+          EXPECT_EQ(again, c.begin) << c.pattern;
+        });
+    ic::testing::ForEachFailingAllocation([] {}, [&] { regex.MatchWhole(subject.data(), length); },
+                                          [](std::int64_t) {});
+  }
+}
+
+// The search without the match's end finds the same start.
+TYPED_TEST(RegexEngineTest, SearchForTheStartOnlyAgrees) {
+  const char* patterns[] = {"b+", "a*c", "(?=b)\\w+", "(a)\\1", "\\bx", "c$", "q"};
+  const auto subject = Units<TypeParam>("aab bbx aac");
+  for (const char* p : patterns) {
+    const auto pattern = Units<TypeParam>(p);
+    ICRegex<TypeParam> regex;
+    ASSERT_EQ(regex.Compile(pattern.data(), static_cast<std::int64_t>(pattern.size())),
+              TRegexStatus::Compiled);
+    std::int64_t begin = -1, end = -1, start = -1;
+    const TRegexStatus full =
+        regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), begin, end);
+    EXPECT_EQ(regex.Search(subject.data(), static_cast<std::int64_t>(subject.size()), start), full)
+        << p;
+    if (full == TRegexStatus::Match) {
+      EXPECT_EQ(start, begin) << p;
+    }
   }
 }
 
@@ -382,7 +597,7 @@ TStdResult OurSearch(const std::string& pattern, const std::string& subject) {
   const auto p = Units<TChar>(pattern);
   const auto s = Units<TChar>(subject);
   ICRegex<TChar> regex;
-  if (regex.Compile(p.data(), static_cast<std::int64_t>(p.size())) != TRegexStatus::Match) {
+  if (regex.Compile(p.data(), static_cast<std::int64_t>(p.size())) != TRegexStatus::Compiled) {
     result.valid = false;
     return result;
   }
@@ -452,7 +667,10 @@ std::string RandomPattern(std::mt19937& rng, int depth, bool inLookahead = false
     } else if (pick < 8) {
       out += (rng() % 2) ? "(" : "(?:";
       out += RandomPattern(rng, depth + 1, inLookahead);
-      if (rng() % 2) out += "|" + RandomPattern(rng, depth + 1, inLookahead);
+      if (rng() % 2) {
+        out += '|';
+        out += RandomPattern(rng, depth + 1, inLookahead);
+      }
       out += ")";
       out += kQuantifiers[rng() % std::size(kQuantifiers)];
     } else if (pick < 9) {
@@ -590,7 +808,8 @@ TEST(RegexDifferentialTest, LongSubjects) {
            {filler + text, filler + "\n" + std::string(text.size() - 1, '\n'), text + filler}) {
         const auto p = Units<char>(pattern);
         ICRegex<char> regex;
-        ASSERT_EQ(regex.Compile(p.data(), static_cast<std::int64_t>(p.size())), TRegexStatus::Match)
+        ASSERT_EQ(regex.Compile(p.data(), static_cast<std::int64_t>(p.size())),
+                  TRegexStatus::Compiled)
             << pattern;
         const auto n = static_cast<std::int64_t>(subject.size());
         std::int64_t begin = -1, end = -1, plainBegin = -1, plainEnd = -1;
@@ -598,7 +817,7 @@ TEST(RegexDifferentialTest, LongSubjects) {
         ASSERT_NE(found, TRegexStatus::Limit) << pattern << " over " << size;
         if (found != TRegexStatus::Match) begin = end = -1;
         const TRegexStatus plain =
-            regex.SearchUnmemoized(subject.data(), n, kBudget, plainBegin, plainEnd);
+            regex.SearchExhaustive(subject.data(), n, kBudget, plainBegin, plainEnd);
         if (plain == TRegexStatus::Limit) continue;
         if (plain != TRegexStatus::Match) plainBegin = plainEnd = -1;
         EXPECT_EQ(begin, plainBegin) << pattern << " over " << size;
@@ -609,7 +828,7 @@ TEST(RegexDifferentialTest, LongSubjects) {
         ICRegex<char16_t> wideRegex;
         ASSERT_EQ(
             wideRegex.Compile(widePattern.data(), static_cast<std::int64_t>(widePattern.size())),
-            TRegexStatus::Match);
+            TRegexStatus::Compiled);
         std::int64_t wideBegin = -1, wideEnd = -1;
         if (wideRegex.Search(wide.data(), n, wideBegin, wideEnd) != TRegexStatus::Match)
           wideBegin = -1;

@@ -29,15 +29,13 @@ const TChar* ICString<TChar, TStorage>::FindRegexPointer(const TChar* pattern,
   try {
     ICRegex<TChar> regex;
     const auto patternLength = static_cast<std::int64_t>(std::char_traits<TChar>::length(pattern));
-    if (regex.Compile(pattern, patternLength) != TRegexStatus::Match) return nullptr;
+    if (regex.Compile(pattern, patternLength) != TRegexStatus::Compiled) return nullptr;
     const TChar* text = mask.Apply(*this);
     // The text ends at its first zero unit; a start behind it finds nothing.
     const auto end = static_cast<std::int64_t>(std::char_traits<TChar>::length(text));
     if (offset > end) return nullptr;
     std::int64_t begin = 0;
-    std::int64_t matchEnd = 0;
-    if (regex.Search(text + offset, end - offset, begin, matchEnd) != TRegexStatus::Match)
-      return nullptr;
+    if (regex.Search(text + offset, end - offset, begin) != TRegexStatus::Match) return nullptr;
     return m_pData + offset + begin;
   } catch (const std::exception&) {
     return nullptr;
@@ -65,7 +63,7 @@ bool ICString<TChar, TStorage>::MatchesRegex(const TChar* pattern, TRegexMask<TC
   try {
     ICRegex<TChar> regex;
     const auto patternLength = static_cast<std::int64_t>(std::char_traits<TChar>::length(pattern));
-    if (regex.Compile(pattern, patternLength) != TRegexStatus::Match) return false;
+    if (regex.Compile(pattern, patternLength) != TRegexStatus::Compiled) return false;
     const TChar* text = mask.Apply(*this);
     const auto end = static_cast<std::int64_t>(std::char_traits<TChar>::length(text));
     return regex.MatchWhole(text, end) == TRegexStatus::Match;
