@@ -5,7 +5,7 @@
 // rows at 1-16 MiB are opt-in (they take seconds), with their time and the
 // memory the search takes besides the subject:
 //
-//   ic_charsets_test --gtest_also_run_disabled_tests --gtest_filter='RegexLong*'
+//   ic_charsets_tests --gtest_also_run_disabled_tests --gtest_filter='RegexLong*'
 #include <gtest/gtest.h>
 
 #include <chrono>

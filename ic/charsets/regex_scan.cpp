@@ -8,12 +8,8 @@
 #include <cstring>
 
 #include "ic/charsets/regex_matchers.h"
-#include "ic/core/utf8_blocks.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define IC_REGEX_SCAN_AVX2 1
-#endif
+#include "ic/core/simd.h"
+#include "ic/core/simd_blocks.h"
 
 namespace ic::regex {
 
@@ -21,7 +17,7 @@ TFactorScanner::TFactorScanner(const TFactor& f) : factor(f) {}
 
 namespace {
 
-#if defined(IC_REGEX_SCAN_AVX2)
+#if defined(IC_SIMD_HAS_AVX2)
 // The members of set i among the 32 bytes of `v`, one bit each.
 struct TBlockTest {
   __m256i low;
@@ -31,7 +27,7 @@ struct TBlockTest {
   bool highAll;
 };
 
-__attribute__((target("avx2"))) inline std::uint32_t Members(const TBlockTest& t, __m256i v) {
+IC_SIMD_TARGET_AVX2 inline std::uint32_t Members(const TBlockTest& t, __m256i v) {
   if (t.single >= 0)
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, t.splat)));
   const __m256i l = _mm256_shuffle_epi8(t.low, v);
@@ -44,17 +40,16 @@ __attribute__((target("avx2"))) inline std::uint32_t Members(const TBlockTest& t
 }
 
 // The bytes of the 32 at `at` where both tests hold.
-__attribute__((target("avx2"))) inline std::uint32_t Block(const TBlockTest* tests, const char* at,
-                                                           int first, int second) {
+IC_SIMD_TARGET_AVX2 inline std::uint32_t Block(const TBlockTest* tests, const char* at, int first,
+                                               int second) {
   return Members(tests[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + first))) &
          Members(tests[1], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + second)));
 }
 
 // The two rarest positions filter each block; their candidates are checked
 // at every position.
-__attribute__((target("avx2"))) std::int64_t FindAVX2(const TFactorScanner& s, const char* text,
-                                                      std::int64_t length, std::int64_t from,
-                                                      std::int64_t& p) {
+IC_SIMD_TARGET_AVX2 std::int64_t FindAVX2(const TFactorScanner& s, const char* text,
+                                          std::int64_t length, std::int64_t from, std::int64_t& p) {
   const TFactor& f = s.factor;
   const int k = f.length;
   const int first = f.filter[0];
@@ -105,8 +100,8 @@ std::int64_t TFactorScanner::Find(const char* text, std::int64_t length, std::in
     return hit == nullptr ? -1 : static_cast<const char*>(hit) - text;
   }
   std::int64_t p = from;
-#if defined(IC_REGEX_SCAN_AVX2)
-  if (ic::detail::HasAVX2()) {
+#if defined(IC_SIMD_HAS_AVX2)
+  if (ic::simd::Runs(ic::simd::TLevel::AVX2)) {
     const std::int64_t hit = FindAVX2(*this, text, length, from, p);
     if (hit >= 0) return hit;
   }
