@@ -17,7 +17,7 @@
 //
 // The class is declared here completely, member by member, in sections by
 // subsystem; each section names the folder whose topic files define it. The
-// library instantiates the six combinations once (ic/core/instantiate_*.cpp);
+// library instantiates the six combinations once (ic/string/instantiate_*.cpp);
 // the extern template declarations at the end keep users from instantiating
 // them again.
 #pragma once

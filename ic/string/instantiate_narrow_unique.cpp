@@ -1,3 +1,3 @@
-#include "ic/core/string_impl.ipp"
+#include "ic/string/string_impl.ipp"
 
 template class ICString<char, TUniqueStorage>;
