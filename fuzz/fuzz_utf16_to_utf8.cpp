@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_model.h"
 #include "ic/core/string.h"
-#include "ic/textservices/utf8_buffer.h"
+#include "ic/core/utf8_buffer.h"
 
 namespace {
 

@@ -3,13 +3,16 @@
 // of what the comment says it does. Change the two together.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "ic/core/case_mapping.h"
 #include "ic/core/position.h"
 #include "ic/core/string.h"
 #include "ic/core/string_stream.h"
+#include "ic/core/utf8_buffer.h"
 #include "ic/core/utf8_case.h"
 
 namespace {
@@ -69,6 +72,18 @@ TEST(HeaderExamples, Utf8Case) {
   EXPECT_TRUE(CompareUTF8NoCase("\u017F", "s") != 0);  // long s has no lower mapping
   EXPECT_TRUE(CompareUTF8NoCase("\u0130", "i") == 0);  // dotted capital I lowers to i
   EXPECT_TRUE(CompareUTF8NoCase("\u212A", "k") == 0);  // Kelvin sign lowers to k
+}
+
+TEST(HeaderExamples, Utf8Buffer) {
+  const ICStringW wide(u"caf\u00E9 cr\u00E8me");
+  std::string received;
+  const auto Call = [&received](const char* text, std::size_t size) {
+    received.assign(text, size);
+  };
+  // utf8_buffer.h:
+  TUTF8Buffer utf8(wide.c_str());
+  Call(utf8.text, utf8.size - 1);
+  EXPECT_EQ(received, "caf\xC3\xA9 cr\xC3\xA8me");
 }
 
 }  // namespace

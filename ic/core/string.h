@@ -36,7 +36,7 @@
 #include "ic/core/char_traits.h"
 #include "ic/core/position.h"
 #include "ic/core/string_block.h"
-#include "ic/textservices/utf8_buffer.h"
+#include "ic/core/utf8_buffer.h"
 
 // Storage policy tags.
 struct TUniqueStorage {};

@@ -37,7 +37,7 @@
 // at most four bytes back.
 //
 // Not the converter's rule. The UTF-8 to UTF-16 converter
-// (ic/textservices/utf_convert.cpp) replaces each maximal ill-formed subpart
+// (ic/core/utf_convert.cpp) replaces each maximal ill-formed subpart
 // by one U+FFFD, because its output is UTF-16 that must be the same on every
 // target; a walk here instead keeps malformed bytes as characters of their
 // own, with values no codepoint has, so that it never hides an ASCII byte and

@@ -20,10 +20,10 @@
 #include "ic/compose/string_writer.h"
 #include "ic/core/char_set.h"
 #include "ic/core/string.h"
+#include "ic/core/utf8_buffer.h"
 #include "ic/edit/lines.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
-#include "ic/textservices/utf8_buffer.h"
 
 using namespace ic::testing;
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "ic/core/string.h"
-#include "ic/textservices/utf_convert.h"
+#include "ic/core/utf_convert.h"
 
 namespace ic::textservices::detail {
 

@@ -1,14 +1,15 @@
 // UTF-8 and UTF-16 conversion of ICString: wide strings from UTF-8 and UTF-8
-// strings from UTF-16, both by the toolkit's own converters (utf_convert.h),
-// the same on every platform; and the exact UTF-8 prefix test.
+// strings from UTF-16, both by the toolkit's own converters
+// (ic/core/utf_convert.h), the same on every platform; and the exact UTF-8
+// prefix test.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 
 #include "ic/core/string.h"
-#include "ic/textservices/utf8_buffer.h"
-#include "ic/textservices/utf_convert.h"
+#include "ic/core/utf8_buffer.h"
+#include "ic/core/utf_convert.h"
 
 namespace ic::textservices::detail {
 

@@ -13,10 +13,10 @@
 #include "ic/core/simd.h"
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
+#include "ic/core/utf8_buffer.h"
+#include "ic/core/utf_convert.h"
 #include "ic/testing/allocation_counter.h"
 #include "ic/testing/string_probe.h"
-#include "ic/textservices/utf8_buffer.h"
-#include "ic/textservices/utf_convert.h"
 
 #if defined(IC_TEST_WITH_ICU)
 #include <unicode/ustring.h>

@@ -1,8 +1,8 @@
-#include "ic/textservices/utf8_buffer.h"
+#include "ic/core/utf8_buffer.h"
 
 #include <string>
 
-#include "ic/textservices/utf_convert.h"
+#include "ic/core/utf_convert.h"
 
 TUTF8Buffer::TUTF8Buffer(const char16_t* wide) {
   if (wide == nullptr) return;

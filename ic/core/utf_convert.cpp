@@ -1,4 +1,4 @@
-#include "ic/textservices/utf_convert.h"
+#include "ic/core/utf_convert.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 //
 //   TUTF8Buffer utf8(wide.c_str());
 //   Call(utf8.text, utf8.size - 1);
-//   (compiled and run in ic/textservices/header_examples_test.cpp)
+//   (compiled and run in ic/core/header_examples_test.cpp)
 //
 // The buffer owns its bytes; it can be neither copied nor assigned.
 #pragma once
