@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ic/core/string.h"
+#include "ic/core/string_storage.ipp"
 
 // ---- Light helpers ----
 

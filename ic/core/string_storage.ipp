@@ -1,13 +1,15 @@
 // ICString members of the storage policies: reallocation, growth, unsharing,
-// sharing, light materialisation, making a string writable, setting its end,
-// emptying, reserving, the public capacity controls and the preparation steps
-// that every write goes through.
+// sharing, light borrowing and materialisation, making a string writable,
+// setting its end, emptying, reserving, the public capacity controls, the
+// preparation steps that every write goes through, and a block built apart
+// taking a string's place.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "ic/core/string.h"
 
@@ -190,7 +192,16 @@ void ICString<TChar, TStorage>::_Unshare(std::int64_t n) requires kShared {
   _ReleaseShared(old);
 }
 
-// ---- TLightStorage: materialisation ----
+// ---- TLightStorage: borrowing and materialisation ----
+
+template <class TChar, class TStorage>
+ICString<TChar, TStorage> ICString<TChar, TStorage>::_Borrowing(const TChar* p) requires kLight {
+  ICString result;
+  result.m_pData = const_cast<TChar*>(p);
+  result.m_Light.Heap = false;
+  result.m_Light.Length = -1;
+  return result;
+}
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_Materialize() requires kLight {
@@ -430,4 +441,31 @@ void ICString<TChar, TStorage>::_PrepareWriter(std::int64_t needed, std::int64_t
     }
     if (_GetCapacity() < needed) _ReallocateStorage(size, TReallocateMode::KeepContents);
   }
+}
+
+// ---- A block built apart takes the string's place ----
+
+template <class TChar, class TStorage>
+inline void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorage>&& result) {
+  if constexpr (kUnique) {
+    // Two plain blocks (the common case): the old one goes straight back and
+    // the new one takes its place, as the move would do, without the call.
+    if (((TStringHeader::PolicyWord(m_pData) | TStringHeader::PolicyWord(result.m_pData)) &
+         kInlineCapable) == 0) {
+      TChar* const old = m_pData;
+      m_pData = result.m_pData;
+      result.m_pData = NullChars();
+      if (old != NullChars()) _FreeBlock(old);
+      return;
+    }
+  }
+  // The policies' moves from a TUniqueStorage string do exactly this,
+  // ICStringInline copies included.
+  *this = std::move(result);
+}
+
+template <class TChar, class TStorage>
+void ICString<TChar, TStorage>::_TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh) {
+  // Each policy's move assignment from a TUniqueStorage string is the rule.
+  *this = std::move(fresh);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ic/core/string.h"
+#include "ic/core/string_storage.ipp"
 #include "ic/edit/edit_text.h"
 
 template <class TChar, class TStorage>
@@ -65,25 +66,6 @@ std::int64_t ICString<TChar, TStorage>::_EditOffset(TPosition position) const {
     return TCharTraits<TChar>::CodepointsToUnits(m_pData, m_pData + length, position.value);
   }
   return position.value <= length ? position.value : -1;
-}
-
-template <class TChar, class TStorage>
-inline void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorage>&& result) {
-  if constexpr (kUnique) {
-    // Two plain blocks (the common case): the old one goes straight back and
-    // the new one takes its place, as the move would do, without the call.
-    if (((TStringHeader::PolicyWord(m_pData) | TStringHeader::PolicyWord(result.m_pData)) &
-         kInlineCapable) == 0) {
-      TChar* const old = m_pData;
-      m_pData = result.m_pData;
-      result.m_pData = NullChars();
-      if (old != NullChars()) _FreeBlock(old);
-      return;
-    }
-  }
-  // The policies' moves from a TUniqueStorage string do exactly this,
-  // ICStringInline copies included.
-  *this = std::move(result);
 }
 
 template <class TChar, class TStorage>

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ic/core/string.h"
+#include "ic/core/string_storage.ipp"
 #include "ic/core/utf8.h"
 #include "ic/edit/lines.h"
 

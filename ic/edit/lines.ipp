@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ic/core/string.h"
+#include "ic/core/string_storage.ipp"
 #include "ic/edit/lines.h"
 
 template <class TChar, class TStorage>

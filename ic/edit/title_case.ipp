@@ -6,6 +6,7 @@
 
 #include "ic/core/case_mapping.h"
 #include "ic/core/string.h"
+#include "ic/core/string_storage.ipp"
 #include "ic/core/utf16_case.h"
 #include "ic/core/utf8.h"
 #include "ic/edit/edit_text.h"

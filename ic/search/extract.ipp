@@ -10,15 +10,6 @@
 #include "ic/core/string.h"
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage> ICString<TChar, TStorage>::_Borrowing(const TChar* p) requires kLight {
-  ICString result;
-  result.m_pData = const_cast<TChar*>(p);
-  result.m_Light.Heap = false;
-  result.m_Light.Length = -1;
-  return result;
-}
-
-template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::Left(TPosition n) const {
   if (n.value <= 0) return ICString();
   const bool codepoints = _CountsCodepoints(n);

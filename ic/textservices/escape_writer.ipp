@@ -1,13 +1,11 @@
-// The appender that the XML and HTML escapers share, the step that puts a
-// freshly built block in a string's place, and the walk helpers of the
-// escapers.
+// The appender that the XML and HTML escapers share, and the walk helpers of
+// the escapers.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "ic/compose/number_format.h"
 #include "ic/core/simd_blocks.h"
@@ -197,9 +195,3 @@ class ICString<TChar, TStorage>::_TEscapeWriter {
   std::int64_t m_Capacity;
   bool m_Marked = false;
 };
-
-template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh) {
-  // Each policy's move assignment from a TUniqueStorage string is the rule.
-  *this = std::move(fresh);
-}

@@ -3,6 +3,7 @@
 
 #include "ic/compose/builder.h"
 #include "ic/core/string.h"
+#include "ic/core/string_storage.ipp"
 #include "ic/edit/blank.h"
 #include "ic/search/search.h"
 #include "ic/textservices/paths.h"
