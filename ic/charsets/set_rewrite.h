@@ -1,10 +1,12 @@
 // Reading one character of a text for the tokenizers and the set-driven
-// rewrites, and the actions a rewrite takes per character.
+// rewrites, the test of a set's first member they share, and the actions a
+// rewrite takes per character.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "ic/core/char_set.h"
 #include "ic/core/utf8.h"
 
 namespace ic::charsets {
@@ -29,6 +31,17 @@ inline TReadChar ReadSetChar(const char* p, const char* end) {
 }
 inline TReadChar ReadSetChar(const char16_t* p, const char16_t* /*end*/) {
   return {*p, 1, *p != 0};
+}
+
+// True when member 0 of `set` is `value` (folded first when the set folds).
+template <class TChar>
+bool MatchesFirst(const ICCharSet<TChar>& set, char32_t value) {
+  const auto first = set.Members()[0];
+  if (first == 0) return false;
+  if (sizeof(TChar) == 2 && value > 0xFFFF) return false;
+  auto v = static_cast<typename ICCharSet<TChar>::TMember>(value);
+  if (set.IsFolded()) v = ICCharSet<TChar>::FoldMember(v);
+  return v == first;
 }
 
 // True when the whole multi-byte character `c` read at `p` is written as

@@ -21,17 +21,6 @@ struct TArgumentSet : ICCharSet<TChar> {
   explicit TArgumentSet(const TChar* text) : ICCharSet<TChar>(text, false, true) {}
 };
 
-// True when member 0 of `set` is `value` (folded first when the set folds).
-template <class TChar>
-bool MatchesFirst(const ICCharSet<TChar>& set, char32_t value) {
-  const auto first = set.Members()[0];
-  if (first == 0) return false;
-  if (sizeof(TChar) == 2 && value > 0xFFFF) return false;
-  auto v = static_cast<typename ICCharSet<TChar>::TMember>(value);
-  if (set.IsFolded()) v = ICCharSet<TChar>::FoldMember(v);
-  return v == first;
-}
-
 template <class TChar>
 inline void WriteValue(TChar*& w, char32_t value) {
   if constexpr (sizeof(TChar) == 1) {

@@ -7,6 +7,7 @@
 #include "ic/edit/blank.h"
 #include "ic/search/search.h"
 #include "ic/textservices/paths.h"
+#include "ic/textservices/paths.ipp"
 
 namespace ic::textservices::detail {
 

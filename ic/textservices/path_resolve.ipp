@@ -9,6 +9,7 @@
 #include "ic/core/string.h"
 #include "ic/core/utf8.h"
 #include "ic/textservices/paths.h"
+#include "ic/textservices/paths.ipp"
 
 namespace ic::detail {
 
