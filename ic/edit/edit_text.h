@@ -20,9 +20,10 @@
 //                      doubling copies.
 //
 // The ICString side of the core (ic/edit/edit_core.ipp) opens gaps
-// (_OpenGap), prepares room keeping the text (_PrepareEdit), resolves
-// insertion offsets (_EditOffset) and lets a result built in a fresh
-// TUniqueStorage block take the string's place (_TakeResult).
+// (_OpenGap), prepares room keeping the text (_PrepareEdit) and resolves
+// insertion offsets (_EditOffset); a result built in a fresh TUniqueStorage
+// block takes the string's place by the storage helper _TakeResult
+// (ic/core/string_storage.ipp).
 //
 // Typical use inside a member:
 //
