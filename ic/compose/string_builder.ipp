@@ -7,6 +7,7 @@
 
 #include "ic/compose/builder.h"
 #include "ic/core/string.h"
+#include "ic/core/string_storage.ipp"
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(const ICStringBuilder<TChar>& builder) : m_pData(NullChars()) {

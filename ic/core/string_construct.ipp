@@ -7,6 +7,7 @@
 
 #include "ic/core/char_traits.h"
 #include "ic/core/string.h"
+#include "ic/core/string_storage.ipp"
 #include "ic/core/utf8.h"
 
 template <class TChar, class TStorage>
