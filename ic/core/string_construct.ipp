@@ -26,8 +26,8 @@ TChar* ICString<TChar, TStorage>::_NewLongCopy(const TChar* text, std::int64_t l
 // ---- Aliasing ----
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_IsOwnText(const TChar* text) const {
-  if (text == nullptr || _IsNullData() || !_HasBlock()) return false;
+bool ICString<TChar, TStorage>::IsOwnText(const TChar* text) const {
+  if (text == nullptr || _IsNullData() || !HasBlock()) return false;
   // Compared as addresses: `text` may belong to any other object.
   const auto address = reinterpret_cast<std::uintptr_t>(text);
   const auto first = reinterpret_cast<std::uintptr_t>(m_pData);
@@ -39,7 +39,7 @@ bool ICString<TChar, TStorage>::_IsOwnText(const TChar* text) const {
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(const TChar* begin, const TChar* end) : m_pData(NullChars()) {
-  if (begin != nullptr && end != nullptr) _InitStorage(begin, _UnitDistance(begin, end));
+  if (begin != nullptr && end != nullptr) _InitStorage(begin, ic::detail::UnitDistance(begin, end));
 }
 
 template <class TChar, class TStorage>
@@ -48,7 +48,7 @@ ICString<TChar, TStorage>::ICString(const TChar* text, TPosition count) : m_pDat
   std::int64_t units = count.value;
   if (units == TPosition::kEnd) {
     units = static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
-  } else if (_CountsCodepoints(count)) {
+  } else if (CountsCodepoints(count)) {
     units = TCharTraits<TChar>::CodepointsToUnits(text, units);
   }
   _InitStorage(text, units);
@@ -60,7 +60,7 @@ ICString<TChar, TStorage>::ICString(char c) : m_pData(NullChars()) {
     m_pData = m_Light.Inline;
     m_Light.Heap = false;
   } else {
-    _AllocateStorage(_RoomForChar(c));
+    _AllocateStorage(ic::detail::RoomForChar<TChar>(c));
   }
   _SetSingleChar(c);
 }
@@ -79,7 +79,7 @@ ICString<TChar, TStorage>::ICString(char16_t unit) requires(sizeof(TChar) == 2)
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(char32_t codepoint) : m_pData(NullChars()) {
-  _AllocateStorage(_RoomForCodepoint(codepoint));
+  _AllocateStorage(ic::detail::RoomForCodepoint<TChar>(codepoint));
   _SetSingleCodepoint(codepoint);
 }
 
@@ -87,7 +87,7 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(TPosition size, bool zeroFill) requires(kUnique)
     : m_pData(NullChars()) {
   if (size.value <= 0) return;
-  const std::int64_t n = _UnitsForSize(size);
+  const std::int64_t n = UnitsForSize(size);
   _AllocateStorage(n);
   if (zeroFill) std::memset(m_pData, 0, static_cast<std::size_t>(n + 1) * sizeof(TChar));
   m_pData[0] = 0;
@@ -102,18 +102,18 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(const ICString& 
   if constexpr (kUnique) {
     Assign(source.m_pData, source.GetLength());
   } else if constexpr (kShared) {
-    _ReleaseShared(m_pData);
+    ReleaseShared(m_pData);
     m_pData = NullChars();
     _ShareFrom(source);
   } else {
-    if (source.m_Light.Heap || _IsOwnText(source.m_pData)) {
+    if (source.m_Light.Heap || IsOwnText(source.m_pData)) {
       // A block of its own first (also for borrowed text inside the block this
       // string owns), then the old block goes.
       ICString<TChar, TUniqueStorage> copy(source.m_pData, source.GetLength());
       *this = std::move(copy);
     } else {
-      _FreeOwnedBlock();
-      _CopyLightUnowned(source);
+      FreeOwnedBlock();
+      CopyLightUnowned(source);
     }
   }
   return *this;
@@ -121,11 +121,11 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(const ICString& 
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(const TChar* text) requires kLight {
-  if (_IsOwnText(text)) {
+  if (IsOwnText(text)) {
     ICString<TChar, TUniqueStorage> copy(text);
     return *this = std::move(copy);
   }
-  _FreeOwnedBlock();
+  FreeOwnedBlock();
   if (text == nullptr) {
     m_pData = NullChars();
     m_Light.Heap = true;
@@ -157,12 +157,12 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text,
     }
     if (_AssignIntoFreshBlock(text, length)) return *this;
   }
-  // Text inside the string's own block (_IsOwnText) survives the preparation
+  // Text inside the string's own block (IsOwnText) survives the preparation
   // where it is: a block with room for `length` units from inside it is large
   // enough and is kept, a shared block is only released (it lives on for its
   // other owners), and a light string's borrowed or inline text is only read.
   // So the units are moved from there, with overlap allowed.
-  _PrepareAssign(length);
+  PrepareAssign(length);
   if (_IsNullData()) return *this;
   if (length > 0) std::memmove(m_pData, text, static_cast<std::size_t>(length) * sizeof(TChar));
   _SetStringEnd(length);
@@ -180,12 +180,12 @@ bool ICString<TChar, TStorage>::_AssignIntoFreshBlock(const TChar* text,
       length <= TStringHeader::Capacity(ICStringInlineLayout::Buffer<TChar>(this))) {
     return false;  // the object's own buffer takes it
   }
-  TChar* const chars = _NewShortBlock(length, length);  // throws before any change
+  TChar* const chars = NewShortBlock(length, length);  // throws before any change
   if ((flags & kInlineCapable) != 0) TStringHeader::SetPolicyWord(chars, kInlineCapable);
   std::memcpy(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
   chars[length] = 0;
   m_pData = chars;
-  if (old != NullChars() && (flags & kNotOwned) == 0) _FreeBlock(old);
+  if (old != NullChars() && (flags & kNotOwned) == 0) FreeBlock(old);
   return true;
 }
 
@@ -198,7 +198,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text, 
   std::int64_t units = count.value;
   if (units == TPosition::kEnd) {
     units = static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
-  } else if (_CountsCodepoints(count)) {
+  } else if (CountsCodepoints(count)) {
     units = TCharTraits<TChar>::CodepointsToUnits(text, units);
   }
   return Assign(text, units);
@@ -206,7 +206,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text, 
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(char c) {
-  _PrepareAssign(_RoomForChar(c));
+  PrepareAssign(ic::detail::RoomForChar<TChar>(c));
   _SetSingleChar(c);
   return *this;
 }
@@ -214,14 +214,14 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(char c) {
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(char16_t unit) requires(
     sizeof(TChar) == 2) {
-  _PrepareAssign(1);
+  PrepareAssign(1);
   _SetSingleCodepoint(unit);
   return *this;
 }
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::AssignCodepoint(char32_t codepoint) {
-  _PrepareAssign(_RoomForCodepoint(codepoint));
+  PrepareAssign(ic::detail::RoomForCodepoint<TChar>(codepoint));
   _SetSingleCodepoint(codepoint);
   return *this;
 }

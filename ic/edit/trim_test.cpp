@@ -43,7 +43,7 @@ TEST(TrimUnique, TrimKeepsTheBlockAndItsCapacity) {
   TAllocationScope allocations;
   s.Trim();
   EXPECT_EQ(s.c_str(), block);
-  EXPECT_EQ(s._GetCapacity(), 7);
+  EXPECT_EQ(s.GetCapacity(), 7);
   EXPECT_EQ(s.GetLength(), 3);
   EXPECT_EQ(std::string(s.c_str()), "abc");
   EXPECT_EQ(allocations.NewArrays(), 0);
@@ -149,7 +149,7 @@ TYPED_TEST(TrimTest, SharedBlockUnsharesOnlyWhenSomethingGoes) {
     S other(s);
     s.TrimRight();
     EXPECT_EQ(All(s), U<S>("ab"));
-    EXPECT_EQ(s._GetCapacity(), 2);
+    EXPECT_EQ(s.GetCapacity(), 2);
     EXPECT_EQ(All(other), U<S>("ab "));
     S kept(other);
     kept.TrimLeft();

@@ -54,7 +54,7 @@ template <class TString>
 void SetText(TString& s, const std::basic_string<typename TString::TCharType>& text) {
   using TChar = typename TString::TCharType;
   const auto n = static_cast<std::int64_t>(text.size());
-  s._PrepareAssign(n);
+  Probe(s).PrepareAssign(n);
   if (n == 0) {
     s._SetEmpty();
     return;
