@@ -24,7 +24,7 @@ void Check(const TString& s, const TText<typename TString::TCharType>& model) {
   FUZZ_CHECK(s.GetLength() == static_cast<std::int64_t>(model.size()));
   FUZZ_CHECK(TText<typename TString::TCharType>(s.c_str(), model.size()) == model);
   FUZZ_CHECK(s.c_str()[model.size()] == 0);
-  if (s._GetCapacity() != 0) FUZZ_CHECK(s.GetLength() <= s._GetCapacity());
+  if (s.GetCapacity() != 0) FUZZ_CHECK(s.GetLength() <= s.GetCapacity());
 }
 
 // ---- The model's rules ----

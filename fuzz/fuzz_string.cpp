@@ -35,7 +35,7 @@ void Check(const TString& s, const TText<typename TString::TCharType>& model) {
   FUZZ_CHECK(s.GetLength() == static_cast<std::int64_t>(model.size()));
   FUZZ_CHECK(TText<typename TString::TCharType>(s.c_str(), model.size()) == model);
   FUZZ_CHECK(s.c_str()[model.size()] == 0);
-  if (s._GetCapacity() != 0) FUZZ_CHECK(s.GetLength() <= s._GetCapacity());
+  if (s.GetCapacity() != 0) FUZZ_CHECK(s.GetLength() <= s.GetCapacity());
 }
 
 bool HasZero(const std::string& t) {
@@ -193,7 +193,7 @@ struct TRun {
 
   template <class TString>
   void Capacity(TString& s, TModel& m) {
-    const std::int64_t n = FuzzedSize(provider, s.GetLength(), s._GetCapacity());
+    const std::int64_t n = FuzzedSize(provider, s.GetLength(), s.GetCapacity());
     const int op = provider.ConsumeIntegralInRange(0, 5);
     const TModel before = m;
     try {

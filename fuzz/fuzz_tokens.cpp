@@ -32,8 +32,8 @@ void Rewrites(const std::basic_string<TChar>& text, const std::basic_string<TCha
     };
     s.RemoveChars(set.c_str());
     if (members.Members()[0] != 0) {
-      const std::int64_t first = walk._FindFirstChange(decide);
-      if (first >= 0) walk._RewriteFrom(first, decide);
+      const std::int64_t first = walk.FindFirstChange(decide);
+      if (first >= 0) walk.RewriteFrom(first, decide);
     }
     FUZZ_CHECK(s.GetLength() == walk.GetLength());
     FUZZ_CHECK(std::basic_string<TChar>(s.c_str(), static_cast<std::size_t>(s.GetLength())) ==

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<char16_t> exact(units.begin(), units.end());
   const TNarrow counted = TWide::MakeUTF8(exact.data(), static_cast<std::int64_t>(exact.size()));
   FUZZ_CHECK(Bytes(counted) == expected);
-  FUZZ_CHECK(counted.GetLength() == 0 || counted._GetCapacity() == counted.GetLength());
+  FUZZ_CHECK(counted.GetLength() == 0 || counted.GetCapacity() == counted.GetLength());
 
   // Terminated forms end at the first zero unit.
   const std::u16string head = units.substr(0, units.find(u'\0'));

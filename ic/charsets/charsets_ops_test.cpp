@@ -129,7 +129,7 @@ TYPED_TEST(SetOpsTest, TokensByStringAndCodepoint) {
     pos = 0;
     const S t = s.NextToken(std::int32_t{';'}, pos);
     EXPECT_NE(t.c_str(), s.c_str());
-    EXPECT_GT(t._GetCapacity(), 0);
+    EXPECT_GT(t.GetCapacity(), 0);
   }
 }
 
@@ -329,7 +329,7 @@ TEST(SetOpsNarrow, TranslateGrowsAndShrinks) {
   ICString<char, TUniqueStorage> s("banana");
   s.Translate("a", "\xC3\xA9");
   EXPECT_EQ(All(s), "b\xC3\xA9n\xC3\xA9n\xC3\xA9");
-  EXPECT_GE(s._GetCapacity(), 24);
+  EXPECT_GE(s.GetCapacity(), 24);
   ICString<char, TUniqueStorage> t("caf\xC3\xA9");
   const char* before = t.c_str();
   t.Translate("\xC3\xA9", "e");
@@ -521,7 +521,7 @@ TEST(SetOpsNarrow, ListedDelimitersAtEveryOffset) {
           const std::string tail((offset * 7) % 19, 'y');
           const std::string text = head + form + tail;
           const ICString<char, TUniqueStorage> s(text.data(), static_cast<std::int64_t>(text.size()));
-          ASSERT_EQ(s._GetCapacity(), s.GetLength());
+          ASSERT_EQ(s.GetCapacity(), s.GetLength());
           std::int64_t pos = 0;
           bool end = false;
           const std::string where = members + " form " + std::to_string(bytes) + " at " +
@@ -646,8 +646,8 @@ TEST(SetOpsNarrow, AsciiSetRemovalMatchesTheCharacterWalk) {
     ICString<char, TUniqueStorage> fast(text.data(), static_cast<std::int64_t>(text.size()));
     fast.RemoveChars(" ,.");
     ICString<char, TUniqueStorage> walk(text.data(), static_cast<std::int64_t>(text.size()));
-    const std::int64_t first = walk._FindFirstChange(decide);
-    if (first >= 0) walk._RewriteFrom(first, decide);
+    const std::int64_t first = Probe(walk).FindFirstChange(decide);
+    if (first >= 0) Probe(walk).RewriteFrom(first, decide);
     ASSERT_EQ(All(fast), All(walk)) << "round " << round;
   }
 }

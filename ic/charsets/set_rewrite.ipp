@@ -45,7 +45,7 @@ inline void WriteValue(TChar*& w, char32_t value) {
 
 template <class TChar, class TStorage>
 template <class TDecide>
-std::int64_t ICString<TChar, TStorage>::_FindFirstChange(const TDecide& decide) const {
+std::int64_t ICString<TChar, TStorage>::FindFirstChange(const TDecide& decide) const {
   const TChar* const begin = m_pData;
   const TChar* const end = begin + GetLength();
   for (const TChar* p = begin; p < end;) {
@@ -58,7 +58,7 @@ std::int64_t ICString<TChar, TStorage>::_FindFirstChange(const TDecide& decide) 
 
 template <class TChar, class TStorage>
 template <class TDecide>
-void ICString<TChar, TStorage>::_RewriteFrom(std::int64_t start, const TDecide& decide,
+void ICString<TChar, TStorage>::RewriteFrom(std::int64_t start, const TDecide& decide,
                                              std::int64_t reserve) {
   const std::int64_t length = GetLength();
   std::unique_ptr<TChar[]> copy;
@@ -66,7 +66,7 @@ void ICString<TChar, TStorage>::_RewriteFrom(std::int64_t start, const TDecide& 
   if (reserve >= 0) {
     copy.reset(new TChar[static_cast<std::size_t>(length) + 1]);
     std::memcpy(copy.get(), m_pData, static_cast<std::size_t>(length + 1) * sizeof(TChar));
-    _PrepareAppend(reserve);
+    PrepareAppend(reserve);
     read = copy.get();
   } else {
     _MakeWritable();
@@ -108,8 +108,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::RemoveChars(const ICCharSe
     return whole && lookup.Contains(value) ? ic::charsets::kRewriteDrop
                                            : ic::charsets::kRewriteKeep;
   };
-  const std::int64_t start = _FindFirstChange(decide);
-  if (start >= 0) _RewriteFrom(start, decide);
+  const std::int64_t start = FindFirstChange(decide);
+  if (start >= 0) RewriteFrom(start, decide);
   return *this;
 }
 
@@ -160,8 +160,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::KeepChars(const TChar* set
     }
     return ic::charsets::kRewriteDrop;
   };
-  const std::int64_t start = _FindFirstChange(decide);
-  if (start >= 0) _RewriteFrom(start, decide);
+  const std::int64_t start = FindFirstChange(decide);
+  if (start >= 0) RewriteFrom(start, decide);
   return *this;
 }
 
@@ -180,8 +180,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceChars(const TChar* 
   const auto decide = [&members, to](char32_t value, bool whole) {
     return whole && members.IsMember(value) ? to : ic::charsets::kRewriteKeep;
   };
-  const std::int64_t start = _FindFirstChange(decide);
-  if (start >= 0) _RewriteFrom(start, decide);
+  const std::int64_t start = FindFirstChange(decide);
+  if (start >= 0) RewriteFrom(start, decide);
   return *this;
 }
 
@@ -279,7 +279,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Translate(const ICCharSet<
     }
     return ic::charsets::kRewriteKeep;
   };
-  const std::int64_t start = _FindFirstChange(decide);
+  const std::int64_t start = FindFirstChange(decide);
   if (start < 0) return *this;
   std::int64_t reserve = -1;
   if constexpr (sizeof(TChar) == 1) {
@@ -292,7 +292,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Translate(const ICCharSet<
       reserve = count > INT64_MAX / 4 ? INT64_MAX : count * 4;
     }
   }
-  _RewriteFrom(start, decide, reserve);
+  RewriteFrom(start, decide, reserve);
   return *this;
 }
 

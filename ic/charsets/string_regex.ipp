@@ -22,7 +22,7 @@ const TChar* ICString<TChar, TStorage>::FindRegexPointer(const TChar* pattern,
   if (pattern == nullptr || pattern[0] == 0) return nullptr;
   std::int64_t offset = start.value <= 0 ? 0 : start.value;
   if constexpr (sizeof(TChar) == 1) {
-    if (offset > 0 && offset != TPosition::kEnd && _CountsCodepoints(start))
+    if (offset > 0 && offset != TPosition::kEnd && CountsCodepoints(start))
       offset = UTF8CodepointsToBytes(m_pData, offset);
   }
   if (offset > GetLength()) return nullptr;
@@ -50,7 +50,7 @@ std::int64_t ICString<TChar, TStorage>::FindRegex(const TChar* pattern, const TP
   const TPosition from = start;
   const TChar* match = FindRegexPointer(pattern, from, mask);
   if (match == nullptr) return -1;
-  if (!_CountsCodepoints(start)) return match - m_pData;
+  if (!CountsCodepoints(start)) return match - m_pData;
   // The sequences that begin before the match.
   if constexpr (sizeof(TChar) == 1) {
     return CountUTF8CodepointsBetween(m_pData, match);

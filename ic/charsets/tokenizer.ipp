@@ -394,7 +394,7 @@ template <class TString, class TChar>
                                             const TTokenSpan& span, std::int64_t& position,
                                             bool* atEnd) {
   if constexpr (TString::kLight) {
-    TString::_TakeSpan(result, text, span, position, atEnd);
+    TString::TakeSpan(result, text, span, position, atEnd);
   } else {
     result._InitStorage(text + span.begin, span.end - span.begin);
     position = span.next;
@@ -443,7 +443,7 @@ template <class TString, class TChar>
 }  // namespace ic::charsets
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_TakeSpan(ICString& result, const TChar* text,
+void ICString<TChar, TStorage>::TakeSpan(ICString& result, const TChar* text,
                                           const ic::charsets::TTokenSpan& span,
                                           std::int64_t& position, bool* atEnd) {
   bool holdsNothing = result._IsNullData();
@@ -478,7 +478,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_NextToken(
   const ic::charsets::TTokenSpan span =
       ic::charsets::ScanToken(text, position, quoteView, delimiterView, delimitsAt, skipEmpty,
                               skipN, static_cast<const TChar*>(nullptr));
-  _TakeSpan(result, text, span, position, atEnd);
+  TakeSpan(result, text, span, position, atEnd);
   return result;
 }
 
@@ -532,7 +532,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::NextToken(
     if (delimiter > 0 && delimiter < 0x80) {
       sets.Add(sets.delimiters, static_cast<std::uint32_t>(delimiter));
     }
-    _TakeSpan(result, text,
+    TakeSpan(result, text,
               ic::charsets::ScanASCIIToken(text, position, sets, skipEmpty, skipN,
                                            static_cast<const TChar*>(nullptr)),
               position, atEnd);

@@ -224,7 +224,7 @@ class TBuilderSource {
       : Builder(&builder) {
     if (builder.IsFlattened() || target == nullptr) return;
     for (const TPiece<TChar>* piece = builder.First; piece != nullptr; piece = piece->Next) {
-      if (piece->Kind == TPiece<TChar>::Text && target->_IsOwnText(piece->Value.Chars)) {
+      if (piece->Kind == TPiece<TChar>::Text && target->IsOwnText(piece->Value.Chars)) {
         builder.Flattened.Assign(*builder.First);
         return;
       }

@@ -119,7 +119,7 @@ TYPED_TEST(BuilderTest, OperatorPlusChainsOnePieceEachInOperandOrder) {
   EXPECT_EQ(scope.NewArrays(), 0) << "making a builder allocates nothing";
   const TypeParam s = a + b + tc.c_str() + d;
   EXPECT_EQ(Text(s), U<TypeParam>("abbcccd"));
-  EXPECT_EQ(s._GetCapacity(), 7);
+  EXPECT_EQ(s.GetCapacity(), 7);
   // Texts on the left, and a builder of two texts.
   EXPECT_EQ(Text(TypeParam(tc.c_str() + a)), U<TypeParam>("ccca"));
   EXPECT_EQ(Text(TypeParam(ICStringBuilder<T>(tc.c_str(), ta.c_str()))), U<TypeParam>("ccca"));
@@ -146,7 +146,7 @@ TYPED_TEST(BuilderTest, EmptyBuilderFlattensToAnOwnEmptyBlock) {
   builder.Flatten();
   EXPECT_TRUE(builder.IsFlattened());
   EXPECT_FALSE(builder.Flattened._IsNullData());
-  EXPECT_EQ(builder.Flattened._GetCapacity(), sizeof(T) == 1 ? 4 : 1);
+  EXPECT_EQ(builder.Flattened.GetCapacity(), sizeof(T) == 1 ? 4 : 1);
   EXPECT_EQ(builder.Flattened.GetLength(), 0);
   const TypeParam empty = a + b;
   EXPECT_TRUE(empty._IsNullData());
@@ -167,7 +167,7 @@ TYPED_TEST(BuilderTest, GuardTreatsTheWholeBlockAndTerminatorSlotAsOwn) {
   SetText(s, U<TypeParam>("abcd"));
   const auto other = U<TypeParam>("zz");
   const T* data = s.c_str();
-  const std::int64_t capacity = s._GetCapacity();
+  const std::int64_t capacity = s.GetCapacity();
   struct TCase {
     const char* what;
     const T* start;

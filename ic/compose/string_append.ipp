@@ -12,7 +12,7 @@
 #include "ic/core/string.h"
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_CheckedSum(std::int64_t length, std::int64_t count) {
+std::int64_t ICString<TChar, TStorage>::CheckedSum(std::int64_t length, std::int64_t count) {
   if (count > std::numeric_limits<std::int64_t>::max() - length) {
     throw std::length_error("ICString::Append result too long!");
   }
@@ -26,12 +26,12 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Append(const TChar* text,
                                                              std::int64_t count) {
   if (text == nullptr || count <= 0) return *this;
   const std::int64_t length = GetLength();
-  const std::int64_t total = _CheckedSum(length, count);
+  const std::int64_t total = CheckedSum(length, count);
   // Text from the string's own block is read as it was: growth and unsharing
   // copy the old units to the same offsets, so it is found there again.
-  const bool own = _IsOwnText(text);
+  const bool own = IsOwnText(text);
   const std::int64_t offset = own ? text - m_pData : 0;
-  _PrepareAppend(total);
+  PrepareAppend(total);
   if (own) text = m_pData + offset;
   std::memmove(m_pData + length, text, static_cast<std::size_t>(count) * sizeof(TChar));
   m_pData[total] = 0;
@@ -70,7 +70,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::AppendCodepoint(char32_t c
   const std::int64_t units = TCharTraits<TChar>::EncodedLength(codepoint);
   if (codepoint == 0 || units == 0) return *this;
   const std::int64_t length = GetLength();
-  _PrepareAppend(length + units);
+  PrepareAppend(length + units);
   TChar* cursor = m_pData + length;
   TCharTraits<TChar>::Encode(cursor, codepoint);
   *cursor = 0;
@@ -82,10 +82,10 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::AppendCodepoint(char32_t c
 
 template <class TChar, class TStorage>
 template <class TInt>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_AppendDecimal(TInt value) {
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::AppendDecimal(TInt value) {
   const std::int64_t n = GetDecimalLength(value, TDecimalFormat<TChar>::Default);
   const std::int64_t length = GetLength();
-  _PrepareAppend(length + n);
+  PrepareAppend(length + n);
   FormatDecimal(m_pData + length, n + 1, value, TDecimalFormat<TChar>::Default);
   _SetLength(length + n);
   return *this;
@@ -93,10 +93,10 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_AppendDecimal(TInt value)
 
 template <class TChar, class TStorage>
 template <class TInt>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_AssignDecimal(
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::AssignDecimal(
     TInt value, const TDecimalFormat<TChar>& format) {
   const std::int64_t n = GetDecimalLength(value, format);
-  _PrepareAssign(n);
+  PrepareAssign(n);
   FormatDecimal(m_pData, n + 1, value, format);
   _SetLength(n);
   return *this;
@@ -105,7 +105,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_AssignDecimal(
 #define IC_DEFINE_DECIMAL_APPEND(TYPE)                                       \
   template <class TChar, class TStorage>                                     \
   ICString<TChar, TStorage>& ICString<TChar, TStorage>::Append(TYPE value) { \
-    return _AppendDecimal(value);                                            \
+    return AppendDecimal(value);                                            \
   }
 IC_DEFINE_DECIMAL_APPEND(short)
 IC_DEFINE_DECIMAL_APPEND(int)
@@ -116,7 +116,7 @@ IC_DEFINE_DECIMAL_APPEND(long long)
 #define IC_DEFINE_DECIMAL_ASSIGN(TYPE)                                       \
   template <class TChar, class TStorage>                                     \
   ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(TYPE value) { \
-    return _AssignDecimal(value, TDecimalFormat<TChar>::Default);            \
+    return AssignDecimal(value, TDecimalFormat<TChar>::Default);            \
   }
 IC_DEFINE_DECIMAL_ASSIGN(signed char)
 IC_DEFINE_DECIMAL_ASSIGN(unsigned char)
@@ -134,7 +134,7 @@ IC_DEFINE_DECIMAL_ASSIGN(unsigned long long)
   template <class TChar, class TStorage>                        \
   ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign( \
       TYPE value, const TDecimalFormat<TChar>& format) {        \
-    return _AssignDecimal(value, format);                       \
+    return AssignDecimal(value, format);                       \
   }
 IC_DEFINE_FORMATTED_ASSIGN(signed char)
 IC_DEFINE_FORMATTED_ASSIGN(short)
@@ -147,7 +147,7 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Append(float value) {
   const std::int64_t n = GetFloatLength(value);
   const std::int64_t length = GetLength();
-  _PrepareAppend(length + n);
+  PrepareAppend(length + n);
   FormatFloat(m_pData + length, n + 1, value);
   _SetLength(length + n);
   return *this;
@@ -156,7 +156,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Append(float value) {
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(float value) {
   const std::int64_t n = GetFloatLength(value);
-  _PrepareAssign(n);
+  PrepareAssign(n);
   FormatFloat(m_pData, n + 1, value);
   _SetLength(n);
   return *this;
@@ -166,7 +166,7 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::AppendHex(std::uint64_t value) {
   const std::int64_t n = GetHexLength(value, 8, THexFormat<TChar>::Default);
   const std::int64_t length = GetLength();
-  _PrepareAppend(length + n);
+  PrepareAppend(length + n);
   FormatHex(m_pData + length, n + 1, value);
   _SetLength(length + n);
   return *this;
@@ -176,7 +176,7 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::AssignHex(std::uint64_t value, int byteWidth,
                                                                 const THexFormat<TChar>& format) {
   const std::int64_t n = GetHexLength(value, byteWidth, format);
-  _PrepareAssign(n);
+  PrepareAssign(n);
   FormatHex(m_pData, n + 1, value, byteWidth, format);
   _SetLength(n);
   return *this;

@@ -72,13 +72,13 @@ TYPED_TEST(AppendTest, GrowthIsExact) {
   using S = TypeParam;
   S s;
   SetText(s, U<S>("0123456789"));
-  ASSERT_EQ(s._GetCapacity(), 10);
+  ASSERT_EQ(s.GetCapacity(), 10);
   s.Append('x');
-  EXPECT_EQ(s._GetCapacity(), 11);
+  EXPECT_EQ(s.GetCapacity(), 11);
   S t;
   SetText(t, U<S>("abcde"));
   t.Append(U<S>("fgh").c_str(), 3);
-  EXPECT_EQ(t._GetCapacity(), 8);
+  EXPECT_EQ(t.GetCapacity(), 8);
   EXPECT_EQ(All(t), U<S>("abcdefgh"));
 }
 
@@ -235,11 +235,11 @@ TYPED_TEST(AppendTest, EmptyBuilderAssignKeepsAnOwnBlocksCapacity) {
   using S = TypeParam;
   S s;
   SetText(s, U<S>("abcdef"));
-  const std::int64_t capacity = s._GetCapacity();
+  const std::int64_t capacity = s.GetCapacity();
   const S empty;
   s = empty + empty;
   EXPECT_EQ(All(s), U<S>(""));
-  EXPECT_EQ(s._GetCapacity(), capacity);
+  EXPECT_EQ(s.GetCapacity(), capacity);
 }
 
 TYPED_TEST(AppendTest, PieceChainsAndTheirVariadicForms) {

@@ -31,7 +31,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(
     const ICStringBuilder<TChar>& builder) {
   const TBuilderSource<TChar> source(builder, this);
   const std::int64_t n = source.GetLength();
-  _PrepareAssign(n);
+  PrepareAssign(n);
   if (_IsNullData()) return *this;
   source.CopyTo(m_pData);
   _SetLength(n);
@@ -45,17 +45,17 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Append(
   const TBuilderSource<TChar> source(builder, this);
   const std::int64_t n = source.GetLength();
   if (n <= 0) return *this;
-  const std::int64_t total = _CheckedSum(length, n);
-  _PrepareAppend(total);
+  const std::int64_t total = CheckedSum(length, n);
+  PrepareAppend(total);
   source.CopyTo(m_pData + length);
   _SetLength(total);
   return *this;
 }
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_PiecesReadOwnText(const TPiece<TChar>* first) const {
+bool ICString<TChar, TStorage>::PiecesReadOwnText(const TPiece<TChar>* first) const {
   for (; first != nullptr; first = first->Next) {
-    if (first->Kind == TPiece<TChar>::Text && first->Length > 0 && _IsOwnText(first->Value.Chars)) {
+    if (first->Kind == TPiece<TChar>::Text && first->Length > 0 && IsOwnText(first->Value.Chars)) {
       return true;
     }
   }
@@ -69,13 +69,13 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TPiece<TChar>
     Empty();
     return *this;
   }
-  if (_PiecesReadOwnText(&first)) {
+  if (PiecesReadOwnText(&first)) {
     // The pieces read the text as it was: write them elsewhere first.
     const std::unique_ptr<TChar[]> copy(new TChar[static_cast<std::size_t>(n) + 1]);
     WritePieces(copy.get(), &first);
     return Assign(copy.get(), n);
   }
-  _PrepareAssign(n);
+  PrepareAssign(n);
   WritePieces(m_pData, &first);
   _SetLength(n);
   return *this;
@@ -85,14 +85,14 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Append(const TPiece<TChar>& first) {
   const std::int64_t n = GetPiecesLength(&first);
   if (n <= 0) return *this;
-  if (_PiecesReadOwnText(&first)) {
+  if (PiecesReadOwnText(&first)) {
     const std::unique_ptr<TChar[]> copy(new TChar[static_cast<std::size_t>(n) + 1]);
     WritePieces(copy.get(), &first);
     return Append(copy.get(), n);
   }
   const std::int64_t length = GetLength();
-  const std::int64_t total = _CheckedSum(length, n);
-  _PrepareAppend(total);
+  const std::int64_t total = CheckedSum(length, n);
+  PrepareAppend(total);
   WritePieces(m_pData + length, &first);
   _SetLength(total);
   return *this;

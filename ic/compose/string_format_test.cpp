@@ -126,7 +126,7 @@ TEST(AssignDoubleTest, TextHoldsOnlyDigitsPointAndSign) {
 TEST(AssignDoubleTest, ShortNumbersFitTheFirstBlock) {
   ICStringA s;
   s.AssignDouble(3.25, 2, true, kEpsilon, false, false, false);
-  EXPECT_GE(s._GetCapacity(), 16);
+  EXPECT_GE(s.GetCapacity(), 16);
   const auto* data = s.c_str();
   TAllocationScope scope;
   s.AssignDouble(-123.5, 3, true, kEpsilon, true, false, false);
@@ -228,12 +228,12 @@ TYPED_TEST(FormatLengthTest, LongResultsReadTheArgumentsAgain) {
     const TUnits<S> expected = C('<') + filler + U<S>("|17>");
     EXPECT_EQ(Text(s), expected) << length;
     EXPECT_EQ(s.GetLength(), static_cast<std::int64_t>(expected.size()));
-    EXPECT_EQ(s._GetCapacity(), s.GetLength()) << "exact capacity";
+    EXPECT_EQ(s.GetCapacity(), s.GetLength()) << "exact capacity";
   }
   S s;
   s.Format(U<S>("%s").c_str(), TUnits<S>(3000, C('x')).c_str());
   EXPECT_EQ(s.GetLength(), 3000);
-  EXPECT_EQ(s._GetCapacity(), 3000);
+  EXPECT_EQ(s.GetCapacity(), 3000);
 }
 
 TYPED_TEST(FormatLengthTest, NullAndEmptyFormatsGiveTheEmptyString) {
@@ -245,7 +245,7 @@ TYPED_TEST(FormatLengthTest, NullAndEmptyFormatsGiveTheEmptyString) {
   SetText(s, U<S>("old"));
   s.Format(U<S>("").c_str());
   EXPECT_EQ(s.GetLength(), 0);
-  EXPECT_EQ(s._GetCapacity(), 0);
+  EXPECT_EQ(s.GetCapacity(), 0);
 }
 
 TYPED_TEST(FormatLengthTest, RefusedFormatsThrowAndKeepTheString) {
@@ -381,7 +381,7 @@ TYPED_TEST(NumberingTest, RomanDigitsByPlace) {
     s.AssignRoman(c.n, c.upper);
     EXPECT_EQ(Text(s), U<S>(c.expected)) << c.n;
     if (c.expected[0] != 0) {
-      EXPECT_GE(s._GetCapacity(), 22);
+      EXPECT_GE(s.GetCapacity(), 22);
     }
   }
 }

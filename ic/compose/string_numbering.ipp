@@ -16,7 +16,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::AssignAlphabetic(int n, bo
   // Bijective base 26: "A" is 1, "Z" 26, "AA" 27.
   std::int64_t length = 0;
   for (auto m = static_cast<unsigned>(n); m != 0; m = (m - 1) / 26) ++length;
-  _PrepareAssign(length);
+  PrepareAssign(length);
   const TChar first = upperCase ? TChar('A') : TChar('a');
   TChar* cursor = m_pData + length;
   for (auto m = static_cast<unsigned>(n); m != 0; m = (m - 1) / 26) {
@@ -40,7 +40,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::AssignRoman(int n, bool up
                                                 "1", "10", "100", "1000", "02"};
   const char* digits = upperCase ? kUpper : kLower;
   // 9888 needs 21 units: nine 'M', then "DCCC", "LXXX", "VIII".
-  _PrepareAssign(22);
+  PrepareAssign(22);
   TChar* cursor = m_pData;
   for (int i = 0; i < n / 1000; ++i) *cursor++ = static_cast<TChar>(digits[6]);
   const int rest = n % 1000;

@@ -10,7 +10,7 @@
 #include "ic/core/string.h"
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_WriterGrowthSize(std::int64_t needed,
+std::int64_t ICString<TChar, TStorage>::WriterGrowthSize(std::int64_t needed,
                                                           std::int64_t reserve) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   if (reserve > 0) return needed > kMax - reserve ? kMax : needed + reserve;
@@ -19,7 +19,7 @@ std::int64_t ICString<TChar, TStorage>::_WriterGrowthSize(std::int64_t needed,
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_EndWriteAt(std::int64_t cursor) {
+void ICString<TChar, TStorage>::EndWriteAt(std::int64_t cursor) {
   if (_IsNullData()) return;
   m_pData[cursor] = 0;
   TStringHeader::MarkUncounted(m_pData);
@@ -28,7 +28,7 @@ void ICString<TChar, TStorage>::_EndWriteAt(std::int64_t cursor) {
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_EnsureWriteCapacity(std::int64_t needed, std::int64_t reserve) {
   if (needed < 0) return;
-  _PrepareWriter(needed, _WriterGrowthSize(needed, reserve));
+  PrepareWriter(needed, WriterGrowthSize(needed, reserve));
 }
 
 template <class TChar, class TStorage>
@@ -40,15 +40,15 @@ void ICString<TChar, TStorage>::_WriteAt(const TChar* text, std::int64_t& cursor
   const std::int64_t needed = cursor + count;
   // Text in the string's own storage is found again at its offset: growth and
   // unsharing copy the old units (the whole old capacity) to the same places.
-  const bool own = count > 0 && _IsOwnText(text);
+  const bool own = count > 0 && IsOwnText(text);
   const std::int64_t offset = own ? text - m_pData : 0;
-  _PrepareWriter(needed, _WriterGrowthSize(needed, reserve));
+  PrepareWriter(needed, WriterGrowthSize(needed, reserve));
   if (count > 0) {
     if (own) text = m_pData + offset;
     std::memmove(m_pData + cursor, text, static_cast<std::size_t>(count) * sizeof(TChar));
     cursor = needed;
   }
-  _EndWriteAt(cursor);
+  EndWriteAt(cursor);
 }
 
 // ---- Always-write forms ----
@@ -76,7 +76,7 @@ template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::WriteAt(const TChar* text, std::int64_t& cursor,
                                         std::int64_t reserve, std::int64_t count) {
   if (text == nullptr) count = 0;
-  _WriteAt(text, cursor, reserve, _MeasureText(text, count));
+  _WriteAt(text, cursor, reserve, ic::detail::MeasureText(text, count));
 }
 
 template <class TChar, class TStorage>
@@ -129,14 +129,15 @@ void ICString<TChar, TStorage>::WriteAt(bool write, char c, std::int64_t& cursor
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::WriteAt(bool write, const TChar* text, std::int64_t& cursor,
                                         std::int64_t reserve, std::int64_t count) {
-  if (!write) return ic::detail::AdvanceMeasure(cursor, _MeasureText(text, count));
+  if (!write) return ic::detail::AdvanceMeasure(cursor, ic::detail::MeasureText(text, count));
   WriteAt(text, cursor, reserve, count);
 }
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::WriteAt(bool write, char32_t codepoint, std::int64_t& cursor,
                                         std::int64_t reserve) requires(sizeof(TChar) == 1) {
-  if (!write) return ic::detail::AdvanceMeasure(cursor, _MeasureCodepoint(codepoint));
+  if (!write)
+    return ic::detail::AdvanceMeasure(cursor, ic::detail::RoomForCodepoint<char>(codepoint));
   WriteAt(codepoint, cursor, reserve);
 }
 

@@ -79,7 +79,7 @@ class ICStringWriter {
     }
     if (Pass == 2) {
       Writing = true;
-      Target->_PrepareAppend(Position);
+      Target->PrepareAppend(Position);
       Position = Start;
       return true;
     }
@@ -128,34 +128,34 @@ class ICStringWriter {
 
   void Append(const ICString<TChar, TUniqueStorage>& source) {
     if (!Writing) return void(Measure(source.GetLength()));
-    if (Target->_TryWriteInPlace(source.c_str(), Position, source.GetLength())) return;
+    if (Target->TryWriteInPlace(source.c_str(), Position, source.GetLength())) return;
     Target->WriteAt(source, Position, GrowStep);
   }
   void Append(const ICString<TChar, TSharedStorage>& source) {
     if (!Writing) return void(Measure(source.GetLength()));
-    if (Target->_TryWriteInPlace(source.c_str(), Position, source.GetLength())) return;
+    if (Target->TryWriteInPlace(source.c_str(), Position, source.GetLength())) return;
     Target->WriteAt(source, Position, GrowStep);
   }
   void Append(char c) {
     if (!Writing) return void(Measure(1));
     const TChar unit = static_cast<TChar>(static_cast<unsigned char>(c));
-    if (Target->_TryWriteInPlace(&unit, Position, 1)) return;
+    if (Target->TryWriteInPlace(&unit, Position, 1)) return;
     Target->WriteAt(c, Position, GrowStep);
   }
   // `count` units of `text`; a negative count reads up to the first zero unit;
   // a null text writes nothing (and measures a count of 0 or more).
   void Append(const TChar* text, std::int64_t count) {
-    if (!Writing) return void(Measure(TTarget::_MeasureText(text, count)));
-    if (Target->_TryWriteInPlace(text, Position, TTarget::_MeasureText(text, count))) return;
+    if (!Writing) return void(Measure(ic::detail::MeasureText(text, count)));
+    if (Target->TryWriteInPlace(text, Position, ic::detail::MeasureText(text, count))) return;
     Target->WriteAt(text, Position, GrowStep, count);
   }
   void Append(char32_t codepoint) requires(sizeof(TChar) == 1) {
-    if (!Writing) return void(Measure(TTarget::_MeasureCodepoint(codepoint)));
+    if (!Writing) return void(Measure(ic::detail::RoomForCodepoint<char>(codepoint)));
     Target->WriteAt(codepoint, Position, GrowStep);
   }
   void Append(char16_t unit) requires(sizeof(TChar) == 2) {
     if (!Writing) return void(Measure(1));
-    if (Target->_TryWriteInPlace(&unit, Position, 1)) return;
+    if (Target->TryWriteInPlace(&unit, Position, 1)) return;
     Target->WriteAt(unit, Position, GrowStep);
   }
 

@@ -42,10 +42,10 @@ TYPED_TEST(StringWriterTest, DirectWritesGrowByTheGrowthRule) {
   for (const TCase c : {TCase{0, 1024}, TCase{5, 9}, TCase{-3, 1024}}) {
     S s;
     SetText(s, U<S>("ab"));
-    ASSERT_EQ(s._GetCapacity(), 2);
+    ASSERT_EQ(s.GetCapacity(), 2);
     TWriter<S> writer(s, c.growStep);
     writer << U<S>("cd").c_str();
-    EXPECT_EQ(s._GetCapacity(), c.capacity) << c.growStep;
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << c.growStep;
     EXPECT_EQ(writer.Position, 4);
     EXPECT_EQ(s._GetStoredLength(), -1) << "the length is left uncounted";
     EXPECT_EQ(s.GetLength(), 4);
@@ -84,7 +84,7 @@ TYPED_TEST(StringWriterTest, TwoPassesGrowOnceToTheMeasuredEnd) {
   EXPECT_EQ(writer.Position, measured);
   EXPECT_TRUE(s._IsNullData());
   ASSERT_TRUE(writer.NextPass());
-  EXPECT_EQ(s._GetCapacity(), measured);
+  EXPECT_EQ(s.GetCapacity(), measured);
   EXPECT_EQ(writer.Position, 0);
   {
     TAllocationScope scope;
@@ -131,7 +131,7 @@ TYPED_TEST(StringWriterTest, RefusedCodepointsMeasureByValueAndWriteOnlyTheEnd) 
     EXPECT_EQ(writer.Position, 2);
     EXPECT_EQ(s._GetStoredLength(), -1);
     EXPECT_EQ(Text(s), "ab");
-    EXPECT_EQ(s._GetCapacity(), 9) << "the measured end was reserved";
+    EXPECT_EQ(s.GetCapacity(), 9) << "the measured end was reserved";
   }
 }
 
@@ -163,7 +163,7 @@ TYPED_TEST(StringWriterTest, ASharedTargetUnsharesOnItsFirstWrite) {
         EXPECT_EQ(other.c_str(), s.c_str()) << "measuring keeps the share";
         ASSERT_TRUE(writer.NextPass());
         EXPECT_NE(other.c_str(), s.c_str());
-        EXPECT_EQ(s._GetCapacity(), 4);
+        EXPECT_EQ(s.GetCapacity(), 4);
       }
       writer << 'd';
       EXPECT_NE(other.c_str(), s.c_str());
@@ -179,7 +179,7 @@ TYPED_TEST(StringWriterTest, ASharedTargetUnsharesOnItsFirstWrite) {
     writer << 'd' << U<S>("ef").c_str();
     EXPECT_EQ(Text(roomy), U<S>("abcdef"));
     EXPECT_EQ(Text(other), U<S>("abc"));
-    EXPECT_EQ(roomy._GetCapacity(), 16);
+    EXPECT_EQ(roomy.GetCapacity(), 16);
   }
 }
 
@@ -281,7 +281,7 @@ TYPED_TEST(StringWriterTest, InPlaceWritesOfEveryLengthCopyExactlyTheirUnits) {
     S s;
     TWriter<S> writer(s, 0);
     writer.Append(filler.c_str(), static_cast<std::int64_t>(filler.size()));
-    ASSERT_EQ(s._GetCapacity(), 1024);
+    ASSERT_EQ(s.GetCapacity(), 1024);
     writer.Position = 1;
     writer.Append(piece.c_str(), n);
     EXPECT_EQ(writer.Position, 1 + n);
@@ -317,7 +317,7 @@ TYPED_TEST(CursorWriterTest, GrowthRuleByCapacityCursorAndReserve) {
     const TUnits<S> source(static_cast<std::size_t>(c.sourceLength), 'z');
     std::int64_t cursor = c.cursor;
     s.WriteAt(source.c_str(), cursor, c.reserve, c.sourceLength);
-    EXPECT_EQ(s._GetCapacity(), c.expectedCapacity) << c.capacity << " " << c.cursor;
+    EXPECT_EQ(s.GetCapacity(), c.expectedCapacity) << c.capacity << " " << c.cursor;
     EXPECT_EQ(cursor, c.cursor + c.sourceLength);
     EXPECT_EQ(s.c_str() == data, c.sameBlock) << c.capacity << " " << c.cursor;
     EXPECT_EQ(Text(s), TUnits<S>(static_cast<std::size_t>(c.cursor), 'a') + source);
@@ -338,7 +338,7 @@ TYPED_TEST(CursorWriterTest, RefusedCursorsChangeNothing) {
       s.WriteAt(xyz.c_str(), cursor, 0, 3);
       if (andAUnit) s.WriteAt('q', cursor, 0);
       EXPECT_EQ(cursor, start);
-      if (s._GetCapacity() > 0) {  // a block of its own or a shared one
+      if (s.GetCapacity() > 0) {  // a block of its own or a shared one
         EXPECT_EQ(s._GetStoredLength(), 5) << "not even the end is written";
       }
     };
@@ -454,12 +454,12 @@ TYPED_TEST(CursorWriterTest, ASharedTargetTakesAPrivateCopyOfTheSameCapacity) {
     std::int64_t cursor = 3;
     s.WriteAt('x', cursor, 0);
     EXPECT_EQ(Text(s), U<S>("abcx"));
-    EXPECT_EQ(s._GetCapacity(), 6);
+    EXPECT_EQ(s.GetCapacity(), 6);
     EXPECT_EQ(Text(other), U<S>("abcdef"));
     S third(s);
     s._EnsureWriteCapacity(4, 0);
     EXPECT_NE(s.c_str(), third.c_str());
-    EXPECT_EQ(s._GetCapacity(), 6);
+    EXPECT_EQ(s.GetCapacity(), 6);
   }
 }
 
@@ -469,7 +469,7 @@ TYPED_TEST(CursorWriterTest, EnsureWriteCapacityGrowsWithoutWriting) {
   for (const auto& [reserve, capacity] : rows) {
     S s;
     s._EnsureWriteCapacity(100, reserve);
-    EXPECT_EQ(s._GetCapacity(), capacity);
+    EXPECT_EQ(s.GetCapacity(), capacity);
     EXPECT_EQ(s.GetLength(), 0);
   }
   S s;
@@ -490,7 +490,7 @@ TYPED_TEST(CursorWriterTest, TelltaleTextsAreCopiedAsTheyAre) {
   if constexpr (kNarrow<S>) start += "\xE2\x82";
   S s;
   SetText(s, start);
-  ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(start.size()));
+  ASSERT_EQ(s.GetCapacity(), static_cast<std::int64_t>(start.size()));
   std::int64_t cursor = static_cast<std::int64_t>(start.size());
   s.WriteAt(C('c'), cursor, 1);
   EXPECT_EQ(Raw(s, cursor + 1), start + C('c') + C(0));

@@ -128,7 +128,7 @@ class ICString {
                                           TStringHeader::HeaderBytes(m_pData));
       }
     } else {
-      _Release();
+      ReleaseStorage();
     }
   }
 
@@ -150,11 +150,11 @@ class ICString {
       }
     }
     const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
-    return stored >= 0 ? stored : _CountLength();
+    return stored >= 0 ? stored : CountLength();
   }
   // GetLength when the short length field does not hold it: the long
   // header's length, or an uncounted length counted and stored.
-  std::int64_t _CountLength() const;
+  std::int64_t CountLength() const;
   // Same as GetLength.
   std::int64_t Length() const { return GetLength(); }
 
@@ -195,7 +195,7 @@ class ICString {
   // The text, always terminated.
   const TChar* c_str() const { return m_pData; }
   // The capacity in code units (0 for TNullData, borrowed and inline text).
-  std::int64_t _GetCapacity() const;
+  std::int64_t GetCapacity() const;
 
   // The character area of TNullData for this character type.
   static constexpr TChar* NullChars() { return const_cast<TChar*>(TNullData<TChar>::Block.Chars); }
@@ -214,7 +214,7 @@ class ICString {
       return;
     }
     if (length > TStringHeader::kMaxShortCapacity) {
-      _InitLongStorage(text, length);
+      InitLongStorage(text, length);
       return;
     }
     // The common case in one step: short header, text, terminator. `text`
@@ -222,7 +222,7 @@ class ICString {
     // a word) is copied inline rather than through a call.
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
-    TChar* const chars = _NewShortBlock(length, lengthInHeader ? length : -1);
+    TChar* const chars = NewShortBlock(length, lengthInHeader ? length : -1);
     ic::detail::MoveSmallOrLarge(chars, text, static_cast<std::size_t>(length) * sizeof(TChar));
     chars[length] = 0;
     m_pData = chars;
@@ -233,7 +233,7 @@ class ICString {
   // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
   // holding `length` (uncounted when negative) and policy word 0; returns its
   // character area, uninitialised.
-  [[gnu::always_inline]] static TChar* _NewShortBlock(std::int64_t n, std::int64_t length) {
+  [[gnu::always_inline]] static TChar* NewShortBlock(std::int64_t n, std::int64_t length) {
     constexpr auto kHeaderUnits =
         static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
     TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
@@ -242,7 +242,7 @@ class ICString {
     return chars;
   }
   // _InitStorage for a length that needs the long header.
-  void _InitLongStorage(const TChar* text, std::int64_t length);
+  void InitLongStorage(const TChar* text, std::int64_t length);
 
   // Whether `text` points into the storage this string owns: its block, from
   // the data pointer through the capacity and the terminator. False for null,
@@ -250,7 +250,7 @@ class ICString {
   // frees). This is the one test of aliasing: every operation that rewrites the
   // string while it reads `text` asks it, and treats such text as if it had
   // been copied before the string changed.
-  bool _IsOwnText(const TChar* text) const;
+  bool IsOwnText(const TChar* text) const;
 
   // Copy: TUniqueStorage a block of its own; TSharedStorage shares the source's
   // block (a deep copy once it has 0xFFFF further owners); TLightStorage copies
@@ -265,7 +265,7 @@ class ICString {
       if (source.m_Light.Heap) {
         _InitStorage(source.m_pData, source.GetLength());
       } else {
-        _CopyLightUnowned(source);
+        CopyLightUnowned(source);
       }
     } else {
       _InitStorage(source.m_pData, source.GetLength());
@@ -387,19 +387,6 @@ class ICString {
   void _SetSingleChar(char c);
   [[gnu::noinline]] void _SetSingleCodepoint(char32_t codepoint);
 
-  // The room in code units that one character takes (at least 1, for the
-  // empty text): char 1 or 2; codepoint 1 to 4 in char strings (by value
-  // range, also for values without a UTF-8 form), 1 or 2 in wide strings.
-  static constexpr std::int64_t _RoomForChar(char c) {
-    return sizeof(TChar) == 1 && static_cast<unsigned char>(c) >= 0x80 ? 2 : 1;
-  }
-  static constexpr std::int64_t _RoomForCodepoint(char32_t codepoint) {
-    if constexpr (sizeof(TChar) == 1) {
-      return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
-    } else {
-      return codepoint >= 0x10000 && codepoint <= 0x10FFFF ? 2 : 1;
-    }
-  }
 
   // char strings: takes UTF-8 text unchanged. `length` in bytes; negative:
   // the text is NUL-terminated (TLightStorage then borrows it, as operator=
@@ -516,11 +503,11 @@ class ICString {
   // negative gives 0; in a char string a size in codepoints is multiplied by 4
   // (the most bytes of one codepoint), saturating at INT64_MAX so that an
   // overflowing size reaches the allocator as a size it refuses.
-  static std::int64_t _UnitsForSize(TPosition size);
+  static std::int64_t UnitsForSize(TPosition size);
 
   // True for a TSharedStorage string whose block has other owners (policy word
   // not 0); false for every other string.
-  bool _IsShared() const;
+  bool IsShared() const;
 
   // Changes the capacity to n code units under `mode` (TUniqueStorage, and
   // TLightStorage, which first takes a block of its own). Steps:
@@ -579,16 +566,16 @@ class ICString {
   // block of its own of exactly its length holding a copy (TNullData when the
   // text is empty) and sets its heap flag; the block's length stays uncounted.
   // The borrowed text is only read. An owned string is left alone.
-  void _Materialize() requires kLight;
-  // _Materialize into a block of capacity max(room, length) in one
+  void Materialize() requires kLight;
+  // Materialize into a block of capacity max(room, length) in one
   // allocation, so that a growing write allocates once; when the allocation
   // fails the string still borrows (or holds inline) what it did. Without
   // `keep` a block larger than the text starts empty (the caller rewrites it).
-  void _MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
+  void MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
 
   // Makes the string writable in place without growing it: TUniqueStorage
   // nothing; a shared TSharedStorage string _Unshare(-1) (keeping the capacity),
-  // or _Unshare(n) in the capacity form; TLightStorage _Materialize (the
+  // or _Unshare(n) in the capacity form; TLightStorage Materialize (the
   // capacity is not used).
   void _MakeWritable();
   void _MakeWritable(std::int64_t n);
@@ -681,25 +668,25 @@ class ICString {
   // (the old text is not kept). TUniqueStorage: capacity below n ->
   // _ReallocateStorage(n, None). TSharedStorage: capacity below n or shared ->
   // allocate exactly n (TNullData for n <= 0), then release the old block.
-  // TLightStorage: _MaterializeWithRoom(n, false), then as TUniqueStorage. Afterwards the
+  // TLightStorage: MaterializeWithRoom(n, false), then as TUniqueStorage. Afterwards the
   // capacity is at least n, or the string is TNullData when n <= 0: write
   // nothing then.
-  void _PrepareAssign(std::int64_t n);
+  void PrepareAssign(std::int64_t n);
 
   // Append-prepare: room for m code units keeping the text (m at least the
   // length). TUniqueStorage: capacity below m -> _ReallocateStorage(m,
   // KeepContents). TSharedStorage: capacity below m -> _GrowStorage(m), else
   // when shared _Unshare(m) (a private block of exactly m). TLightStorage:
-  // _MaterializeWithRoom(m), then as TUniqueStorage. Grown storage is exactly m.
-  void _PrepareAppend(std::int64_t m);
+  // MaterializeWithRoom(m), then as TUniqueStorage. Grown storage is exactly m.
+  void PrepareAppend(std::int64_t m);
 
   // Writer-prepare: room for writes that end at offset `needed`, keeping the
   // text; when the capacity is below `needed` the storage grows to `size` (the
   // writer's growth rule, at least `needed`) by _ReallocateStorage(size,
   // KeepContents) or, for TSharedStorage, _GrowStorage(size); otherwise a shared
   // TSharedStorage string takes a private copy of the same capacity
-  // (_Unshare(-1)). TLightStorage: _Materialize first.
-  void _PrepareWriter(std::int64_t needed, std::int64_t size);
+  // (_Unshare(-1)). TLightStorage: Materialize first.
+  void PrepareWriter(std::int64_t needed, std::int64_t size);
 
   // ---- Positions and extents (ic/core/string_position.ipp) ----
   //
@@ -769,7 +756,7 @@ class ICString {
   // As ConvertToLower, with the upper-case mappings.
   ICString& ConvertToUpper(bool quick);
   // The body of both: lower-cases when `lower`, else upper-cases.
-  ICString& _ConvertCase(bool quick, bool lower);
+  ICString& ConvertCase(bool quick, bool lower);
 
   // ---- In-place reversal (ic/core/string_reverse.ipp) ----
   //
@@ -805,7 +792,7 @@ class ICString {
   // ---- Stream insertion and extraction (ic/core/string_stream.ipp) ----
   //
   // Extraction into a string is operator>> (ic/core/string_stream.h), which
-  // calls _ReadWord. The standard streams carry no char16_t: wide strings go
+  // calls ReadWord. The standard streams carry no char16_t: wide strings go
   // through std::wistream and std::wostream, whose wchar_t is 16 bits on
   // Windows and 32 bits on Linux.
 
@@ -833,8 +820,8 @@ class ICString {
   // becomes U+FFFD. An exception from the stream buffer sets badbit and is
   // rethrown when the stream's exception mask holds badbit; the string is
   // then empty. Returns `in`.
-  std::istream& _ReadWord(std::istream& in) requires kUnique;
-  std::wistream& _ReadWord(std::wistream& in) requires(kUnique && sizeof(TChar) == 2);
+  std::istream& ReadWord(std::istream& in) requires kUnique;
+  std::wistream& ReadWord(std::wistream& in) requires(kUnique && sizeof(TChar) == 2);
 
   // ---- Strings from builders and pieces (ic/compose/string_builder.ipp) ----
   //
@@ -868,23 +855,23 @@ class ICString {
     requires(sizeof...(TPieces) >= 2 && sizeof...(TPieces) <= 10 &&
              (std::same_as<std::remove_reference_t<TPieces>, TPiece<TChar>> && ...))
   ICString& Assign(TPieces&&... pieces) {
-    return Assign(_LinkPieces(pieces...));
+    return Assign(LinkPieces(pieces...));
   }
   template <class... TPieces>
     requires(sizeof...(TPieces) >= 2 && sizeof...(TPieces) <= 10 &&
              (std::same_as<std::remove_reference_t<TPieces>, TPiece<TChar>> && ...))
   ICString& Append(TPieces&&... pieces) {
-    return Append(_LinkPieces(pieces...));
+    return Append(LinkPieces(pieces...));
   }
   // Links the pieces in argument order and returns the first.
   template <class TFirst, class... TRest>
-  static TFirst& _LinkPieces(TFirst& first, TRest&... rest) {
+  static TFirst& LinkPieces(TFirst& first, TRest&... rest) {
     TFirst* chain[] = {&first, &rest...};
     for (std::size_t i = 0; i + 1 < sizeof chain / sizeof chain[0]; ++i) chain[i]->Next = chain[i + 1];
     return first;
   }
   // Whether a text piece of the chain points into this string's own block.
-  bool _PiecesReadOwnText(const TPiece<TChar>* first) const;
+  bool PiecesReadOwnText(const TPiece<TChar>* first) const;
 
   // ---- Appending and assigning values (ic/compose/string_append.ipp) ----
   //
@@ -963,11 +950,11 @@ class ICString {
   ICString& Assign(const TChar* begin, const TChar* end);
 
   // length + count, or std::length_error when that passes INT64_MAX.
-  static std::int64_t _CheckedSum(std::int64_t length, std::int64_t count);
+  static std::int64_t CheckedSum(std::int64_t length, std::int64_t count);
   template <class TInt>
-  ICString& _AppendDecimal(TInt value);
+  ICString& AppendDecimal(TInt value);
   template <class TInt>
-  ICString& _AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
+  ICString& AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
 
   // ---- Floating-point and printf-style text (ic/compose/string_format.ipp) ----
 
@@ -1090,27 +1077,17 @@ class ICString {
   // The size a write ending at `needed` grows to: needed + reserve for a
   // positive reserve, else 2 x needed and at least 1024; saturated at
   // INT64_MAX, which no allocator serves.
-  static std::int64_t _WriterGrowthSize(std::int64_t needed, std::int64_t reserve);
-  // The units a codepoint measures in char strings: 1 to 4 by value alone.
-  static constexpr std::int64_t _MeasureCodepoint(char32_t codepoint) {
-    return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
-  }
-  // The units a text measures: the count when 0 or more, else its length up
-  // to the first zero unit (0 for null).
-  static std::int64_t _MeasureText(const TChar* text, std::int64_t count) {
-    if (count >= 0) return count;
-    return text == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
-  }
+  static std::int64_t WriterGrowthSize(std::int64_t needed, std::int64_t reserve);
   // Ends the text at `cursor` after a write: terminator and uncounted length,
   // unless the string is on TNullData.
-  void _EndWriteAt(std::int64_t cursor);
+  void EndWriteAt(std::int64_t cursor);
   // The write step's common case, here in the class body so that a writer's
   // loop inlines it: the string owns a writable block (not TNullData, not
   // shared, not borrowed) with room for `count` units at `cursor` and their
   // terminator. Then writes them (`text` may lie in the block), ends the text
   // there, advances the cursor and returns true; otherwise changes nothing
   // and returns false, and the caller takes the full write step.
-  bool _TryWriteInPlace(const TChar* text, std::int64_t& cursor, std::int64_t count) {
+  bool TryWriteInPlace(const TChar* text, std::int64_t& cursor, std::int64_t count) {
     if constexpr (kLight) {
       if (!m_Light.Heap) return false;
     }
@@ -1201,13 +1178,13 @@ class ICString {
   void KeepFrom(const TChar* from);
   // Where the last n characters start (the right part's rule), never before
   // the data pointer; n must not be negative.
-  const TChar* _RightStart(TPosition n) const;
+  const TChar* RightStart(TPosition n) const;
   // Gives `out` the whole string (copy assignment; TUniqueStorage copies the
   // units) or the tail at `p` (assigned, or borrowed by a light `out`).
-  void _AssignWhole(ICString& out) const;
-  void _AssignTail(ICString& out, const TChar* p) const;
+  void AssignWholeTo(ICString& out) const;
+  void AssignTailTo(ICString& out, const TChar* p) const;
   // A TLightStorage string that borrows the text at `p` (length uncounted).
-  static ICString _Borrowing(const TChar* p) requires kLight;
+  static ICString BorrowText(const TChar* p) requires kLight;
 
   // Comparison (ic/search/compare.ipp). Texts are read up to their first zero
   // unit; a null text is the empty text. Never allocates.
@@ -1238,29 +1215,29 @@ class ICString {
   // text, or `suffixLength` code units (0 or less: false).
   template <class TOtherStorage>
   bool EndsWith(const ICString<TChar, TOtherStorage>& suffix) const {
-    return _EndsWith(suffix.c_str(), suffix.GetLength(), false);
+    return EndsWithUnits(suffix.c_str(), suffix.GetLength(), false);
   }
   bool EndsWith(const TChar* suffix) const;
   bool EndsWith(const TChar* suffix, std::int64_t suffixLength) const {
-    return _EndsWith(suffix, suffixLength, false);
+    return EndsWithUnits(suffix, suffixLength, false);
   }
   template <class TOtherStorage>
   bool EndsWithNoCase(const ICString<TChar, TOtherStorage>& suffix) const {
-    return _EndsWith(suffix.c_str(), suffix.GetLength(), true);
+    return EndsWithUnits(suffix.c_str(), suffix.GetLength(), true);
   }
   bool EndsWithNoCase(const TChar* suffix) const;
   bool EndsWithNoCase(const TChar* suffix, std::int64_t suffixLength) const {
-    return _EndsWith(suffix, suffixLength, true);
+    return EndsWithUnits(suffix, suffixLength, true);
   }
   // The last character is `c` (a codepoint in char strings, a unit in wide
   // strings); false for the empty string.
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   bool EndsWith(TCh c) const {
-    return _EndsWithChar(ic::detail::CharArgumentValue(c));
+    return EndsWithValue(ic::detail::CharArgumentValue(c));
   }
-  bool _EndsWith(const TChar* suffix, std::int64_t suffixLength, bool ignoreCase) const;
-  bool _EndsWithChar(char32_t value) const;
+  bool EndsWithUnits(const TChar* suffix, std::int64_t suffixLength, bool ignoreCase) const;
+  bool EndsWithValue(char32_t value) const;
 
   // Forward search (ic/search/find.ipp): the first match at or after `start`
   // within the text up to its first zero unit. A negative start searches the
@@ -1274,27 +1251,27 @@ class ICString {
   }
   std::int64_t Find(const ICStringBuilder<TChar>& pattern, TPosition start) const;
   std::int64_t Find(const TChar* pattern, TPosition start) const {
-    return _IndexOfMatch(_FindText(pattern, start), start);
+    return IndexOfMatch(FindTextFrom(pattern, start), start);
   }
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   std::int64_t Find(TCh c, TPosition start) const {
-    return _IndexOfMatch(_FindChar(ic::detail::CharArgumentValue(c), start), start);
+    return IndexOfMatch(FindValueFrom(ic::detail::CharArgumentValue(c), start), start);
   }
   // As Find, returning a pointer into the text (valid until the string
   // changes), or null.
   template <class TOtherStorage>
   const TChar* FindPointer(const ICString<TChar, TOtherStorage>& pattern, TPosition start) const {
-    return _FindText(pattern.c_str(), start);
+    return FindTextFrom(pattern.c_str(), start);
   }
   const TChar* FindPointer(const ICStringBuilder<TChar>& pattern, TPosition start) const;
   const TChar* FindPointer(const TChar* pattern, TPosition start) const {
-    return _FindText(pattern, start);
+    return FindTextFrom(pattern, start);
   }
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   const TChar* FindPointer(TCh c, TPosition start) const {
-    return _FindChar(ic::detail::CharArgumentValue(c), start);
+    return FindValueFrom(ic::detail::CharArgumentValue(c), start);
   }
   // Second names of Find and FindPointer.
   template <class TPattern>
@@ -1311,7 +1288,7 @@ class ICString {
   // (char: the Unicode table, so U+017F matches 's'; wide: towupper in the
   // current C locale). Folds UP, unlike Equals and the prefix tests.
   std::int64_t FindNoCase(const TChar* pattern, TPosition start) const {
-    return _IndexOfMatch(FindPointerNoCase(pattern, start), start);
+    return IndexOfMatch(FindPointerNoCase(pattern, start), start);
   }
   const TChar* FindPointerNoCase(const TChar* pattern, TPosition start) const;
   // Second names of FindNoCase and FindPointerNoCase.
@@ -1327,18 +1304,18 @@ class ICString {
   // nothing; an end past the length (TPosition::kEnd too) searches the whole
   // text. In char strings text matches start only at sequence starts.
   std::int64_t FindLast(const TChar* pattern, TPosition end) const {
-    return _IndexOfMatch(FindLastPointer(pattern, end), end);
+    return IndexOfMatch(FindLastPointer(pattern, end), end);
   }
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   std::int64_t FindLast(TCh c, TPosition end) const {
-    return _IndexOfMatch(_FindLastChar(ic::detail::CharArgumentValue(c), end), end);
+    return IndexOfMatch(FindLastValueBefore(ic::detail::CharArgumentValue(c), end), end);
   }
   const TChar* FindLastPointer(const TChar* pattern, TPosition end) const;
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   const TChar* FindLastPointer(TCh c, TPosition end) const {
-    return _FindLastChar(ic::detail::CharArgumentValue(c), end);
+    return FindLastValueBefore(ic::detail::CharArgumentValue(c), end);
   }
   // Second names of FindLast and FindLastPointer.
   template <class TPattern>
@@ -1364,11 +1341,11 @@ class ICString {
   // Search helpers: the code-unit offset where a forward search from `start`
   // begins, or -1 when it finds nothing; the match of each pattern kind; and
   // the index result of a match pointer in the unit of the caller's position.
-  std::int64_t _ForwardOffset(TPosition start) const;
-  const TChar* _FindText(const TChar* pattern, TPosition start) const;
-  const TChar* _FindChar(char32_t value, TPosition start) const;
-  const TChar* _FindLastChar(char32_t value, TPosition end) const;
-  std::int64_t _IndexOfMatch(const TChar* match, TPosition origin) const;
+  std::int64_t ForwardOffset(TPosition start) const;
+  const TChar* FindTextFrom(const TChar* pattern, TPosition start) const;
+  const TChar* FindValueFrom(char32_t value, TPosition start) const;
+  const TChar* FindLastValueBefore(char32_t value, TPosition end) const;
+  std::int64_t IndexOfMatch(const TChar* match, TPosition origin) const;
 
   // ---- Set-driven scans, delimiters, words and counts (ic/search/) ----
   //
@@ -1386,23 +1363,23 @@ class ICString {
 
   // Index of the first character at or after `start` in the set, or -1.
   std::int64_t FindFirstOf(const TChar* set, TPosition start) const {
-    return _IndexOfMatch(FindFirstOfPointer(set, start), start);
+    return IndexOfMatch(FindFirstOfPointer(set, start), start);
   }
   // Pointer to that character, or null.
   const TChar* FindFirstOfPointer(const TChar* set, TPosition start) const;
   // Index of the first character at or after `start` not in the set, or -1.
   std::int64_t FindFirstNotOf(const TChar* set, TPosition start) const {
-    return _IndexOfMatch(FindFirstNotOfPointer(set, start), start);
+    return IndexOfMatch(FindFirstNotOfPointer(set, start), start);
   }
   const TChar* FindFirstNotOfPointer(const TChar* set, TPosition start) const;
   // Index of the last character before `end` in the set, or -1.
   std::int64_t FindLastOf(const TChar* set, TPosition end) const {
-    return _IndexOfMatch(FindLastOfPointer(set, end), end);
+    return IndexOfMatch(FindLastOfPointer(set, end), end);
   }
   const TChar* FindLastOfPointer(const TChar* set, TPosition end) const;
   // Index of the last character before `end` not in the set, or -1.
   std::int64_t FindLastNotOf(const TChar* set, TPosition end) const {
-    return _IndexOfMatch(FindLastNotOfPointer(set, end), end);
+    return IndexOfMatch(FindLastNotOfPointer(set, end), end);
   }
   const TChar* FindLastNotOfPointer(const TChar* set, TPosition end) const;
   // The scan cores. `predicate` gets the set lookup of each character (a
@@ -1431,9 +1408,9 @@ class ICString {
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   std::uint32_t CountOccurrences(TCh c, TPosition from) const {
-    return _CountOccurrences(ic::detail::CharArgumentValue(c), from);
+    return CountValueOccurrences(ic::detail::CharArgumentValue(c), from);
   }
-  std::uint32_t _CountOccurrences(char32_t value, TPosition from) const;
+  std::uint32_t CountValueOccurrences(char32_t value, TPosition from) const;
 
   // Substrings before and after a match (ic/search/cut.ipp). The match is the
   // first or last occurrence in the whole string of a NUL-terminated text
@@ -1452,14 +1429,14 @@ class ICString {
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   ICString AfterFirst(TCh c, const TChar* otherwise) const {
-    return _TextAfter(_FirstOf(ic::detail::CharArgumentValue(c)), otherwise);
+    return TextAfter(CutAfterFirst(ic::detail::CharArgumentValue(c)), otherwise);
   }
   // The text after the last occurrence, or `otherwise`.
   ICString AfterLast(const TChar* pattern, const TChar* otherwise) const;
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   ICString AfterLast(TCh c, const TChar* otherwise) const {
-    return _TextAfter(_LastOf(ic::detail::CharArgumentValue(c)), otherwise);
+    return TextAfter(CutAfterLast(ic::detail::CharArgumentValue(c)), otherwise);
   }
   // Pointer just after the first (last) occurrence (the terminator for a
   // match at the end), or `otherwise` itself, null included.
@@ -1467,14 +1444,14 @@ class ICString {
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   const TChar* AfterFirstPointer(TCh c, const TChar* otherwise) const {
-    const TChar* const cut = _FirstOf(ic::detail::CharArgumentValue(c));
+    const TChar* const cut = CutAfterFirst(ic::detail::CharArgumentValue(c));
     return cut != nullptr ? cut : otherwise;
   }
   const TChar* AfterLastPointer(const TChar* pattern, const TChar* otherwise) const;
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   const TChar* AfterLastPointer(TCh c, const TChar* otherwise) const {
-    const TChar* const cut = _LastOf(ic::detail::CharArgumentValue(c));
+    const TChar* const cut = CutAfterLast(ic::detail::CharArgumentValue(c));
     return cut != nullptr ? cut : otherwise;
   }
   // The text before the first (last) occurrence (empty for a match at the
@@ -1483,26 +1460,26 @@ class ICString {
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   ICString BeforeFirst(TCh c, const TChar* otherwise) const {
-    return _TextBefore(_FindChar(ic::detail::CharArgumentValue(c), TPosition::CodeUnits(0)),
+    return TextBefore(FindValueFrom(ic::detail::CharArgumentValue(c), TPosition::CodeUnits(0)),
                        otherwise);
   }
   ICString BeforeLast(const TChar* pattern, const TChar* otherwise) const;
   template <class TCh>
     requires ic::detail::TCharArgument<TCh>
   ICString BeforeLast(TCh c, const TChar* otherwise) const {
-    return _TextBefore(
-        _FindLastChar(ic::detail::CharArgumentValue(c), TPosition::CodeUnits(TPosition::kEnd)),
-        otherwise);
+      return TextBefore(FindLastValueBefore(ic::detail::CharArgumentValue(c),
+                                            TPosition::CodeUnits(TPosition::kEnd)),
+                        otherwise);
   }
   // Where the text after the first (last) occurrence of a character starts:
   // the match plus the character's width, or null.
-  const TChar* _FirstOf(char32_t value) const;
-  const TChar* _LastOf(char32_t value) const;
+  const TChar* CutAfterFirst(char32_t value) const;
+  const TChar* CutAfterLast(char32_t value) const;
   // The string of the text at `cut` up to its first zero unit, or of
   // `otherwise` when `cut` is null (a light string borrows either).
-  static ICString _TextAfter(const TChar* cut, const TChar* otherwise);
+  static ICString TextAfter(const TChar* cut, const TChar* otherwise);
   // Left of the units before `match`, or the text of `otherwise` when null.
-  ICString _TextBefore(const TChar* match, const TChar* otherwise) const;
+  ICString TextBefore(const TChar* match, const TChar* otherwise) const;
 
   // Matching closing delimiter (ic/search/delimit.ipp): the index of the
   // closing delimiter that brings the nesting depth, starting at `depth`
@@ -1568,7 +1545,7 @@ class ICString {
   // place without a copy back: false only for an ICStringInline object, whose
   // block (policy bit 0) never changes owner and grows through the
   // reallocation, which keeps its bit.
-  bool _MayTakeFreshBlock() const {
+  bool MayTakeFreshBlock() const {
     if constexpr (kUnique) {
       return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
     } else {
@@ -1581,25 +1558,25 @@ class ICString {
   // it is smaller, else unshares a shared block to m; TLightStorage copies
   // borrowed or inline text straight into a block of m (TNullData for m <= 0),
   // then grows as TUniqueStorage. The caller writes and sets the end.
-  void _PrepareEdit(std::int64_t m);
+  void PrepareEdit(std::int64_t m);
   // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
   // negative position or one past the length; codepoint positions count over
   // the stored length (a zero unit is a character), and those past the last
   // character are the end; kEnd is refused unless it equals the length.
-  std::int64_t _EditOffset(TPosition position) const;
+  std::int64_t EditOffset(TPosition position) const;
   // Edit core. `result`, built in a fresh block, takes the string's place:
   // TUniqueStorage frees its block and takes the new one (an ICStringInline
   // object copies the text in and the new block is freed); TSharedStorage
   // releases its block; TLightStorage frees a block it owns. `result` ends
   // empty.
-  void _TakeResult(ICString<TChar, TUniqueStorage>&& result);
+  void TakeResult(ICString<TChar, TUniqueStorage>&& result);
   // Edit core. Points the string at a fresh block of `total` code units that
   // `write(chars, oldText)` fills (its first `total` units and the
   // terminator) while the old text is still there, then releases the old
   // storage by the policy's rule. The allocation comes first, so when it
-  // throws the string is unchanged. Only where _MayTakeFreshBlock holds.
+  // throws the string is unchanged. Only where MayTakeFreshBlock holds.
   template <class TWrite>
-  void _WriteFreshBlock(std::int64_t total, TWrite&& write);
+  void WriteFreshBlock(std::int64_t total, TWrite&& write);
 
   // Inserts the whole text of `text` (its length, zero units included) at
   // `position`. An empty source, or one whose first unit is 0, changes
@@ -1646,31 +1623,31 @@ class ICString {
   // counts units and a fill above 0xFFFF changes nothing. A zero fill is
   // written like any other.
   ICString& Pad(char32_t fill, TPosition width, bool atFront) {
-    if (atFront && _PadFrontFresh(fill, width)) return *this;
-    return _Pad(fill, width, atFront);
+    if (atFront && PadFrontFresh(fill, width)) return *this;
+    return PadCore(fill, width, atFront);
   }
   // Pad's general form (every case; Pad takes the common one inline first).
-  ICString& _Pad(char32_t fill, TPosition width, bool atFront);
+  ICString& PadCore(char32_t fill, TPosition width, bool atFront);
   // Pad's common case: a one-unit fill in front (below 0x80 in char strings,
   // up to 0xFFFF in wide ones), a width in code units, a counted short
   // length, and growth into a fresh block (not an ICStringInline buffer, not
   // borrowed or inline light text). The fill and then the text go straight
   // into a new block of exactly the width, which takes the string's place.
   // Returns false, having changed nothing, in every other case.
-  bool _PadFrontFresh(char32_t fill, TPosition width) {
+  bool PadFrontFresh(char32_t fill, TPosition width) {
     constexpr char32_t kOneUnit = sizeof(TChar) == 1 ? 0x80 : 0x10000;
-    if (fill >= kOneUnit || _CountsCodepoints(width)) return false;
+    if (fill >= kOneUnit || CountsCodepoints(width)) return false;
     if constexpr (kLight) {
       if (!m_Light.Heap) return false;
     }
     const std::int32_t length = TStringHeader::ShortLengthField(m_pData);
     const std::int64_t total = width.value;
     if (length < 0 || total <= length || total > TStringHeader::kMaxShortCapacity ||
-        TStringHeader::Capacity(m_pData) >= total || !_MayTakeFreshBlock()) {
+        TStringHeader::Capacity(m_pData) >= total || !MayTakeFreshBlock()) {
       return false;
     }
     TChar* const old = m_pData;
-    TChar* const chars = _NewShortBlock(total, total);  // throws before any change
+    TChar* const chars = NewShortBlock(total, total);  // throws before any change
     const std::int64_t k = total - length;
     ic::detail::FillUnits(chars, static_cast<TChar>(fill), k);
     // The text's units (zero units inside included), then a terminator of
@@ -1679,7 +1656,7 @@ class ICString {
     chars[total] = 0;
     m_pData = chars;
     if constexpr (kShared) {
-      _ReleaseShared(old);
+      ReleaseShared(old);
     } else if (old != NullChars()) {
       // A plain block with a short header (its length field is counted).
       constexpr std::ptrdiff_t kHeaderUnits =
@@ -1896,7 +1873,7 @@ class ICString {
   // Ends the text at `cut` (a pointer into it, before the end): a shared
   // block unshares to exactly the rest, borrowed text is copied first. A cut
   // at or past the end changes nothing.
-  ICString& _CutAt(const TChar* cut);
+  ICString& CutAt(const TChar* cut);
 
   // Runs of characters of `runSet` become one `replacement` (char: a byte
   // above 0 and below 0x80, else a space; wide: any unit, 0 gives a space);
@@ -1908,7 +1885,8 @@ class ICString {
   // As CollapseRuns, dropping a run at the start or at the end of the text.
   ICString& CollapseRunsAndTrim(const TChar* runSet, TChar replacement, const TChar* quoteSet);
   // The body of the four members above: trim drops runs at either end.
-  ICString& _CollapseRuns(const TChar* runSet, TChar replacement, const TChar* quoteSet, bool trim);
+  ICString& CollapseRunsCore(const TChar* runSet, TChar replacement, const TChar* quoteSet,
+                             bool trim);
   // Second name of CollapseRuns.
   ICString& Simplify(const TChar* runSet, TChar replacement, const TChar* quoteSet) {
     return CollapseRuns(runSet, replacement, quoteSet);
@@ -2034,7 +2012,7 @@ class ICString {
   //
   // XML and HTML escaping, decoding of character references, and
   // quoted-printable. The escapers append piece by piece through one writer
-  // (_TEscapeWriter): it grows the block to max(1024, 2 x the length needed),
+  // (TEscapeWriter): it grows the block to max(1024, 2 x the length needed),
   // writes a terminator after every piece and leaves the length uncounted, to
   // be counted once on demand. 8-bit text is walked by the lead-byte rule to
   // the terminator byte, a sequence ending before any byte below 0x80, so
@@ -2064,7 +2042,7 @@ class ICString {
   // Escapes the string's whole text (zero units included) for XML as
   // _EscapeXml does and returns the string. When nothing needs escaping the
   // string is left exactly as it was (same block, sharing or borrowing, nothing
-  // allocated); otherwise the escaped block takes its place (_TakeFreshBlock).
+  // allocated); otherwise the escaped block takes its place (TakeFreshBlock).
   ICString& EscapeXml(bool attributeMode, const TChar* extraSet);
   // A new string holding the XML form of the NUL-terminated `text` (null: the
   // empty string). When nothing needs escaping it is a copy of `text`, and in
@@ -2095,7 +2073,7 @@ class ICString {
   // is read as it was.
   void AssignHtml(const TChar* text, bool lineBreaksAsBR);
   // The same over the units [text, end); a zero unit inside becomes "&#0;".
-  void _AssignHtml(const TChar* text, const TChar* end, bool lineBreaksAsBR);
+  void AssignHtmlRange(const TChar* text, const TChar* end, bool lineBreaksAsBR);
   // Replaces the whole text (zero units included) by its HTML form and returns
   // the string. A block that is not shared and is large enough is kept.
   ICString& EscapeHtml(bool lineBreaksAsBR);
@@ -2118,10 +2096,10 @@ class ICString {
   // (copies the text when either belongs to an ICStringInline object);
   // TSharedStorage releases its share and takes the block; TLightStorage frees
   // an own block, takes `fresh`'s and sets its heap flag. `fresh` ends empty.
-  void _TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh);
+  void TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh);
 
   // The appender of the escapers (ic/textservices/escape_writer.ipp).
-  class _TEscapeWriter;
+  class TEscapeWriter;
 
   // ---- Regular expressions (ic/charsets/string_regex.ipp) ----
   //
@@ -2216,7 +2194,7 @@ class ICString {
   // an empty block or one that cannot be locked.
   bool AssignFromGlobalMemory(void* handle) requires kUnique;
   // Common core of the two above, on a locked block of `bytes` bytes.
-  void _AssignFromBlock(const void* data, std::uint64_t bytes) requires kUnique;
+  void AssignFromBlock(const void* data, std::uint64_t bytes) requires kUnique;
 
   // Wide TUniqueStorage: the system's text for error `code` (a trailing CR LF
   // kept), or "Unknown error 0x" and eight lower-case hexadecimal digits when
@@ -2273,7 +2251,7 @@ class ICString {
   // shared block is unshared, borrowed light text copied), lends it the block
   // as such a string for `call`, and takes back the block the hook leaves.
   template <class TCall>
-  void _WithHookString(TCall&& call);
+  void WithHookString(TCall&& call);
 
   // Pointer to the '.' that starts the extension: the last '.' of the text up
   // to its first zero unit, when no space, '#', '%', ';', '/' or '\\' follows
@@ -2372,20 +2350,20 @@ class ICString {
   // their UTF-8 form and convert the bytes back, so every unit survives
   // except that bytes which are not UTF-8 and lone surrogates become U+FFFD.
   // Text without '%' is not touched (no unsharing, no copy of borrowed text).
-  ICString& PercentDecode() { return _PercentDecode(false); }
+  ICString& PercentDecode() { return PercentDecodeCore(false); }
   // PercentDecode; with `keepSeparators` "%2F" and "%5C" (either case) are
   // not decoded either.
-  ICString& _PercentDecode(bool keepSeparators);
+  ICString& PercentDecodeCore(bool keepSeparators);
   // Escapes the UTF-8 bytes of the text in place and returns the string.
   // Every mode escapes bytes outside '!'..'~' and " % < > ^ ` { | }; mode 1
   // also # $ & + , / : ; = ? @, mode 2 those and '\\'; any other mode is 0.
   // The result takes a fresh block of three times the byte length (a wide
   // string: units, one per byte); an empty string stays as it is.
-  ICString& PercentEncode(std::uint32_t mode) { return _PercentEncode(mode, false); }
+  ICString& PercentEncode(std::uint32_t mode) { return PercentEncodeCore(mode, false); }
   // PercentEncode; with `keepEscapes` a '%' that starts a well-formed escape
   // ('%' and two hexadecimal digits) is copied with its digits, so text that
   // is already escaped is not escaped twice.
-  ICString& _PercentEncode(std::uint32_t mode, bool keepEscapes);
+  ICString& PercentEncodeCore(std::uint32_t mode, bool keepEscapes);
   // Wide strings: replaces the UTF-16 text by its UTF-8 bytes, one byte per
   // unit (a lone surrogate gives the bytes of U+FFFD); ASCII text is left as
   // it is. Char strings: nothing. Returns the string.
@@ -2458,7 +2436,7 @@ class ICString {
   // Stores what a scan found: the token in `result`, which gets a block of its
   // own and releases what it held, then `position` and `atEnd` (left as they
   // were when the allocation fails).
-  static void _TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
+  static void TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
                         std::int64_t& position, bool* atEnd);
   // The next token ended by any character of the NUL-terminated `delimiters`
   // (null or "": the rest of the text is the token).
@@ -2532,10 +2510,10 @@ class ICString {
   // kRewriteDrop (ic/charsets/set_rewrite.h). `reserve` >= 0: first raises
   // the capacity to it and reads from a copy (a growing rewrite).
   template <class TDecide>
-  void _RewriteFrom(std::int64_t start, const TDecide& decide, std::int64_t reserve = -1);
+  void RewriteFrom(std::int64_t start, const TDecide& decide, std::int64_t reserve = -1);
   // The offset of the first character for which `decide` does not keep, or -1.
   template <class TDecide>
-  std::int64_t _FindFirstChange(const TDecide& decide) const;
+  std::int64_t FindFirstChange(const TDecide& decide) const;
 
  protected:
   template <class, class>
@@ -2543,11 +2521,11 @@ class ICString {
 
   // TLightStorage: frees a block the string owns (TNullData and borrowed or
   // inline text are left alone) without changing the data pointer.
-  void _FreeOwnedBlock() requires kLight;
+  void FreeOwnedBlock() requires kLight;
   // TLightStorage: becomes a copy of another light string's storage state
   // (`source` not this): its inline text into the own inline buffer, borrowed
   // text borrowed; an owned source block is not handled here.
-  void _CopyLightUnowned(const ICString& source) requires kLight {
+  void CopyLightUnowned(const ICString& source) requires kLight {
     if (source.m_pData == source.m_Light.Inline) {
       std::memcpy(m_Light.Inline, source.m_Light.Inline, sizeof m_Light.Inline);
       m_pData = m_Light.Inline;
@@ -2559,28 +2537,25 @@ class ICString {
   }
   // TLightStorage: takes over `chars`, a block no other string owns, with the
   // heap flag set; the caller has freed what the string owned.
-  void _AdoptBlock(TChar* chars) requires kLight;
+  void AdoptBlock(TChar* chars) requires kLight;
 
   // True when the data pointer is a block header's character area (always for
   // TUniqueStorage and TSharedStorage; for TLightStorage while Heap is set).
-  bool _HasBlock() const;
+  bool HasBlock() const;
 
   // Releases the storage by the policy's rule, without resetting the pointer.
-  void _Release();
+  void ReleaseStorage();
 
   // Frees the block whose character area is `chars`.
-  static void _FreeBlock(TChar* chars);
+  static void FreeBlock(TChar* chars);
   // TSharedStorage rule for the block at `chars`: TNullData nothing, other
   // owners one fewer, else freed.
-  static void _ReleaseShared(TChar* chars);
+  static void ReleaseShared(TChar* chars);
   // TSharedStorage and TLightStorage: releases the storage and points the
   // string at TNullData (a light string then has its heap flag set).
-  void _DropBlock() requires(!kUnique);
-  // Code units from `from` to `to`, from their byte distance (an odd byte of a
-  // wide distance dropped).
-  static std::int64_t _UnitDistance(const TChar* from, const TChar* to);
+  void DropBlock() requires(!kUnique);
   // True when the position counts codepoints here (char strings, flag 0).
-  static constexpr bool _CountsCodepoints(const TPosition& position) {
+  static constexpr bool CountsCodepoints(const TPosition& position) {
     return TCharTraits<TChar>::kCountsCodepoints && position.inCodeUnits == 0;
   }
 
@@ -2652,7 +2627,7 @@ class ICStringInline : public ICString<TChar, TUniqueStorage> {
   }
 
   // The object's own buffer.
-  TChar* _GetInlineBuffer() { return m_aInlineBuffer; }
+  TChar* GetInlineBuffer() { return m_aInlineBuffer; }
 
  private:
   friend struct ICStringInlineLayout;

@@ -88,8 +88,8 @@ TYPED_TEST(AllocationFailureTest, FailedGrowthLeavesTheStringAsItWas) {
       {"_Reserve(100)", false, [](TString& s) { s._Reserve(100); }},
       {"_Reserve(100) while shared", true, [](TString& s) { s._Reserve(100); }},
       {"_Reserve(3) while shared", true, [](TString& s) { s._Reserve(3); }},
-      {"_PrepareAppend(100)", false, [](TString& s) { s._PrepareAppend(100); }},
-      {"_PrepareWriter(7, 0)", false, [](TString& s) { s._PrepareWriter(7, 0); }},
+      {"PrepareAppend(100)", false, [](TString& s) { Probe(s).PrepareAppend(100); }},
+      {"PrepareWriter(7, 0)", false, [](TString& s) { Probe(s).PrepareWriter(7, 0); }},
       {"_MakeWritable while shared", true, [](TString& s) { s._MakeWritable(); }},
       {"ConvertToUpper(full) while shared", true, [](TString& s) { s.ConvertToUpper(false); }},
       {"Reverse while shared", true, [](TString& s) { s.Reverse(TPosition::End()); }},
@@ -129,7 +129,7 @@ TYPED_TEST(AllocationFailureTest, FailedGrowthLeavesTheStringAsItWas) {
           frees = allocations->DeleteArrays();
           EXPECT_EQ(s.c_str(), before);
           EXPECT_EQ(s.GetLength(), 6);
-          EXPECT_EQ(s._GetCapacity(), 6);
+          EXPECT_EQ(s.GetCapacity(), 6);
           EXPECT_EQ(Text(s), text);
           EXPECT_EQ(frees, 0);
           if (row.shared) {
@@ -177,7 +177,7 @@ TYPED_TEST(AllocationFailureTest, FailedAssignmentKeepsTheText) {
           if constexpr (TString::kShared) {
             EXPECT_EQ(Text(owner), text);
             EXPECT_EQ(owner.c_str(), s.c_str());
-            EXPECT_TRUE(s._IsShared());
+            EXPECT_TRUE(Probe(s).IsShared());
           }
         });
     EXPECT_GT(failures, 0);
@@ -269,7 +269,7 @@ TYPED_TEST(InlineAllocationFailureTest, FailedGrowthStaysOnTheBuffer) {
       [&] { s.Assign(longer.data(), static_cast<std::int64_t>(longer.size())); },
       [&](std::int64_t) {
         ++failures;
-        EXPECT_EQ(s.c_str(), s._GetInlineBuffer());
+        EXPECT_EQ(s.c_str(), Probe(s).GetInlineBuffer());
         EXPECT_EQ(Text(s), text);
       });
   EXPECT_EQ(failures, 1);

@@ -8,7 +8,7 @@
 #include "ic/core/string.h"
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_HasBlock() const {
+bool ICString<TChar, TStorage>::HasBlock() const {
   if constexpr (kLight) {
     return m_Light.Heap;
   } else {
@@ -17,8 +17,8 @@ bool ICString<TChar, TStorage>::_HasBlock() const {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_Release() {
-  if (_IsNullData() || !_HasBlock()) return;
+void ICString<TChar, TStorage>::ReleaseStorage() {
+  if (_IsNullData() || !HasBlock()) return;
   if constexpr (kUnique) {
     if (TStringHeader::PolicyWord(m_pData) & kNotOwned) return;
   } else if constexpr (kShared) {
@@ -40,7 +40,7 @@ std::int64_t ICString<TChar, TStorage>::_GetStoredLength() const {
 }
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_CountLength() const {
+std::int64_t ICString<TChar, TStorage>::CountLength() const {
   const std::int64_t stored = _GetStoredLength();
   if (stored >= 0) return stored;
   // Uncounted: count up to the first zero unit and keep the count. TNullData
@@ -133,7 +133,7 @@ bool ICString<TChar, TStorage>::_IsNotOwned() const {
 }
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_GetCapacity() const {
-  if (!_HasBlock()) return 0;
+std::int64_t ICString<TChar, TStorage>::GetCapacity() const {
+  if (!HasBlock()) return 0;
   return TStringHeader::Capacity(m_pData);
 }

@@ -38,7 +38,7 @@ TYPED_TEST(StringBlockTest, UncountedLengthIsCountedToFirstZeroAndStored) {
   EXPECT_EQ(s._GetStoredLength(), -1);
   EXPECT_EQ(s.GetLength(), 2);
   EXPECT_EQ(s._GetStoredLength(), 2);
-  EXPECT_EQ(s._GetCapacity(), 5);
+  EXPECT_EQ(s.GetCapacity(), 5);
 }
 
 TYPED_TEST(StringBlockTest, AllocationFreedOnceByDestructor) {
@@ -98,7 +98,7 @@ TEST(StringBlock, AllocatesLongHeaderAboveShortRange) {
     GTEST_SKIP() << "no room for a 2 GiB block here";
   }
   EXPECT_TRUE(s._IsLongHeader());
-  EXPECT_EQ(s._GetCapacity(), 0x80000000LL);
+  EXPECT_EQ(s.GetCapacity(), 0x80000000LL);
   EXPECT_EQ(reinterpret_cast<const unsigned char*>(s.c_str()) -
                 reinterpret_cast<const unsigned char*>(s._GetBlockStart()),
             18);
@@ -160,7 +160,7 @@ template <class TChar>
 void ExpectFreeStorageReturnsInlineToItsBuffer() {
   TAllocationScope allocations;
   ICStringInline<TChar, 16> s;
-  TChar* const buffer = s._GetInlineBuffer();
+  TChar* const buffer = Probe(s).GetInlineBuffer();
   ASSERT_EQ(s.c_str(), buffer);
   EXPECT_EQ(TStringHeader::PolicyWord(buffer), 3);
   EXPECT_EQ(TStringHeader::Capacity(buffer), 16);
@@ -195,8 +195,8 @@ TEST(StringBlock, FreeStorageReturnsInlineObjectToItsBuffer) {
 TEST(StringBlock, InlineBufferIsFoundWithoutKnowingItsSize) {
   ICStringInline<char16_t, 3> small;
   ICStringInline<char16_t, 100> large;
-  EXPECT_EQ(ICStringInlineLayout::Buffer<char16_t>(&small), small._GetInlineBuffer());
-  EXPECT_EQ(ICStringInlineLayout::Buffer<char16_t>(&large), large._GetInlineBuffer());
+  EXPECT_EQ(ICStringInlineLayout::Buffer<char16_t>(&small), Probe(small).GetInlineBuffer());
+  EXPECT_EQ(ICStringInlineLayout::Buffer<char16_t>(&large), Probe(large).GetInlineBuffer());
   EXPECT_TRUE(small._IsNotOwned());
 }
 

@@ -8,16 +8,16 @@
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertToLower(bool quick) {
-  return _ConvertCase(quick, true);
+  return ConvertCase(quick, true);
 }
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertToUpper(bool quick) {
-  return _ConvertCase(quick, false);
+  return ConvertCase(quick, false);
 }
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_ConvertCase(bool quick, bool lower) {
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertCase(bool quick, bool lower) {
   using TTraits = TCharTraits<TChar>;
   if (_IsNullData()) return *this;
   _MakeWritable();

@@ -115,7 +115,7 @@ TEST(StringCase, QuickNeverAllocatesAndFullGrowsTheBlockOnce) {
   TAllocationScope allocations;
   s.ConvertToLower(false);
   EXPECT_EQ(Text(s), "\xE2\xB1\xA5\xE2\xB1\xA5");
-  EXPECT_EQ(s._GetCapacity(), 6);
+  EXPECT_EQ(s.GetCapacity(), 6);
   // One new block for the string (the old one freed), plus the rewrite's one
   // temporary, which is freed before the call returns.
   EXPECT_EQ(allocations.NewArrays(), 2);

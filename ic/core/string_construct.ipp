@@ -10,7 +10,7 @@
 #include "ic/core/utf8.h"
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_InitLongStorage(const TChar* text, std::int64_t length) {
+void ICString<TChar, TStorage>::InitLongStorage(const TChar* text, std::int64_t length) {
   _AllocateStorage(length);
   std::memcpy(m_pData, text, static_cast<std::size_t>(length) * sizeof(TChar));
   m_pData[length] = 0;
@@ -20,8 +20,8 @@ void ICString<TChar, TStorage>::_InitLongStorage(const TChar* text, std::int64_t
 // ---- Aliasing ----
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_IsOwnText(const TChar* text) const {
-  if (text == nullptr || _IsNullData() || !_HasBlock()) return false;
+bool ICString<TChar, TStorage>::IsOwnText(const TChar* text) const {
+  if (text == nullptr || _IsNullData() || !HasBlock()) return false;
   // Compared as addresses: `text` may belong to any other object.
   const auto address = reinterpret_cast<std::uintptr_t>(text);
   const auto first = reinterpret_cast<std::uintptr_t>(m_pData);
@@ -33,7 +33,7 @@ bool ICString<TChar, TStorage>::_IsOwnText(const TChar* text) const {
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(const TChar* begin, const TChar* end) : m_pData(NullChars()) {
-  if (begin != nullptr && end != nullptr) _InitStorage(begin, _UnitDistance(begin, end));
+  if (begin != nullptr && end != nullptr) _InitStorage(begin, ic::detail::UnitDistance(begin, end));
 }
 
 template <class TChar, class TStorage>
@@ -42,7 +42,7 @@ ICString<TChar, TStorage>::ICString(const TChar* text, TPosition count) : m_pDat
   std::int64_t units = count.value;
   if (units == TPosition::kEnd) {
     units = static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
-  } else if (_CountsCodepoints(count)) {
+  } else if (CountsCodepoints(count)) {
     units = TCharTraits<TChar>::CodepointsToUnits(text, units);
   }
   _InitStorage(text, units);
@@ -54,7 +54,7 @@ ICString<TChar, TStorage>::ICString(char c) : m_pData(NullChars()) {
     m_pData = m_Light.Inline;
     m_Light.Heap = false;
   } else {
-    _AllocateStorage(_RoomForChar(c));
+    _AllocateStorage(ic::detail::RoomForChar<TChar>(c));
   }
   _SetSingleChar(c);
 }
@@ -73,7 +73,7 @@ ICString<TChar, TStorage>::ICString(char16_t unit) requires(sizeof(TChar) == 2)
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(char32_t codepoint) : m_pData(NullChars()) {
-  _AllocateStorage(_RoomForCodepoint(codepoint));
+  _AllocateStorage(ic::detail::RoomForCodepoint<TChar>(codepoint));
   _SetSingleCodepoint(codepoint);
 }
 
@@ -81,7 +81,7 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>::ICString(TPosition size, bool zeroFill) requires(kUnique)
     : m_pData(NullChars()) {
   if (size.value <= 0) return;
-  const std::int64_t n = _UnitsForSize(size);
+  const std::int64_t n = UnitsForSize(size);
   _AllocateStorage(n);
   if (zeroFill) std::memset(m_pData, 0, static_cast<std::size_t>(n + 1) * sizeof(TChar));
   m_pData[0] = 0;
@@ -96,18 +96,18 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(const ICString& 
   if constexpr (kUnique) {
     Assign(source.m_pData, source.GetLength());
   } else if constexpr (kShared) {
-    _ReleaseShared(m_pData);
+    ReleaseShared(m_pData);
     m_pData = NullChars();
     _ShareFrom(source);
   } else {
-    if (source.m_Light.Heap || _IsOwnText(source.m_pData)) {
+    if (source.m_Light.Heap || IsOwnText(source.m_pData)) {
       // A block of its own first (also for borrowed text inside the block this
       // string owns), then the old block goes.
       ICString<TChar, TUniqueStorage> copy(source.m_pData, source.GetLength());
       *this = std::move(copy);
     } else {
-      _FreeOwnedBlock();
-      _CopyLightUnowned(source);
+      FreeOwnedBlock();
+      CopyLightUnowned(source);
     }
   }
   return *this;
@@ -115,11 +115,11 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(const ICString& 
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(const TChar* text) requires kLight {
-  if (_IsOwnText(text)) {
+  if (IsOwnText(text)) {
     ICString<TChar, TUniqueStorage> copy(text);
     return *this = std::move(copy);
   }
-  _FreeOwnedBlock();
+  FreeOwnedBlock();
   if (text == nullptr) {
     m_pData = NullChars();
     m_Light.Heap = true;
@@ -138,12 +138,12 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text,
                                                              std::int64_t length) {
   if (text == nullptr || length < 0) length = 0;
-  // Text inside the string's own block (_IsOwnText) survives the preparation
+  // Text inside the string's own block (IsOwnText) survives the preparation
   // where it is: a block with room for `length` units from inside it is large
   // enough and is kept, a shared block is only released (it lives on for its
   // other owners), and a light string's borrowed or inline text is only read.
   // So the units are moved from there, with overlap allowed.
-  _PrepareAssign(length);
+  PrepareAssign(length);
   if (_IsNullData()) return *this;
   if (length > 0) std::memmove(m_pData, text, static_cast<std::size_t>(length) * sizeof(TChar));
   _SetStringEnd(length);
@@ -159,7 +159,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text, 
   std::int64_t units = count.value;
   if (units == TPosition::kEnd) {
     units = static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
-  } else if (_CountsCodepoints(count)) {
+  } else if (CountsCodepoints(count)) {
     units = TCharTraits<TChar>::CodepointsToUnits(text, units);
   }
   return Assign(text, units);
@@ -167,7 +167,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text, 
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(char c) {
-  _PrepareAssign(_RoomForChar(c));
+  PrepareAssign(ic::detail::RoomForChar<TChar>(c));
   _SetSingleChar(c);
   return *this;
 }
@@ -175,14 +175,14 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(char c) {
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(char16_t unit) requires(
     sizeof(TChar) == 2) {
-  _PrepareAssign(1);
+  PrepareAssign(1);
   _SetSingleCodepoint(unit);
   return *this;
 }
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::AssignCodepoint(char32_t codepoint) {
-  _PrepareAssign(_RoomForCodepoint(codepoint));
+  PrepareAssign(ic::detail::RoomForCodepoint<TChar>(codepoint));
   _SetSingleCodepoint(codepoint);
   return *this;
 }

@@ -67,7 +67,7 @@ TYPED_TEST(ConstructTest, ConstructorsFromTextsRangesAndCounts) {
     EXPECT_EQ(c.s.GetLength(), static_cast<std::int64_t>(std::strlen(c.text)));
     if (c.text[0] == 0) {
       // Empty results own nothing (a light string borrowing "" aside).
-      EXPECT_TRUE(c.s._IsNullData() || !c.s._GetCapacity());
+      EXPECT_TRUE(c.s._IsNullData() || !c.s.GetCapacity());
     }
   }
 }
@@ -77,7 +77,7 @@ TYPED_TEST(ConstructTest, TextAndLengthCopiesZeroUnitsAndExactCapacity) {
   const TChar text[] = {'a', 0, 'b', 0};
   TypeParam s(text, 3);
   EXPECT_EQ(s.GetLength(), 3);
-  EXPECT_EQ(s._GetCapacity(), 3);
+  EXPECT_EQ(s.GetCapacity(), 3);
   EXPECT_EQ(s.c_str()[2], 'b');
   EXPECT_EQ(s.c_str()[3], 0);
 }
@@ -215,7 +215,8 @@ TYPED_TEST(ConstructTest, CodepointConstructorAndAssignCodepoint) {
     TypeParam constructed(c.codepoint);
     EXPECT_EQ(Text(constructed), expected);
     EXPECT_EQ(constructed.GetLength(), static_cast<std::int64_t>(expected.size()));
-    EXPECT_EQ(constructed._GetCapacity(), TypeParam::_RoomForCodepoint(c.codepoint));
+    EXPECT_EQ(constructed.GetCapacity(),
+              ic::detail::RoomForCodepoint<typename TypeParam::TCharType>(c.codepoint));
     TypeParam assigned;
     SetText(assigned, U<TypeParam>("x"));
     EXPECT_EQ(&assigned.AssignCodepoint(c.codepoint), &assigned);
@@ -226,13 +227,16 @@ TYPED_TEST(ConstructTest, CodepointConstructorAndAssignCodepoint) {
 
 TYPED_TEST(ConstructTest, RoomForOneCharacter) {
   const bool narrow = sizeof(typename TypeParam::TCharType) == 1;
-  EXPECT_EQ(TypeParam::_RoomForChar('a'), 1);
-  EXPECT_EQ(TypeParam::_RoomForChar(static_cast<char>(0xE9)), narrow ? 2 : 1);
-  EXPECT_EQ(TypeParam::_RoomForChar('\0'), 1);
-  EXPECT_EQ(TypeParam::_RoomForCodepoint(U'\u07FF'), narrow ? 2 : 1);
-  EXPECT_EQ(TypeParam::_RoomForCodepoint(U'\uFFFF'), narrow ? 3 : 1);
-  EXPECT_EQ(TypeParam::_RoomForCodepoint(U'\U00010000'), narrow ? 4 : 2);
-  EXPECT_EQ(TypeParam::_RoomForCodepoint(char32_t{0x110000}), narrow ? 4 : 1);
+  EXPECT_EQ(ic::detail::RoomForChar<typename TypeParam::TCharType>('a'), 1);
+  EXPECT_EQ(ic::detail::RoomForChar<typename TypeParam::TCharType>(static_cast<char>(0xE9)),
+            narrow ? 2 : 1);
+  EXPECT_EQ(ic::detail::RoomForChar<typename TypeParam::TCharType>('\0'), 1);
+  EXPECT_EQ(ic::detail::RoomForCodepoint<typename TypeParam::TCharType>(U'\u07FF'), narrow ? 2 : 1);
+  EXPECT_EQ(ic::detail::RoomForCodepoint<typename TypeParam::TCharType>(U'\uFFFF'), narrow ? 3 : 1);
+  EXPECT_EQ(ic::detail::RoomForCodepoint<typename TypeParam::TCharType>(U'\U00010000'),
+            narrow ? 4 : 2);
+  EXPECT_EQ(ic::detail::RoomForCodepoint<typename TypeParam::TCharType>(char32_t{0x110000}),
+            narrow ? 4 : 1);
 }
 
 // ---- Narrow forms ----
@@ -419,8 +423,8 @@ TEST(ConstructPolicies, OneCharBlocksHaveTheRoomOfTheCharacter) {
     const ICString<char, TUniqueStorage> narrow(c.c);
     const ICString<char16_t, TSharedStorage> wide(c.c);
     EXPECT_EQ(allocations.NewArrays(), 2);
-    EXPECT_EQ(narrow._GetCapacity(), c.narrowCapacity);
-    EXPECT_EQ(wide._GetCapacity(), 1);
+    EXPECT_EQ(narrow.GetCapacity(), c.narrowCapacity);
+    EXPECT_EQ(wide.GetCapacity(), 1);
   }
 }
 
@@ -442,8 +446,8 @@ TEST(ConstructPolicies, ReservingConstructor) {
     SCOPED_TRACE(c.size.value);
     const TNarrow narrow(c.size, true);
     const TWide wide(c.size, false);
-    EXPECT_EQ(narrow._GetCapacity(), c.narrowCapacity);
-    EXPECT_EQ(wide._GetCapacity(), c.wideCapacity);
+    EXPECT_EQ(narrow.GetCapacity(), c.narrowCapacity);
+    EXPECT_EQ(wide.GetCapacity(), c.wideCapacity);
     EXPECT_EQ(narrow.GetLength(), 0);
     EXPECT_EQ(wide.GetLength(), 0);
     EXPECT_EQ(narrow._IsNullData(), c.narrowCapacity == 0);
@@ -457,7 +461,7 @@ TEST(ConstructPolicies, AssignKeepsReusesOrReplacesTheBlock) {
   const char* const block = unique.c_str();
   unique.Assign("abc", 3);
   EXPECT_EQ(unique.c_str(), block);
-  EXPECT_EQ(unique._GetCapacity(), 100);
+  EXPECT_EQ(unique.GetCapacity(), 100);
   EXPECT_EQ(unique.GetLength(), 3);
 
   // A shared TSharedStorage block is replaced by one of exactly the length,
@@ -472,7 +476,7 @@ TEST(ConstructPolicies, AssignKeepsReusesOrReplacesTheBlock) {
     EXPECT_EQ(allocations.NewArrays(), 1);
     EXPECT_EQ(allocations.DeleteArrays(), 0);
   }
-  EXPECT_EQ(second._GetCapacity(), 3);
+  EXPECT_EQ(second.GetCapacity(), 3);
   EXPECT_EQ(Text(first), u"a longer text");
   EXPECT_EQ(TStringHeader::PolicyWord(first.c_str()), 0);
   // An unshared block that is large enough stays.
@@ -595,19 +599,19 @@ TEST(ConstructPolicies, ConvertFromUTF8StringBorrowsOnlyInLightStrings) {
 
 TEST(ConstructPolicies, IsOwnTextCoversTheBlockAndNothingElse) {
   ICString<char16_t, TUniqueStorage> s;
-  EXPECT_FALSE(s._IsOwnText(s.c_str()));  // TNullData
+  EXPECT_FALSE(Probe(s).IsOwnText(s.c_str()));  // TNullData
   SetText(s, u"abc");
   s._Reserve(6);
-  EXPECT_TRUE(s._IsOwnText(s.c_str()));
-  EXPECT_TRUE(s._IsOwnText(s.c_str() + 6));  // the terminator slot of the capacity
-  EXPECT_FALSE(s._IsOwnText(s.c_str() + 7));
-  EXPECT_FALSE(s._IsOwnText(nullptr));
+  EXPECT_TRUE(Probe(s).IsOwnText(s.c_str()));
+  EXPECT_TRUE(Probe(s).IsOwnText(s.c_str() + 6));  // the terminator slot of the capacity
+  EXPECT_FALSE(Probe(s).IsOwnText(s.c_str() + 7));
+  EXPECT_FALSE(Probe(s).IsOwnText(nullptr));
   const char16_t other[] = u"abc";
-  EXPECT_FALSE(s._IsOwnText(other));
+  EXPECT_FALSE(Probe(s).IsOwnText(other));
   const ICString<char16_t, TLightStorage> borrowing(other);
-  EXPECT_FALSE(borrowing._IsOwnText(other));
+  EXPECT_FALSE(Probe(borrowing).IsOwnText(other));
   const ICString<char16_t, TLightStorage> inlineUnit(u'x');
-  EXPECT_FALSE(inlineUnit._IsOwnText(inlineUnit.c_str()));
+  EXPECT_FALSE(Probe(inlineUnit).IsOwnText(inlineUnit.c_str()));
 }
 
 TEST(ConstructPolicies, InlineStringCopies) {
@@ -616,10 +620,10 @@ TEST(ConstructPolicies, InlineStringCopies) {
   source.Assign("abc", 3);
   const TInline copy(source);
   EXPECT_EQ(Text(copy), "abc");
-  EXPECT_EQ(copy.c_str(), const_cast<TInline&>(copy)._GetInlineBuffer());
+  EXPECT_EQ(copy.c_str(), Probe(const_cast<TInline&>(copy)).GetInlineBuffer());
   TInline target;
   target = source;
-  EXPECT_EQ(target.c_str(), target._GetInlineBuffer());
+  EXPECT_EQ(target.c_str(), Probe(target).GetInlineBuffer());
   EXPECT_EQ(Text(target), "abc");
   const ICString<char, TUniqueStorage> plain("a text longer than eight");
   target = plain;

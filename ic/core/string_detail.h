@@ -1,7 +1,8 @@
 // The parts of ICString's declaration that are not the class: the argument
 // concepts of its overload sets, the extra fields of TLightStorage strings, the
-// byte movers that its inline members share, and the adapters of Replace's
-// arguments. ic/core/string.h includes this header; nothing else needs to.
+// byte movers that its inline members share, the adapters of Replace's
+// arguments, and the sizes of characters and texts that its members work
+// with. ic/core/string.h includes this header; nothing else needs to.
 #pragma once
 
 #include <algorithm>
@@ -192,6 +193,41 @@ template <class TChar>
 std::int64_t ReplaceArgumentText(std::nullptr_t, const TChar*& text) {
   text = nullptr;
   return 0;
+}
+
+// The room in code units that one character takes in a TChar string (at least
+// 1, so that the empty text has room too): a char 1, or 2 for 0x80-0xFF in
+// char strings (its two-byte UTF-8 form); a codepoint 1 to 4 in char strings
+// by value range alone (also for values without a UTF-8 form), 1 or 2 (a
+// surrogate pair for 0x10000-0x10FFFF) in wide strings.
+template <class TChar>
+constexpr std::int64_t RoomForChar(char c) {
+  return sizeof(TChar) == 1 && static_cast<unsigned char>(c) >= 0x80 ? 2 : 1;
+}
+template <class TChar>
+constexpr std::int64_t RoomForCodepoint(char32_t codepoint) {
+  if constexpr (sizeof(TChar) == 1) {
+    return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
+  } else {
+    return codepoint >= 0x10000 && codepoint <= 0x10FFFF ? 2 : 1;
+  }
+}
+
+// The units a text measures: `count` when 0 or more, else its length up to
+// the first zero unit (0 for null).
+template <class TChar>
+std::int64_t MeasureText(const TChar* text, std::int64_t count) {
+  if (count >= 0) return count;
+  return text == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
+}
+
+// Code units from `from` to `to`, from their byte distance (an odd byte of a
+// wide distance dropped).
+template <class TChar>
+std::int64_t UnitDistance(const TChar* from, const TChar* to) {
+  const auto bytes = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(to) -
+                                               reinterpret_cast<std::uintptr_t>(from));
+  return bytes / static_cast<std::int64_t>(sizeof(TChar));
 }
 
 }  // namespace ic::detail

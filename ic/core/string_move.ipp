@@ -12,12 +12,12 @@
 // ---- Light helpers ----
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_FreeOwnedBlock() requires kLight {
-  if (m_Light.Heap && !_IsNullData()) _FreeBlock(m_pData);
+void ICString<TChar, TStorage>::FreeOwnedBlock() requires kLight {
+  if (m_Light.Heap && !_IsNullData()) FreeBlock(m_pData);
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_AdoptBlock(TChar* chars) requires kLight {
+void ICString<TChar, TStorage>::AdoptBlock(TChar* chars) requires kLight {
   m_pData = chars;
   m_Light.Heap = true;
   m_Light.Length = 0;
@@ -40,30 +40,30 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(ICString&& sourc
     source.m_pData = NullChars();
   } else if constexpr (kShared) {
     if (this == &source) {
-      _DropBlock();
+      DropBlock();
       return *this;
     }
-    _ReleaseShared(m_pData);
+    ReleaseShared(m_pData);
     m_pData = source.m_pData;
     source.m_pData = NullChars();
   } else {
     if (this == &source) {
-      _DropBlock();
+      DropBlock();
       return *this;
     }
     if (source.m_Light.Heap) {
-      _FreeOwnedBlock();
-      _AdoptBlock(source.m_pData);
+      FreeOwnedBlock();
+      AdoptBlock(source.m_pData);
       source.m_pData = NullChars();
       source.m_Light.Heap = true;
       source.m_Light.Length = 0;
-    } else if (_IsOwnText(source.m_pData)) {
+    } else if (IsOwnText(source.m_pData)) {
       // Borrowed from inside the block this string is about to free.
       ICString<TChar, TUniqueStorage> copy(source.m_pData, source.GetLength());
       *this = std::move(copy);
     } else {
-      _FreeOwnedBlock();
-      _CopyLightUnowned(source);
+      FreeOwnedBlock();
+      CopyLightUnowned(source);
     }
   }
   return *this;
@@ -76,7 +76,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(
   // An empty source keeps its block; the target is already empty (TNullData,
   // or an ICStringInline object on its emptied buffer).
   if (source.GetLength() == 0) return *this;
-  if ((TStringHeader::PolicyWord(m_pData) & kInlineCapable) != 0 || source._IsShared()) {
+  if ((TStringHeader::PolicyWord(m_pData) & kInlineCapable) != 0 || source.IsShared()) {
     Assign(source.m_pData, source.GetLength());
     return *this;
   }
@@ -94,7 +94,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(
     return *this;
   }
   // Flags 0 read as share count 0: one owner.
-  _ReleaseShared(m_pData);
+  ReleaseShared(m_pData);
   m_pData = source.m_pData;
   source.m_pData = NullChars();
   return *this;
@@ -108,8 +108,8 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::operator=(
     ICString<TChar, TUniqueStorage> copy(source.m_pData, source.GetLength());
     return *this = std::move(copy);
   }
-  _FreeOwnedBlock();
-  _AdoptBlock(source.m_pData);
+  FreeOwnedBlock();
+  AdoptBlock(source.m_pData);
   source.m_pData = NullChars();
   return *this;
 }
@@ -152,8 +152,8 @@ void ICString<TChar, TStorage>::Swap(ICString& other) {
         const std::int64_t mine = GetLength();
         const std::int64_t theirs = other.GetLength();
         const ICString first(m_pData, mine);
-        if (_GetCapacity() < theirs) _ReallocateStorage(theirs, TReallocateMode::KeepContents);
-        if (other._GetCapacity() < mine) {
+        if (GetCapacity() < theirs) _ReallocateStorage(theirs, TReallocateMode::KeepContents);
+        if (other.GetCapacity() < mine) {
           other._ReallocateStorage(mine, TReallocateMode::KeepContents);
         }
         Assign(other.m_pData, theirs);

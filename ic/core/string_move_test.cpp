@@ -132,14 +132,14 @@ TEST(MovePolicies, InlineObjectsCopyInsteadOfTakingOver) {
   ICString<char, TUniqueStorage> plain("abc");
   TNarrowInline target;
   target = std::move(plain);
-  EXPECT_EQ(target.c_str(), target._GetInlineBuffer());
+  EXPECT_EQ(target.c_str(), Probe(target).GetInlineBuffer());
   EXPECT_EQ(Text(target), "abc");
   EXPECT_EQ(Text(plain), "abc");
   // Out of one: the same.
   ICString<char, TUniqueStorage> other;
   other = std::move(target);
   EXPECT_EQ(Text(other), "abc");
-  EXPECT_EQ(target.c_str(), target._GetInlineBuffer());
+  EXPECT_EQ(target.c_str(), Probe(target).GetInlineBuffer());
   EXPECT_EQ(Text(target), "abc");
   // Onto itself: unchanged.
   auto& same = static_cast<ICString<char, TUniqueStorage>&>(target);
@@ -232,7 +232,7 @@ TEST(MovePolicies, SharedFromUnique) {
   inlineSource.Assign(u"ab", 2);
   target = std::move(inlineSource);
   EXPECT_EQ(Text(target), u"ab");
-  EXPECT_EQ(inlineSource.c_str(), inlineSource._GetInlineBuffer());
+  EXPECT_EQ(inlineSource.c_str(), Probe(inlineSource).GetInlineBuffer());
 }
 
 TEST(MovePolicies, SharedMovedOntoItselfDropsOnlyItsShare) {

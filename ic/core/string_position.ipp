@@ -14,7 +14,7 @@ bool ICString<TChar, TStorage>::_ResolvePosition(TPosition& position, bool resul
     return resultIfNegative;
   }
   if (position.value == 0) return true;
-  if (_CountsCodepoints(position) && position.value != TPosition::kEnd) {
+  if (CountsCodepoints(position) && position.value != TPosition::kEnd) {
     position.value = TCharTraits<TChar>::CodepointsToUnits(m_pData, position.value);
   }
   const std::int64_t length = knownLength < 0 ? GetLength() : knownLength;
@@ -33,7 +33,7 @@ const TChar* ICString<TChar, TStorage>::_ResolveRange(std::int64_t& count, TPosi
     if (requested >= 0) requested += start.value;
     start.value = 0;
   }
-  const bool codepoints = _CountsCodepoints(start);
+  const bool codepoints = CountsCodepoints(start);
   if (codepoints && start.value != TPosition::kEnd) {
     start.value = TCharTraits<TChar>::CodepointsToUnits(m_pData, start.value);
   }
@@ -53,7 +53,7 @@ const TChar* ICString<TChar, TStorage>::GetPointerAt(TPosition position) const {
   if (position.value <= 0) return m_pData;
   // Codepoints: one walk that stops after `value` sequences or at the first
   // zero unit, whichever comes first.
-  if (_CountsCodepoints(position)) {
+  if (CountsCodepoints(position)) {
     return TCharTraits<TChar>::PointerAfterCodepoints(m_pData, position.value);
   }
   if (GetLength() < position.value) return nullptr;
@@ -62,7 +62,7 @@ const TChar* ICString<TChar, TStorage>::GetPointerAt(TPosition position) const {
 
 template <class TChar, class TStorage>
 std::int64_t ICString<TChar, TStorage>::GetCharCount(std::int32_t inCodeUnits) const {
-  if (_CountsCodepoints(TPosition{0, inCodeUnits})) {
+  if (CountsCodepoints(TPosition{0, inCodeUnits})) {
     return TCharTraits<TChar>::CountCodepoints(m_pData);
   }
   return GetLength();
@@ -73,16 +73,16 @@ bool ICString<TChar, TStorage>::_IsWithinCapacity(TPosition size) const
     requires(kUnique && sizeof(TChar) == 1) {
   if (size.value < 0) return false;
   std::int64_t n = size.value;
-  if (_CountsCodepoints(size) && n != TPosition::kEnd) {
+  if (CountsCodepoints(size) && n != TPosition::kEnd) {
     n = TCharTraits<TChar>::CodepointsToUnits(m_pData, n);
   }
-  return n <= _GetCapacity();
+  return n <= GetCapacity();
 }
 
 template <class TChar, class TStorage>
 bool ICString<TChar, TStorage>::_IsWithinCapacity(std::int64_t n) const
     requires(kUnique && sizeof(TChar) == 1) {
-  return n >= 0 && n <= _GetCapacity();
+  return n >= 0 && n <= GetCapacity();
 }
 
 template <class TChar, class TStorage>

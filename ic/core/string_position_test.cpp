@@ -146,7 +146,7 @@ TYPED_TEST(StringPositionTest, ResolvingNeitherUnsharesNorMaterialises) {
   EXPECT_GT(other.GetCharCount(0), 0);
   EXPECT_EQ(allocations.NewArrays(), 0);
   if constexpr (TypeParam::kShared) {
-    EXPECT_TRUE(other._IsShared());
+    EXPECT_TRUE(Probe(other).IsShared());
     EXPECT_EQ(other.c_str(), this->m_String.c_str());
   } else if constexpr (TypeParam::kLight) {
     EXPECT_FALSE(TProbe::IsHeap(other));
@@ -252,7 +252,7 @@ TEST(CapacityTest, IsWithinCapacity) {
   // is walked over the text (stopping at its end), not multiplied.
   ICStringA euros;
   SetText(euros, "\xE2\x82\xAC\xE2\x82\xAC");
-  ASSERT_EQ(euros._GetCapacity(), 6);
+  ASSERT_EQ(euros.GetCapacity(), 6);
   EXPECT_TRUE(euros._IsWithinCapacity(TPosition::Codepoints(2)));
   EXPECT_TRUE(euros._IsWithinCapacity(TPosition::Codepoints(5)));
   EXPECT_FALSE(euros._IsWithinCapacity(TPosition::CodeUnits(7)));

@@ -20,7 +20,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Reverse(TPosition& start, 
   if (start.value >= last.value) return *this;
 
   // The rewrite ends inside the text: no growth, only a private copy.
-  _PrepareWriter(length, length);
+  PrepareWriter(length, length);
   TTraits::ReverseUnits(m_pData + start.value, m_pData + last.value);
   _SetStringEnd(length);
   return *this;

@@ -137,7 +137,7 @@ TYPED_TEST(SharedReverseTest, OtherOwnersKeepTheirText) {
   EXPECT_EQ(scope.NewArrays(), 1);  // b's private copy
   EXPECT_EQ(Text(a), Units<TChar>("abcd"));
   EXPECT_EQ(Text(b), Units<TChar>("dcba"));
-  EXPECT_FALSE(a._IsShared());
+  EXPECT_FALSE(Probe(a).IsShared());
   EXPECT_NE(a.c_str(), b.c_str());
 }
 

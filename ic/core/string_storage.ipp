@@ -14,25 +14,25 @@
 // ---- Small helpers ----
 
 template <class TChar, class TStorage>
-inline void ICString<TChar, TStorage>::_FreeBlock(TChar* chars) {
+inline void ICString<TChar, TStorage>::FreeBlock(TChar* chars) {
   delete[] reinterpret_cast<TChar*>(reinterpret_cast<unsigned char*>(chars) -
                                     TStringHeader::HeaderBytes(chars));
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_ReleaseShared(TChar* chars) {
+void ICString<TChar, TStorage>::ReleaseShared(TChar* chars) {
   if (chars == NullChars()) return;
   const std::uint16_t owners = TStringHeader::PolicyWord(chars);
   if (owners != 0) {
     TStringHeader::SetPolicyWord(chars, static_cast<std::uint16_t>(owners - 1));
     return;
   }
-  _FreeBlock(chars);
+  FreeBlock(chars);
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_DropBlock() requires(!kUnique) {
-  _Release();
+void ICString<TChar, TStorage>::DropBlock() requires(!kUnique) {
+  ReleaseStorage();
   m_pData = NullChars();
   if constexpr (kLight) {
     m_Light.Heap = true;
@@ -41,14 +41,7 @@ void ICString<TChar, TStorage>::_DropBlock() requires(!kUnique) {
 }
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_UnitDistance(const TChar* from, const TChar* to) {
-  const auto bytes = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(to) -
-                                               reinterpret_cast<std::uintptr_t>(from));
-  return bytes / static_cast<std::int64_t>(sizeof(TChar));
-}
-
-template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_UnitsForSize(TPosition size) {
+std::int64_t ICString<TChar, TStorage>::UnitsForSize(TPosition size) {
   if (size.value <= 0) return 0;
   if (size.inCodeUnits != 0) return size.value;
   constexpr std::int64_t kFactor = TCharTraits<TChar>::kMaxUnitsPerCodepoint;
@@ -56,7 +49,7 @@ std::int64_t ICString<TChar, TStorage>::_UnitsForSize(TPosition size) {
 }
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_IsShared() const {
+bool ICString<TChar, TStorage>::IsShared() const {
   if constexpr (kShared) {
     return TStringHeader::PolicyWord(m_pData) != 0;
   } else {
@@ -69,7 +62,7 @@ bool ICString<TChar, TStorage>::_IsShared() const {
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_ReallocateStorage(std::int64_t n,
                                                    TReallocateMode mode) requires(!kShared) {
-  if constexpr (kLight) _Materialize();
+  if constexpr (kLight) Materialize();
   const bool exact = HasModeBits(mode, TReallocateMode::ExactSize);
   const bool terminate = HasModeBits(mode, TReallocateMode::WriteTerminator);
   const bool keep = HasModeBits(mode, TReallocateMode::KeepContents);
@@ -80,7 +73,7 @@ void ICString<TChar, TStorage>::_ReallocateStorage(std::int64_t n,
       if constexpr (kUnique) {
         _FreeStorage();
       } else {
-        _DropBlock();
+        DropBlock();
       }
     }
     if (terminate && !_IsNullData()) {
@@ -147,7 +140,7 @@ void ICString<TChar, TStorage>::_ReallocateStorage(std::int64_t n,
   }
 
   // 6. Free the old block unless it is the inline buffer.
-  if (target != old && mayFree) _FreeBlock(old);
+  if (target != old && mayFree) FreeBlock(old);
 
   // 7. Terminator at the size.
   if (terminate) target[n] = 0;
@@ -167,7 +160,7 @@ void ICString<TChar, TStorage>::_GrowStorage(std::int64_t n) requires kShared {
   // A known length stays known: counting it again would stop at a zero unit
   // inside the text.
   if (stored >= 0 && stored <= n) TStringHeader::StoreLength(m_pData, stored);
-  _ReleaseShared(old);
+  ReleaseShared(old);
 }
 
 template <class TChar, class TStorage>
@@ -187,13 +180,13 @@ void ICString<TChar, TStorage>::_Unshare(std::int64_t n) requires kShared {
     if (stored >= 0) TStringHeader::StoreLength(m_pData, std::min(stored, n));
     if (n < capacity) m_pData[n] = 0;
   }
-  _ReleaseShared(old);
+  ReleaseShared(old);
 }
 
 // ---- TLightStorage: materialisation ----
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_Materialize() requires kLight {
+void ICString<TChar, TStorage>::Materialize() requires kLight {
   if (m_Light.Heap) return;
   // The heap flag is still clear, so _InitStorage stores the length in the
   // cached length only; the new block's header takes it once the block is the
@@ -205,12 +198,12 @@ void ICString<TChar, TStorage>::_Materialize() requires kLight {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_MaterializeWithRoom(std::int64_t room, bool keep) requires kLight {
+void ICString<TChar, TStorage>::MaterializeWithRoom(std::int64_t room, bool keep) requires kLight {
   if (m_Light.Heap) return;
   const TChar* const text = m_pData;  // borrowed or inline: never freed here
   const std::int64_t length = GetLength();
   if (room <= length) {
-    _Materialize();
+    Materialize();
     return;
   }
   // One block of the final size: when it cannot be had, the string still
@@ -228,18 +221,18 @@ void ICString<TChar, TStorage>::_MaterializeWithRoom(std::int64_t room, bool kee
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_MakeWritable() {
   if constexpr (kShared) {
-    if (_IsShared()) _Unshare(-1);
+    if (IsShared()) _Unshare(-1);
   } else if constexpr (kLight) {
-    _Materialize();
+    Materialize();
   }
 }
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_MakeWritable(std::int64_t n) {
   if constexpr (kShared) {
-    if (_IsShared()) _Unshare(n);
+    if (IsShared()) _Unshare(n);
   } else if constexpr (kLight) {
-    _Materialize();
+    Materialize();
   }
 }
 
@@ -255,7 +248,7 @@ void ICString<TChar, TStorage>::_MakeWritable(const TChar*& pointer) {
   const TChar* const before = m_pData;
   _MakeWritable();
   if (pointer != nullptr && m_pData != before) {
-    pointer = m_pData + _UnitDistance(before, pointer);
+    pointer = m_pData + ic::detail::UnitDistance(before, pointer);
   }
 }
 
@@ -263,12 +256,12 @@ void ICString<TChar, TStorage>::_MakeWritable(const TChar*& pointer) {
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_SetStringEnd(const TChar* end) {
-  _SetStringEnd(_UnitDistance(m_pData, end));
+  _SetStringEnd(ic::detail::UnitDistance(m_pData, end));
 }
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_SetStringEnd(std::int64_t length) {
-  if constexpr (kLight) _Materialize();
+  if constexpr (kLight) Materialize();
   if (_IsNullData()) {
     if (length <= 0) return;
     throw std::logic_error("ICString::_SetStringEnd attempt to write to a NULL string!");
@@ -279,7 +272,7 @@ void ICString<TChar, TStorage>::_SetStringEnd(std::int64_t length) {
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::SetStringEnd(const TChar* end) {
-  SetStringEnd(_UnitDistance(m_pData, end));
+  SetStringEnd(ic::detail::UnitDistance(m_pData, end));
 }
 
 template <class TChar, class TStorage>
@@ -287,15 +280,15 @@ void ICString<TChar, TStorage>::SetStringEnd(std::int64_t length) {
   if (!_IsNullData()) {
     // The capacity the string has once it is writable: a light string that
     // borrows takes a block of exactly its length.
-    const std::int64_t capacity = _HasBlock() ? _GetCapacity() : GetLength();
+    const std::int64_t capacity = HasBlock() ? GetCapacity() : GetLength();
     if (length < 0 || length > capacity) {
       throw std::logic_error("ICString::SetStringEnd length outside the string's capacity!");
     }
   }
   if constexpr (kShared) {
-    if (_IsShared()) _Unshare(length);
+    if (IsShared()) _Unshare(length);
   } else if constexpr (kLight) {
-    _Materialize();
+    Materialize();
   }
   _SetStringEnd(length);
 }
@@ -318,13 +311,13 @@ void ICString<TChar, TStorage>::_SetEmpty() {
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::Empty() {
   if constexpr (kShared) {
-    if (_IsShared()) {
-      _ReleaseShared(m_pData);
+    if (IsShared()) {
+      ReleaseShared(m_pData);
       m_pData = NullChars();
       return;
     }
   } else if constexpr (kLight) {
-    _Materialize();
+    Materialize();
   }
   _SetEmpty();
 }
@@ -334,21 +327,21 @@ void ICString<TChar, TStorage>::Empty() {
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_Reserve(std::int64_t n) {
   if constexpr (kShared) {
-    if (_GetCapacity() < n) {
+    if (GetCapacity() < n) {
       _GrowStorage(n);
-    } else if (_IsShared()) {
+    } else if (IsShared()) {
       _Unshare(std::max(n, GetLength()));
     }
   } else {
-    if constexpr (kLight) _MaterializeWithRoom(n);
-    if (_GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::KeepContents);
+    if constexpr (kLight) MaterializeWithRoom(n);
+    if (GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::KeepContents);
   }
 }
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::_ReserveDiscard(std::int64_t n) {
   if constexpr (kShared) {
-    if (_GetCapacity() >= n && !_IsShared()) return;
+    if (GetCapacity() >= n && !IsShared()) return;
     // The fresh block first: when it cannot be had, the string keeps its
     // block and its share.
     TChar* const old = m_pData;
@@ -358,17 +351,17 @@ void ICString<TChar, TStorage>::_ReserveDiscard(std::int64_t n) {
     } else {
       m_pData = NullChars();
     }
-    _ReleaseShared(old);
+    ReleaseShared(old);
   } else {
-    if constexpr (kLight) _MaterializeWithRoom(n, false);
-    if (_GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::None);
+    if constexpr (kLight) MaterializeWithRoom(n, false);
+    if (GetCapacity() < n) _ReallocateStorage(n, TReallocateMode::None);
   }
 }
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::SetCapacity(TPosition size) requires kUnique {
   if (size.value < 0) return;  // refused: no capacity is negative
-  _ReallocateStorage(_UnitsForSize(size), TReallocateMode::ExactSize |
+  _ReallocateStorage(UnitsForSize(size), TReallocateMode::ExactSize |
                                               TReallocateMode::WriteTerminator |
                                               TReallocateMode::KeepContents);
 }
@@ -380,7 +373,7 @@ void ICString<TChar, TStorage>::Compact() requires kUnique {
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::Reserve(TPosition size) requires kUnique {
-  const std::int64_t n = _UnitsForSize(size);
+  const std::int64_t n = UnitsForSize(size);
   // Every capacity is at least 0; without this a size of 0 would reach the
   // reallocation's size-0 step, which empties the text under WriteTerminator.
   if (n == 0) return;
@@ -389,45 +382,45 @@ void ICString<TChar, TStorage>::Reserve(TPosition size) requires kUnique {
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::ReserveDiscard(TPosition size) requires kUnique {
-  _ReallocateStorage(_UnitsForSize(size), TReallocateMode::None);
+  _ReallocateStorage(UnitsForSize(size), TReallocateMode::None);
 }
 
 // ---- Preparing a write ----
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_PrepareAssign(std::int64_t n) {
+void ICString<TChar, TStorage>::PrepareAssign(std::int64_t n) {
   // Room without the old text is exactly what a discarding reserve gives.
   _ReserveDiscard(n);
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_PrepareAppend(std::int64_t m) {
+void ICString<TChar, TStorage>::PrepareAppend(std::int64_t m) {
   if constexpr (kShared) {
-    if (_GetCapacity() < m) {
+    if (GetCapacity() < m) {
       _GrowStorage(m);
-    } else if (_IsShared()) {
+    } else if (IsShared()) {
       _Unshare(m);
     }
   } else {
-    if constexpr (kLight) _MaterializeWithRoom(m);
-    if (_GetCapacity() < m) _ReallocateStorage(m, TReallocateMode::KeepContents);
+    if constexpr (kLight) MaterializeWithRoom(m);
+    if (GetCapacity() < m) _ReallocateStorage(m, TReallocateMode::KeepContents);
   }
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_PrepareWriter(std::int64_t needed, std::int64_t size) {
+void ICString<TChar, TStorage>::PrepareWriter(std::int64_t needed, std::int64_t size) {
   size = std::max(size, needed);
   if constexpr (kShared) {
-    if (_GetCapacity() < needed) {
+    if (GetCapacity() < needed) {
       _GrowStorage(size);
-    } else if (_IsShared()) {
+    } else if (IsShared()) {
       _Unshare(-1);
     }
   } else {
     if constexpr (kLight) {
-      if (!m_Light.Heap && GetLength() < needed) _MaterializeWithRoom(size);
-      _Materialize();
+      if (!m_Light.Heap && GetLength() < needed) MaterializeWithRoom(size);
+      Materialize();
     }
-    if (_GetCapacity() < needed) _ReallocateStorage(size, TReallocateMode::KeepContents);
+    if (GetCapacity() < needed) _ReallocateStorage(size, TReallocateMode::KeepContents);
   }
 }

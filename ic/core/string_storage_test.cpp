@@ -123,7 +123,7 @@ TYPED_TEST(ReallocateTest, EveryModeFromEveryState) {
     const auto* before = s.c_str();
     TAllocationScope allocations;
     s._ReallocateStorage(c.n, Mode(c.mode));
-    EXPECT_EQ(s._GetCapacity(), c.capacity) << label;
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << label;
     EXPECT_EQ(s._GetStoredLength(), c.stored) << label;
     EXPECT_EQ(Text(s), U<TypeParam>(c.text)) << label;
     EXPECT_EQ(s.c_str() != before, c.moved) << label;
@@ -159,25 +159,25 @@ TYPED_TEST(InlineTest, GrowsToHeapBlocksWithItsBitAndComesBack) {
   {
     typename TestFixture::TInline object;
     auto& s = static_cast<typename TestFixture::TBase&>(object);
-    const auto* buffer = object._GetInlineBuffer();
+    const auto* buffer = Probe(object).GetInlineBuffer();
     SetText(s, TestFixture::T("abcdefghijklmn"));
     EXPECT_EQ(s.c_str(), buffer);
     EXPECT_EQ(allocations.NewArrays(), 0);
 
     s._ReallocateStorage(40, TReallocateMode::KeepContents);
     EXPECT_NE(s.c_str(), buffer);
-    EXPECT_EQ(s._GetCapacity(), 40);
+    EXPECT_EQ(s.GetCapacity(), 40);
     EXPECT_EQ(TestFixture::Word(s), 1);
     EXPECT_EQ(Text(s), TestFixture::T("abcdefghijklmn"));
 
     s.Reserve(TPosition::CodeUnits(60));  // heap to heap keeps the bit
-    EXPECT_EQ(s._GetCapacity(), 60);
+    EXPECT_EQ(s.GetCapacity(), 60);
     EXPECT_EQ(TestFixture::Word(s), 1);
 
     s.SetCapacity(TPosition::CodeUnits(10));  // back to the buffer, cut at 10
     EXPECT_EQ(s.c_str(), buffer);
     EXPECT_EQ(TestFixture::Word(s), 3);
-    EXPECT_EQ(s._GetCapacity(), 16);
+    EXPECT_EQ(s.GetCapacity(), 16);
     EXPECT_EQ(s.c_str()[10], 0);
     EXPECT_EQ(s.GetLength(), 10);
     EXPECT_EQ(Text(s), TestFixture::T("abcdefghij"));
@@ -209,8 +209,8 @@ TYPED_TEST(InlineTest, ShrinkingOnItsOwnBufferCutsTheText) {
     auto& s = static_cast<typename TestFixture::TBase&>(object);
     SetText(s, TestFixture::T("abcdefghijklmn"));
     s._ReallocateStorage(c.n, Mode(c.mode));
-    EXPECT_EQ(s.c_str(), object._GetInlineBuffer()) << c.mode;
-    EXPECT_EQ(s._GetCapacity(), 16);
+    EXPECT_EQ(s.c_str(), Probe(object).GetInlineBuffer()) << c.mode;
+    EXPECT_EQ(s.GetCapacity(), 16);
     EXPECT_EQ(Text(s), TestFixture::T(c.text)) << c.mode << " " << c.n;
     EXPECT_EQ(s.GetLength(), static_cast<std::int64_t>(std::strlen(c.text))) << c.mode;
     EXPECT_EQ(TestFixture::Word(s), 3);
@@ -224,15 +224,15 @@ TYPED_TEST(InlineTest, DroppingAndCompactingReturnToTheBuffer) {
   auto& s = static_cast<typename TestFixture::TBase&>(object);
   s._ReallocateStorage(40, TReallocateMode::WriteTerminator);
   SetText(s, TestFixture::T("abcde"));
-  ASSERT_NE(s.c_str(), object._GetInlineBuffer());
+  ASSERT_NE(s.c_str(), Probe(object).GetInlineBuffer());
   s.Compact();
-  EXPECT_EQ(s.c_str(), object._GetInlineBuffer());
+  EXPECT_EQ(s.c_str(), Probe(object).GetInlineBuffer());
   EXPECT_EQ(Text(s), TestFixture::T("abcde"));
   EXPECT_EQ(s.GetLength(), 5);
 
   s._ReallocateStorage(40, TReallocateMode::KeepContents);
   s._ReallocateStorage(0, TReallocateMode::ExactSize | TReallocateMode::WriteTerminator);
-  EXPECT_EQ(s.c_str(), object._GetInlineBuffer());
+  EXPECT_EQ(s.c_str(), Probe(object).GetInlineBuffer());
   EXPECT_EQ(s.GetLength(), 0);
   EXPECT_EQ(s.c_str()[0], 0);
   EXPECT_EQ(allocations.NewArrays(), 2);
@@ -254,38 +254,39 @@ TYPED_TEST(CapacityTest, SizesInCodepointsAndCodeUnits) {
   const bool narrow = sizeof(TypeParam) == 1;
   auto& s = this->m_String;
   s.SetCapacity(TPosition::Codepoints(3));
-  EXPECT_EQ(s._GetCapacity(), narrow ? 12 : 3);
+  EXPECT_EQ(s.GetCapacity(), narrow ? 12 : 3);
   s.SetCapacity(TPosition::CodeUnits(3));
-  EXPECT_EQ(s._GetCapacity(), 3);
+  EXPECT_EQ(s.GetCapacity(), 3);
   EXPECT_EQ(Text(s), Units<TypeParam>("abc"));
   EXPECT_EQ(s.GetLength(), 3);
   EXPECT_EQ(s.c_str()[3], 0);
-  EXPECT_EQ(ICStringA::_UnitsForSize(TPosition::Codepoints(INT64_MAX / 4 + 1)), INT64_MAX);
-  EXPECT_EQ(ICStringA::_UnitsForSize(TPosition::Codepoints(-2)), 0);
-  EXPECT_EQ(ICStringW::_UnitsForSize(TPosition::Codepoints(INT64_MAX)), INT64_MAX);
+  EXPECT_EQ(TStringProbe<ICStringA>::UnitsForSize(TPosition::Codepoints(INT64_MAX / 4 + 1)),
+            INT64_MAX);
+  EXPECT_EQ(TStringProbe<ICStringA>::UnitsForSize(TPosition::Codepoints(-2)), 0);
+  EXPECT_EQ(TStringProbe<ICStringW>::UnitsForSize(TPosition::Codepoints(INT64_MAX)), INT64_MAX);
 }
 
 TYPED_TEST(CapacityTest, ReserveCompactAndDiscard) {
   auto& s = this->m_String;
   s.Reserve(TPosition::CodeUnits(20));
-  EXPECT_EQ(s._GetCapacity(), 20);
+  EXPECT_EQ(s.GetCapacity(), 20);
   EXPECT_EQ(Text(s), Units<TypeParam>("abcdef"));
   EXPECT_EQ(s._GetStoredLength(), 6);
   EXPECT_EQ(s.c_str()[20], 0);
   const auto* grown = s.c_str();
   s.Reserve(TPosition::CodeUnits(4));  // already enough
   EXPECT_EQ(s.c_str(), grown);
-  EXPECT_EQ(s._GetCapacity(), 20);
+  EXPECT_EQ(s.GetCapacity(), 20);
 
   s.Compact();
-  EXPECT_EQ(s._GetCapacity(), 6);
+  EXPECT_EQ(s.GetCapacity(), 6);
   EXPECT_EQ(Text(s), Units<TypeParam>("abcdef"));
   EXPECT_EQ(s._GetStoredLength(), 6);
 
   s.ReserveDiscard(TPosition::CodeUnits(3));  // enough: the text stays
   EXPECT_EQ(Text(s), Units<TypeParam>("abcdef"));
   s.ReserveDiscard(TPosition::CodeUnits(30));  // a new block: the text is gone
-  EXPECT_EQ(s._GetCapacity(), 30);
+  EXPECT_EQ(s.GetCapacity(), 30);
   EXPECT_EQ(s.GetLength(), 0);
   EXPECT_EQ(s.c_str()[0], 0);
 }
@@ -326,7 +327,7 @@ TYPED_TEST(CapacityTest, NegativeAndZeroSizes) {
     c.operation(s);
     EXPECT_EQ(Text(s), Units<TypeParam>(c.text)) << c.name;
     EXPECT_EQ(s.GetLength(), kept ? 6 : 0) << c.name;
-    EXPECT_EQ(s._GetCapacity(), c.capacity) << c.name;
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << c.name;
     if (kept) {
       EXPECT_EQ(s.c_str(), before) << c.name;
     }
@@ -363,7 +364,7 @@ TYPED_TEST(CapacityTest, OversizedRequestsFailCleanly) {
     TAllocationScope allocations;
     ExpectAllocationRefused([&] { c.operation(s); }, c.name);
     EXPECT_EQ(s.c_str(), before) << c.name;
-    EXPECT_EQ(s._GetCapacity(), 6) << c.name;
+    EXPECT_EQ(s.GetCapacity(), 6) << c.name;
     EXPECT_EQ(Text(s), Units<TypeParam>("abcdef")) << c.name;
     EXPECT_EQ(allocations.DeleteArrays(), 0) << c.name;
   }
@@ -415,7 +416,7 @@ TYPED_TEST(StoragePolicyTest, SetStringEndOutsideTheCapacityThrows) {
     EXPECT_EQ(Text(s), this->T("abcdef"));
     EXPECT_EQ(s._GetStoredLength(), 6);
     if constexpr (TypeParam::kShared) {
-      EXPECT_TRUE(s._IsShared());
+      EXPECT_TRUE(Probe(s).IsShared());
     }
   }
 }
@@ -448,7 +449,7 @@ TYPED_TEST(StoragePolicyTest, EmptyKeepsAnUnsharedBlock) {
   EXPECT_EQ(s.c_str(), before);
   EXPECT_EQ(s._GetStoredLength(), 0);
   EXPECT_EQ(s.c_str()[0], 0);
-  EXPECT_EQ(s._GetCapacity(), 6);
+  EXPECT_EQ(s.GetCapacity(), 6);
   s._SetEmpty();
   EXPECT_EQ(allocations.NewArrays() + allocations.DeleteArrays(), 0);
   TypeParam null;
@@ -468,14 +469,14 @@ TYPED_TEST(StoragePolicyTest, PreparationOfAnUnsharedString) {
     bool moved;  // new storage
   };
   const TCase cases[] = {
-      {"assign 3", [](TypeParam& s) { s._PrepareAssign(3); }, 6, true, false},
-      {"assign 6", [](TypeParam& s) { s._PrepareAssign(6); }, 6, true, false},
-      {"assign 10", [](TypeParam& s) { s._PrepareAssign(10); }, 10, false, true},
-      {"append 6", [](TypeParam& s) { s._PrepareAppend(6); }, 6, true, false},
-      {"append 10", [](TypeParam& s) { s._PrepareAppend(10); }, 10, true, true},
-      {"writer 5/1024", [](TypeParam& s) { s._PrepareWriter(5, 1024); }, 6, true, false},
-      {"writer 7/1024", [](TypeParam& s) { s._PrepareWriter(7, 1024); }, 1024, true, true},
-      {"writer 7/0", [](TypeParam& s) { s._PrepareWriter(7, 0); }, 7, true, true},
+      {"assign 3", [](TypeParam& s) { Probe(s).PrepareAssign(3); }, 6, true, false},
+      {"assign 6", [](TypeParam& s) { Probe(s).PrepareAssign(6); }, 6, true, false},
+      {"assign 10", [](TypeParam& s) { Probe(s).PrepareAssign(10); }, 10, false, true},
+      {"append 6", [](TypeParam& s) { Probe(s).PrepareAppend(6); }, 6, true, false},
+      {"append 10", [](TypeParam& s) { Probe(s).PrepareAppend(10); }, 10, true, true},
+      {"writer 5/1024", [](TypeParam& s) { Probe(s).PrepareWriter(5, 1024); }, 6, true, false},
+      {"writer 7/1024", [](TypeParam& s) { Probe(s).PrepareWriter(7, 1024); }, 1024, true, true},
+      {"writer 7/0", [](TypeParam& s) { Probe(s).PrepareWriter(7, 0); }, 7, true, true},
       {"reserve 10", [](TypeParam& s) { s._Reserve(10); }, 10, true, true},
       {"reserve 2", [](TypeParam& s) { s._Reserve(2); }, 6, true, false},
       {"discard 10", [](TypeParam& s) { s._ReserveDiscard(10); }, 10, false, true},
@@ -488,7 +489,7 @@ TYPED_TEST(StoragePolicyTest, PreparationOfAnUnsharedString) {
     const auto* before = s.c_str();
     TAllocationScope allocations;
     c.prepare(s);
-    EXPECT_EQ(s._GetCapacity(), c.capacity) << c.name;
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << c.name;
     // New storage shows in the counts: a shared string frees its block before
     // it allocates, so the new block may have the old address.
     if (!c.moved) {
@@ -507,9 +508,9 @@ TYPED_TEST(StoragePolicyTest, FailedGrowthLeavesTheString) {
     std::function<void(TypeParam&)> prepare;
   };
   const TCase cases[] = {
-      {"assign", [](TypeParam& s) { s._PrepareAssign(INT64_MAX); }},
-      {"append", [](TypeParam& s) { s._PrepareAppend(INT64_MAX); }},
-      {"writer", [](TypeParam& s) { s._PrepareWriter(INT64_MAX - 1, INT64_MAX); }},
+      {"assign", [](TypeParam& s) { Probe(s).PrepareAssign(INT64_MAX); }},
+      {"append", [](TypeParam& s) { Probe(s).PrepareAppend(INT64_MAX); }},
+      {"writer", [](TypeParam& s) { Probe(s).PrepareWriter(INT64_MAX - 1, INT64_MAX); }},
       {"reserve", [](TypeParam& s) { s._Reserve(INT64_MAX / 2); }},
   };
   for (const TCase& c : cases) {
@@ -522,9 +523,9 @@ TYPED_TEST(StoragePolicyTest, FailedGrowthLeavesTheString) {
     // assign-prepare included.
     {
       EXPECT_EQ(Text(s), this->T("abcdef")) << c.name;
-      EXPECT_EQ(s._GetCapacity(), 6) << c.name;
+      EXPECT_EQ(s.GetCapacity(), 6) << c.name;
       if constexpr (TypeParam::kShared) {
-        EXPECT_TRUE(s._IsShared());
+        EXPECT_TRUE(Probe(s).IsShared());
       }
     }
     EXPECT_EQ(Text(co), TypeParam::kShared ? this->T("abcdef") : this->T(""));
@@ -593,7 +594,7 @@ TYPED_TEST(SharedTest, ShareUpTo0xFFFFOwnersThenCopy) {
     EXPECT_EQ(TestFixture::Word(source), 0xFFFF);
     EXPECT_EQ(TestFixture::Word(copy), 0);
     EXPECT_EQ(Text(copy), TestFixture::T("shared"));
-    EXPECT_EQ(copy._GetCapacity(), 6);
+    EXPECT_EQ(copy.GetCapacity(), 6);
     EXPECT_EQ(copy._GetStoredLength(), 6);
     EXPECT_EQ(allocations.NewArrays(), 2);
 
@@ -642,12 +643,14 @@ TYPED_TEST(SharedTest, WritingOneOwnerLeavesTheOtherIntact) {
       {"_Reserve(4)", [](TShared& s) { s._Reserve(4); }, 6, "abcdef", 6},
       {"_Reserve(10)", [](TShared& s) { s._Reserve(10); }, 10, "abcdef", 6},
       {"_ReserveDiscard(4)", [](TShared& s) { s._ReserveDiscard(4); }, 4, "", -1},
-      {"_PrepareAssign(3)", [](TShared& s) { s._PrepareAssign(3); }, 3, "", -1},
-      {"_PrepareAssign(0)", [](TShared& s) { s._PrepareAssign(0); }, 0, "", 0},
-      {"_PrepareAppend(6)", [](TShared& s) { s._PrepareAppend(6); }, 6, "abcdef", 6},
-      {"_PrepareAppend(9)", [](TShared& s) { s._PrepareAppend(9); }, 9, "abcdef", 6},
-      {"_PrepareWriter(4,1024)", [](TShared& s) { s._PrepareWriter(4, 1024); }, 6, "abcdef", 6},
-      {"_PrepareWriter(7,1024)", [](TShared& s) { s._PrepareWriter(7, 1024); }, 1024, "abcdef", 6},
+      {"PrepareAssign(3)", [](TShared& s) { Probe(s).PrepareAssign(3); }, 3, "", -1},
+      {"PrepareAssign(0)", [](TShared& s) { Probe(s).PrepareAssign(0); }, 0, "", 0},
+      {"PrepareAppend(6)", [](TShared& s) { Probe(s).PrepareAppend(6); }, 6, "abcdef", 6},
+      {"PrepareAppend(9)", [](TShared& s) { Probe(s).PrepareAppend(9); }, 9, "abcdef", 6},
+      {"PrepareWriter(4,1024)", [](TShared& s) { Probe(s).PrepareWriter(4, 1024); }, 6, "abcdef",
+       6},
+      {"PrepareWriter(7,1024)", [](TShared& s) { Probe(s).PrepareWriter(7, 1024); }, 1024, "abcdef",
+       6},
   };
   for (const TCase& c : cases) {
     TShared owner;
@@ -658,8 +661,8 @@ TYPED_TEST(SharedTest, WritingOneOwnerLeavesTheOtherIntact) {
     TAllocationScope allocations;
     c.write(s);
     EXPECT_NE(s.c_str(), block) << c.name;
-    EXPECT_FALSE(s._IsShared()) << c.name;
-    EXPECT_EQ(s._GetCapacity(), c.capacity) << c.name;
+    EXPECT_FALSE(Probe(s).IsShared()) << c.name;
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << c.name;
     EXPECT_EQ(s._GetStoredLength(), c.stored) << c.name;
     EXPECT_EQ(Text(s), TestFixture::T(c.text)) << c.name;
     if (c.capacity == 0) {
@@ -700,17 +703,17 @@ TYPED_TEST(LightTest, MaterialisingCopiesOnceAndOnlyReadsTheBorrowedText) {
   {
     typename TestFixture::TLight s;
     TProbe::Borrow(s, borrowed, -1);
-    s._Materialize();
+    Probe(s).Materialize();
     EXPECT_TRUE(TProbe::IsHeap(s));
     EXPECT_NE(s.c_str(), borrowed);
     EXPECT_EQ(Text(s), TestFixture::T("borrowed"));
-    EXPECT_EQ(s._GetCapacity(), 8);
+    EXPECT_EQ(s.GetCapacity(), 8);
     // The copy's length is known, so the block's header holds it (a zero
     // unit inside a borrowed text of known length is data).
     EXPECT_EQ(s._GetStoredLength(), 8);
     EXPECT_EQ(s.GetLength(), 8);
     const auto* block = s.c_str();
-    s._Materialize();  // owned: nothing
+    Probe(s).Materialize();  // owned: nothing
     EXPECT_EQ(s.c_str(), block);
     EXPECT_EQ(allocations.NewArrays(), 1);
   }
@@ -724,7 +727,7 @@ TYPED_TEST(LightTest, MaterialisingInlineAndEmptyTexts) {
   TAllocationScope allocations;
   typename TestFixture::TLight single;
   TProbe::SetInline(single, TestFixture::T("x"));
-  single._Materialize();
+  Probe(single).Materialize();
   EXPECT_TRUE(TProbe::IsHeap(single));
   EXPECT_NE(single.c_str(), TProbe::InlineBuffer(single));
   EXPECT_EQ(Text(single), TestFixture::T("x"));
@@ -733,7 +736,7 @@ TYPED_TEST(LightTest, MaterialisingInlineAndEmptyTexts) {
 
   typename TestFixture::TLight empty;
   TProbe::Borrow(empty, TestFixture::Borrowed() + 8, -1);  // the terminator: ""
-  empty._Materialize();
+  Probe(empty).Materialize();
   EXPECT_TRUE(TProbe::IsHeap(empty));
   EXPECT_TRUE(empty._IsNullData());
   EXPECT_EQ(allocations.NewArrays(), 1);
@@ -761,9 +764,9 @@ TYPED_TEST(LightTest, WritesNeverTouchTheBorrowedText) {
       {"_Reserve(4)", [](TLight& s) { s._Reserve(4); }, "borrowed", 1},
       {"_Reserve(20)", [](TLight& s) { s._Reserve(20); }, "borrowed", 1},
       {"_ReserveDiscard(20)", [](TLight& s) { s._ReserveDiscard(20); }, "", 1},
-      {"_PrepareAssign(3)", [](TLight& s) { s._PrepareAssign(3); }, "borrowed", 1},
-      {"_PrepareAppend(12)", [](TLight& s) { s._PrepareAppend(12); }, "borrowed", 1},
-      {"_PrepareWriter(9,1024)", [](TLight& s) { s._PrepareWriter(9, 1024); }, "borrowed", 1},
+      {"PrepareAssign(3)", [](TLight& s) { Probe(s).PrepareAssign(3); }, "borrowed", 1},
+      {"PrepareAppend(12)", [](TLight& s) { Probe(s).PrepareAppend(12); }, "borrowed", 1},
+      {"PrepareWriter(9,1024)", [](TLight& s) { Probe(s).PrepareWriter(9, 1024); }, "borrowed", 1},
       {"_ReallocateStorage(4,7)", [](TLight& s) { s._ReallocateStorage(4, Mode(7)); }, "borr", 2},
   };
   for (const TCase& c : cases) {

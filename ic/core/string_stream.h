@@ -8,7 +8,7 @@
 // Extraction reads into TUniqueStorage strings only (ICStringInline objects
 // included). The standard streams carry no char16_t, so wide strings read from
 // and write to std::wistream and std::wostream, or the narrow streams byte by
-// byte (see ICString::_ReadWord and ICString::WriteTo in string.h).
+// byte (see ICString::ReadWord and ICString::WriteTo in string.h).
 #pragma once
 
 #include <ios>
@@ -29,7 +29,7 @@ struct TStreamWord {
   std::ios_base::iostate state = std::ios_base::goodbit;
 };
 
-// Reads one word into `word` by the rules of ICString::_ReadWord, without a
+// Reads one word into `word` by the rules of ICString::ReadWord, without a
 // terminator and without setting the state bits it returns. An exception from
 // the stream buffer sets badbit on the stream; it passes out when the stream's
 // exception mask holds badbit and is swallowed otherwise (the characters taken
@@ -39,14 +39,14 @@ TStreamWord ReadStreamWord(std::wistream& in, wchar_t (&word)[kStreamWordUnits])
 
 }  // namespace ic::detail
 
-// Reads one word into `target` (ICString::_ReadWord) and returns `in`.
+// Reads one word into `target` (ICString::ReadWord) and returns `in`.
 inline std::istream& operator>>(std::istream& in, ICString<char, TUniqueStorage>& target) {
-  return target._ReadWord(in);
+  return target.ReadWord(in);
 }
 // Each byte becomes one unit of U+0000-U+00FF; no UTF-8 decoding.
 inline std::istream& operator>>(std::istream& in, ICString<char16_t, TUniqueStorage>& target) {
-  return target._ReadWord(in);
+  return target.ReadWord(in);
 }
 inline std::wistream& operator>>(std::wistream& in, ICString<char16_t, TUniqueStorage>& target) {
-  return target._ReadWord(in);
+  return target.ReadWord(in);
 }

@@ -59,9 +59,9 @@ std::wostream& ICString<TChar, TStorage>::WriteTo(std::wostream& out) const
 }
 
 template <class TChar, class TStorage>
-std::istream& ICString<TChar, TStorage>::_ReadWord(std::istream& in) requires kUnique {
+std::istream& ICString<TChar, TStorage>::ReadWord(std::istream& in) requires kUnique {
   // The old text goes first, so a failed read leaves the string empty.
-  _PrepareAssign(sizeof(TChar) == 1 ? 4 * ic::detail::kStreamWordUnits
+  PrepareAssign(sizeof(TChar) == 1 ? 4 * ic::detail::kStreamWordUnits
                                     : ic::detail::kStreamWordUnits);
   _SetEmpty();
   char word[ic::detail::kStreamWordUnits];
@@ -78,10 +78,10 @@ std::istream& ICString<TChar, TStorage>::_ReadWord(std::istream& in) requires kU
 }
 
 template <class TChar, class TStorage>
-std::wistream& ICString<TChar, TStorage>::_ReadWord(std::wistream& in) requires(kUnique &&
+std::wistream& ICString<TChar, TStorage>::ReadWord(std::wistream& in) requires(kUnique &&
                                                                                 sizeof(TChar) ==
                                                                                     2) {
-  _PrepareAssign(ic::detail::kWideStreamWordUnits);
+  PrepareAssign(ic::detail::kWideStreamWordUnits);
   _SetEmpty();
   wchar_t word[ic::detail::kStreamWordUnits];
   const ic::detail::TStreamWord read = ic::detail::ReadStreamWord(in, word);

@@ -81,7 +81,7 @@ TYPED_TEST(ExtractTest, ShrinkKeepsTheWord) {
   typename TestFixture::TString s;
   in >> s;
   EXPECT_EQ(Text(s), this->U("hello"));
-  EXPECT_EQ(s._GetCapacity(), 5);
+  EXPECT_EQ(s.GetCapacity(), 5);
   EXPECT_EQ(s._GetStoredLength(), 5);
 }
 
@@ -219,7 +219,7 @@ TYPED_TEST(ExtractTest, InlineTargetEndsOnItsBuffer) {
   TAllocationScope scope;
   in >> s;
   EXPECT_EQ(Text(s), this->U("hello"));
-  EXPECT_EQ(s.c_str(), s._GetInlineBuffer());
+  EXPECT_EQ(s.c_str(), Probe(s).GetInlineBuffer());
   EXPECT_EQ(scope.NewArrays(), scope.DeleteArrays());
 }
 

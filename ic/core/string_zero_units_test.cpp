@@ -102,29 +102,29 @@ TYPED_TEST(ZeroUnitsTest, GrowMoveConvertAndReallocateKeepTheLength) {
          return s;
        },
        text},
-      {"_PrepareAppend(64)",
+      {"PrepareAppend(64)",
        [](TString& s, TOut&, TString&) -> const TString& {
-         s._PrepareAppend(64);
+         Probe(s).PrepareAppend(64);
          return s;
        },
        text},
-      {"_PrepareAppend(4) while shared",
+      {"PrepareAppend(4) while shared",
        [](TString& s, TOut&, TString& owner) -> const TString& {
          owner = s;
-         s._PrepareAppend(4);
+         Probe(s).PrepareAppend(4);
          return s;
        },
        text},
-      {"_PrepareWriter(4, 64)",
+      {"PrepareWriter(4, 64)",
        [](TString& s, TOut&, TString&) -> const TString& {
-         s._PrepareWriter(4, 64);
+         Probe(s).PrepareWriter(4, 64);
          return s;
        },
        text},
-      {"_PrepareWriter(4, 64) while shared",
+      {"PrepareWriter(4, 64) while shared",
        [](TString& s, TOut&, TString& owner) -> const TString& {
          owner = s;
-         s._PrepareWriter(4, 64);
+         Probe(s).PrepareWriter(4, 64);
          return s;
        },
        text},

@@ -9,7 +9,7 @@
 #include "ic/edit/edit_text.h"
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_CollapseRuns(const TChar* runSet,
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::CollapseRunsCore(const TChar* runSet,
                                                                     TChar replacement,
                                                                     const TChar* quoteSet,
                                                                     bool trim) {
@@ -21,7 +21,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_CollapseRuns(const TChar*
   const ic::edit::TEditText<TChar> quotes(this, quoteSet, measure(quoteSet));
   const std::int64_t length = GetLength();
   if constexpr (kLight) {
-    _PrepareEdit(length);  // an own block holding the whole length
+    PrepareEdit(length);  // an own block holding the whole length
   } else {
     _MakeWritable();
   }
@@ -37,14 +37,14 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::CollapseRuns(const TChar* runSet,
                                                                    TChar replacement,
                                                                    const TChar* quoteSet) {
-  return _CollapseRuns(runSet, replacement, quoteSet, false);
+  return CollapseRunsCore(runSet, replacement, quoteSet, false);
 }
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::CollapseRunsAndTrim(const TChar* runSet,
                                                                           TChar replacement,
                                                                           const TChar* quoteSet) {
-  return _CollapseRuns(runSet, replacement, quoteSet, true);
+  return CollapseRunsCore(runSet, replacement, quoteSet, true);
 }
 
 template <class TChar, class TStorage>

@@ -112,7 +112,7 @@ TYPED_TEST(CollapseTest, SharedStringOwnsItsBlockAfterwards) {
     S other(s);
     s.CollapseRuns(U<S>(" ").c_str(), ' ', nullptr);
     EXPECT_NE(s.c_str(), other.c_str());
-    EXPECT_FALSE(s._IsShared());
+    EXPECT_FALSE(Probe(s).IsShared());
     EXPECT_EQ(All(s), U<S>("ab"));
   }
 }

@@ -22,7 +22,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Delete(TPosition start, st
     if (c < 0) return *this;
   }
   if (c == 0) return *this;  // nothing to remove: sharing and borrowing stay
-  const bool codepoints = _CountsCodepoints(start);
+  const bool codepoints = CountsCodepoints(start);
   const std::int64_t length = GetLength();
   // Codepoints are counted over the stored length: zero units are characters.
   const TChar* const end = m_pData + length;
@@ -54,7 +54,7 @@ void ICString<TChar, TStorage>::AssignMid(const ICString& source, TPosition star
   const std::int64_t sourceLength = source.GetLength();
   const TChar* from = source.m_pData;
   if (start.value > 0) {
-    if (_CountsCodepoints(start)) {
+    if (CountsCodepoints(start)) {
       std::int64_t count = 0;
       const TChar* const p = TCharTraits<TChar>::StepCodepoints(
           source.m_pData, source.m_pData + sourceLength, start.value, count);

@@ -74,7 +74,7 @@ TYPED_TEST(DeleteTest, DeleteNeverAllocatesForUniqueStorage) {
     EXPECT_EQ(scope.NewArrays(), 0);
     EXPECT_EQ(scope.DeleteArrays(), 0);
     EXPECT_EQ(s.c_str(), data);
-    EXPECT_EQ(s._GetCapacity(), 6);
+    EXPECT_EQ(s.GetCapacity(), 6);
   }
 }
 

@@ -11,7 +11,7 @@
 #include "ic/edit/edit_text.h"
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_PrepareEdit(std::int64_t m) {
+void ICString<TChar, TStorage>::PrepareEdit(std::int64_t m) {
   if constexpr (kLight) {
     if (!m_Light.Heap) {
       // Borrowed or inline text goes straight into a block of the size asked,
@@ -26,28 +26,28 @@ void ICString<TChar, TStorage>::_PrepareEdit(std::int64_t m) {
       std::memcpy(own.m_pData, m_pData, static_cast<std::size_t>(keep) * sizeof(TChar));
       own.m_pData[keep] = 0;
       own._SetLength(keep);
-      _TakeResult(std::move(own));
+      TakeResult(std::move(own));
       return;
     }
   }
-  _PrepareAppend(m);
+  PrepareAppend(m);
 }
 
 template <class TChar, class TStorage>
 TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offset) {
   const std::int64_t length = GetLength();
   const std::int64_t total = ic::edit::SaturatingAdd(length, count);
-  if (count > 0 && _GetCapacity() < total && _MayTakeFreshBlock()) {
+  if (count > 0 && GetCapacity() < total && MayTakeFreshBlock()) {
     // Growing: head and tail go once into a new block of exactly the total,
     // with the gap between them, and the new block takes the string's place.
-    _WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
+    WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
       std::memcpy(out, in, static_cast<std::size_t>(offset) * sizeof(TChar));
       std::memcpy(out + offset + count, in + offset,
                   static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
     });
     return m_pData + offset;
   }
-  _PrepareEdit(total);
+  PrepareEdit(total);
   TChar* const gap = m_pData + offset;
   if (count == 0) return gap;  // nothing moves; TNullData stays unwritten
   std::memmove(gap + count, gap, static_cast<std::size_t>(length - offset + 1) * sizeof(TChar));
@@ -56,19 +56,19 @@ TChar* ICString<TChar, TStorage>::_OpenGap(std::int64_t count, std::int64_t offs
 }
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_EditOffset(TPosition position) const {
+std::int64_t ICString<TChar, TStorage>::EditOffset(TPosition position) const {
   const std::int64_t length = GetLength();
   if (position.value < 0) return -1;
   // Edits count codepoints over the stored length: zero units inside are
   // characters (the searches end their text at the first one instead).
-  if (_CountsCodepoints(position) && position.value != TPosition::kEnd) {
+  if (CountsCodepoints(position) && position.value != TPosition::kEnd) {
     return TCharTraits<TChar>::CodepointsToUnits(m_pData, m_pData + length, position.value);
   }
   return position.value <= length ? position.value : -1;
 }
 
 template <class TChar, class TStorage>
-inline void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorage>&& result) {
+inline void ICString<TChar, TStorage>::TakeResult(ICString<TChar, TUniqueStorage>&& result) {
   if constexpr (kUnique) {
     // Two plain blocks (the common case): the old one goes straight back and
     // the new one takes its place, as the move would do, without the call.
@@ -77,7 +77,7 @@ inline void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorag
       TChar* const old = m_pData;
       m_pData = result.m_pData;
       result.m_pData = NullChars();
-      if (old != NullChars()) _FreeBlock(old);
+      if (old != NullChars()) FreeBlock(old);
       return;
     }
   }
@@ -88,7 +88,7 @@ inline void ICString<TChar, TStorage>::_TakeResult(ICString<TChar, TUniqueStorag
 
 template <class TChar, class TStorage>
 template <class TWrite>
-inline void ICString<TChar, TStorage>::_WriteFreshBlock(std::int64_t total, TWrite&& write) {
+inline void ICString<TChar, TStorage>::WriteFreshBlock(std::int64_t total, TWrite&& write) {
   if constexpr (kLight) {
     // Borrowed, inline or owned text: the move from a TUniqueStorage string
     // sets the heap flag and frees only what the string owned.
@@ -96,7 +96,7 @@ inline void ICString<TChar, TStorage>::_WriteFreshBlock(std::int64_t total, TWri
     fresh._AllocateStorage(total);  // throws before any change
     write(fresh.m_pData, static_cast<const TChar*>(m_pData));
     fresh._SetLength(total);
-    _TakeResult(std::move(fresh));
+    TakeResult(std::move(fresh));
   } else {
     // The string itself takes the new block; the old one is read, then goes
     // back (TUniqueStorage: a plain block, as the caller has checked;
@@ -104,16 +104,16 @@ inline void ICString<TChar, TStorage>::_WriteFreshBlock(std::int64_t total, TWri
     // owner.
     TChar* const old = m_pData;
     if (total >= 1 && total <= TStringHeader::kMaxShortCapacity) {
-      m_pData = _NewShortBlock(total, total);  // throws before any change
+      m_pData = NewShortBlock(total, total);  // throws before any change
     } else {
       _AllocateStorage(total);  // throws before any change
       TStringHeader::StoreLength(m_pData, total);
     }
     write(m_pData, static_cast<const TChar*>(old));
     if constexpr (kUnique) {
-      if (old != NullChars()) _FreeBlock(old);
+      if (old != NullChars()) FreeBlock(old);
     } else {
-      _ReleaseShared(old);
+      ReleaseShared(old);
     }
   }
 }

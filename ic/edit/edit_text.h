@@ -7,7 +7,7 @@
 //
 //   TEditText<TChar>   the text to write, as {units, length}, made before the
 //                      string changes. Text that lies in the target's own block
-//                      is copied first (the target's _IsOwnText decides), so
+//                      is copied first (the target's IsOwnText decides), so
 //                      the edit reads it as it stood before the call, however
 //                      the block moves; a builder whose piece points into the
 //                      target is flattened first; a codepoint is encoded into
@@ -19,13 +19,13 @@
 //                      one unit long, else by doubling copies.
 //
 // The ICString side of the core (ic/edit/edit_core.ipp) opens gaps
-// (_OpenGap), prepares room keeping the text (_PrepareEdit), resolves
-// insertion offsets (_EditOffset) and lets a result built in a fresh
-// TUniqueStorage block take the string's place (_TakeResult).
+// (_OpenGap), prepares room keeping the text (PrepareEdit), resolves
+// insertion offsets (EditOffset) and lets a result built in a fresh
+// TUniqueStorage block take the string's place (TakeResult).
 //
 // Typical use inside a member:
 //
-//   const std::int64_t offset = _EditOffset(position);     // refusals first
+//   const std::int64_t offset = EditOffset(position);     // refusals first
 //   if (offset < 0) return *this;
 //   const ic::edit::TEditText<TChar> source(this, text, length);  // copy-first
 //   source.CopyTo(_OpenGap(source.GetLength(), offset));
@@ -113,7 +113,7 @@ class TEditText {
   template <class TStorage>
   TEditText(const ICString<TChar, TStorage>* target, const TChar* text, std::int64_t length)
       : m_Text(text), m_Length(length) {
-    if (target != nullptr && length > 0 && target->_IsOwnText(text)) {
+    if (target != nullptr && length > 0 && target->IsOwnText(text)) {
       m_Copy.Assign(text, length);
       m_Text = m_Copy.c_str();
     }

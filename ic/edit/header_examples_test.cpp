@@ -25,7 +25,7 @@ struct TEditingString : ICStringA {
   TEditingString& InsertText(const char* text, std::int64_t length, TPosition position) {
     using TChar = char;
     // edit_text.h:
-    const std::int64_t offset = _EditOffset(position);  // refusals first
+    const std::int64_t offset = EditOffset(position);  // refusals first
     if (offset < 0) return *this;
     const ic::edit::TEditText<TChar> source(this, text, length);  // copy-first
     source.CopyTo(_OpenGap(source.GetLength(), offset));

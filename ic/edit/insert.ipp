@@ -19,7 +19,7 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Insert(const TChar* text, std::int64_t length,
                                                              TPosition position) {
   if (text == nullptr || text[0] == 0 || length < 0) return *this;
-  const std::int64_t offset = _EditOffset(position);
+  const std::int64_t offset = EditOffset(position);
   if (offset < 0) return *this;
   // Copy-first: the gap may move or free the block the text lies in.
   const ic::edit::TEditText<TChar> source(this, text, length);
@@ -37,7 +37,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Insert(const TChar* text,
 template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Insert(const ICStringBuilder<TChar>& builder,
                                                              TPosition position) {
-  const std::int64_t offset = _EditOffset(position);
+  const std::int64_t offset = EditOffset(position);
   if (offset < 0) return *this;
   const ic::edit::TEditText<TChar> source(this, builder);
   source.CopyTo(_OpenGap(source.GetLength(), offset));
@@ -49,7 +49,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Insert(char32_t codepoint,
                                                              TPosition position) {
   const ic::edit::TEditText<TChar> source(codepoint);
   if (source.IsEmpty()) return *this;
-  const std::int64_t offset = _EditOffset(position);
+  const std::int64_t offset = EditOffset(position);
   if (offset < 0) return *this;
   source.CopyTo(_OpenGap(source.GetLength(), offset));
   return *this;
@@ -131,14 +131,14 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::InsertEvery(std::int64_t n
   }
   *out = 0;
   result._SetLength(out - result.m_pData);
-  _TakeResult(std::move(result));
+  TakeResult(std::move(result));
   return *this;
 }
 
 // ---- Pad ----
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_Pad(char32_t fill, TPosition width,
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::PadCore(char32_t fill, TPosition width,
                                                            bool atFront) {
   // Filling never writes a surrogate pair: a wide fill above 0xFFFF is refused
   // like a char fill without a UTF-8 form.
@@ -151,7 +151,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_Pad(char32_t fill, TPosit
   const std::int64_t b = fillEnd - fillUnits;
   const std::int64_t length = GetLength();
   std::int64_t current = length;
-  if (_CountsCodepoints(width)) {
+  if (CountsCodepoints(width)) {
     // Over the stored length: zero units inside are characters.
     current = TCharTraits<TChar>::CountCodepoints(m_pData, m_pData + length);
   } else if (b > 1) {
@@ -163,10 +163,10 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_Pad(char32_t fill, TPosit
   TChar* at = nullptr;
   if (atFront) {
     const std::int64_t total = ic::edit::SaturatingAdd(length, units);
-    if (_GetCapacity() < total && _MayTakeFreshBlock()) {
+    if (GetCapacity() < total && MayTakeFreshBlock()) {
       // Growing: the fill and then the text go once into a new block of
       // exactly the total, which takes the string's place.
-      _WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
+      WriteFreshBlock(total, [&](TChar* out, const TChar* in) {
         ic::edit::WriteRepeated(out, fillUnits, b, k);
         std::memcpy(out + units, in, static_cast<std::size_t>(length + 1) * sizeof(TChar));
       });
@@ -174,7 +174,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_Pad(char32_t fill, TPosit
     }
     at = _OpenGap(units, 0);
   } else {
-    _PrepareEdit(ic::edit::SaturatingAdd(length, units));
+    PrepareEdit(ic::edit::SaturatingAdd(length, units));
     at = m_pData + length;
   }
   ic::edit::WriteRepeated(at, fillUnits, b, k);

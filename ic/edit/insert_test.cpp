@@ -222,9 +222,9 @@ TYPED_TEST(InsertTest, GrowthIsExact) {
   // One new block holds head, gap and tail; the old one is freed.
   EXPECT_EQ(scope.NewArrays(), 1);
   EXPECT_EQ(scope.DeleteArrays(), 1);
-  EXPECT_EQ(s._GetCapacity(), 5);
+  EXPECT_EQ(s.GetCapacity(), 5);
   s.Insert(U'z', CU(0));
-  EXPECT_EQ(s._GetCapacity(), 6);
+  EXPECT_EQ(s.GetCapacity(), 6);
   EXPECT_EQ(All(s), U<S>("zaxybc"));
 }
 
@@ -396,7 +396,7 @@ TYPED_TEST(InsertTest, PadFillsRunsOfEveryLength) {
         subject.s.Pad(U'0', CU(2 + k), atFront);
         EXPECT_EQ(All(subject.s), expected) << what;
         EXPECT_EQ(subject.s.GetLength(), 2 + k) << what;
-        EXPECT_EQ(subject.s._GetCapacity(), 2 + k) << what;
+        EXPECT_EQ(subject.s.GetCapacity(), 2 + k) << what;
         subject.ExpectOthersIntact(what);
       }
     }
@@ -413,13 +413,13 @@ TYPED_TEST(InsertTest, PadInFrontOfRoomUncountedLengthsAndInlineBuffers) {
   {
     S s;
     SetText(s, U<S>("7"));
-    s._PrepareAppend(8);
+    Probe(s).PrepareAppend(8);
     const TChar* block = s.c_str();
     TAllocationScope scope;
     s.Pad(U'0', CU(4), true);
     EXPECT_EQ(All(s), U<S>("0007"));
     EXPECT_EQ(s.c_str(), block) << "a block with room takes the fill in place";
-    EXPECT_EQ(s._GetCapacity(), 8);
+    EXPECT_EQ(s.GetCapacity(), 8);
     EXPECT_EQ(scope.NewArrays(), 0);
   }
   {
@@ -432,7 +432,7 @@ TYPED_TEST(InsertTest, PadInFrontOfRoomUncountedLengthsAndInlineBuffers) {
   if constexpr (S::kUnique) {
     ICStringInline<TChar, 16> s;
     s.Assign(U<S>("7").c_str(), 1);
-    const TChar* buffer = s._GetInlineBuffer();
+    const TChar* buffer = Probe(s).GetInlineBuffer();
     s.Pad(U'0', CU(5), true);
     EXPECT_EQ(All(s), U<S>("00007"));
     EXPECT_EQ(s.c_str(), buffer) << "the text still fits the buffer";
@@ -498,7 +498,7 @@ TYPED_TEST(InsertTest, GrowthThatCannotAllocateChangesNothing) {
 TEST(InsertInline, ResultsOfNewBlocksStayInTheObject) {
   ICStringInline<char, 16> s;
   s.Assign("abcdef", 6);
-  const char* buffer = s._GetInlineBuffer();
+  const char* buffer = Probe(s).GetInlineBuffer();
   s.InsertEvery(2, "-", false);
   EXPECT_EQ(std::string(s.c_str()), "ab-cd-ef");
   EXPECT_EQ(s.c_str(), buffer);

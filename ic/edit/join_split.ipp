@@ -20,7 +20,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Join(
   // One measuring pass. Each element owns its block, so an element can lie
   // in this string's block only by being this string.
   std::int64_t total = 0;
-  bool readsOwnText = separatorLength > 0 && _IsOwnText(separator);
+  bool readsOwnText = separatorLength > 0 && IsOwnText(separator);
   const TChar* const own = _IsNullData() ? nullptr : m_pData;
   for (const auto& element : elements) {
     total = ic::edit::SaturatingAdd(total, element.GetLength());
@@ -64,9 +64,9 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Join(
   // one fresh block of exactly the total, which takes the string's place only
   // once it is complete (a failed allocation leaves the string as it was).
   bool inPlace = !readsOwnText && !_IsNullData();
-  if constexpr (kShared) inPlace = inPlace && !_IsShared();
+  if constexpr (kShared) inPlace = inPlace && !IsShared();
   if constexpr (kLight) inPlace = inPlace && m_Light.Heap;
-  inPlace = inPlace && _GetCapacity() >= total;
+  inPlace = inPlace && GetCapacity() >= total;
   if (inPlace) {
     write(m_pData);
     _SetLength(total);
@@ -76,7 +76,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Join(
   result._AllocateStorage(total);
   write(result.m_pData);
   result._SetLength(total);
-  _TakeResult(std::move(result));
+  TakeResult(std::move(result));
   return *this;
 }
 
@@ -136,7 +136,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::KeepBeforeColon() {
   const std::int64_t keep = colon == nullptr ? 0 : colon - m_pData;
   // A shared block becomes a private one of the prefix's length (none for an
   // empty prefix); TNullData is never written.
-  _PrepareEdit(keep);
+  PrepareEdit(keep);
   _SetStringEnd(keep);
   return *this;
 }
@@ -159,6 +159,6 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::JoinWithColon(const TChar* 
   result.m_pData[total] = 0;
   result._SetLength(total);
   ICString out;
-  out._TakeResult(std::move(result));
+  out.TakeResult(std::move(result));
   return out;
 }

@@ -109,7 +109,7 @@ TYPED_TEST(JoinSplitTest, JoinAllocatesOnceExactly) {
     TAllocationScope scope;
     subject.s.Join(parts, U<S>(" | ").c_str());
     EXPECT_EQ(All(subject.s), U<S>("alpha | beta | gamma")) << StateName(state);
-    EXPECT_EQ(subject.s._GetCapacity(), 20) << StateName(state);
+    EXPECT_EQ(subject.s.GetCapacity(), 20) << StateName(state);
     EXPECT_EQ(scope.NewArrays(), 1) << StateName(state);
     subject.ExpectOthersIntact(StateName(state));
   }
@@ -192,7 +192,7 @@ TYPED_TEST(JoinSplitTest, SplitAppendsOrReplaces) {
   SplitText(text.c_str(), out, set, false, false, false);
   EXPECT_EQ(Texts<S>(out), (std::vector<TUnits<S>>{U<S>("x"), U<S>("y")}));
   // Each piece holds exactly its units; join puts them back together.
-  EXPECT_EQ(out[0]._GetCapacity(), 1);
+  EXPECT_EQ(out[0].GetCapacity(), 1);
   S joined;
   joined.Join(out, comma.c_str());
   EXPECT_EQ(All(joined), text);
@@ -340,7 +340,7 @@ TEST(SplitNarrowTest, OneAsciiSeparatorAgreesWithTheSequenceRule) {
         EXPECT_EQ(Texts<SA>(fresh), expected) << where;
         EXPECT_EQ(Texts<SA>(over), expected) << where;
         EXPECT_EQ(Texts<SA>(appended), withOld) << where;
-        for (const SA& piece : fresh) EXPECT_EQ(piece._GetCapacity(), piece.GetLength()) << where;
+        for (const SA& piece : fresh) EXPECT_EQ(piece.GetCapacity(), piece.GetLength()) << where;
       }
     }
   }
@@ -384,7 +384,7 @@ TYPED_TEST(JoinSplitTest, JoinWithColon) {
   TAllocationScope scope;
   const S joined = prefix.JoinWithColon(rest.c_str());
   EXPECT_EQ(All(joined), U<S>("p:rest"));
-  EXPECT_EQ(joined._GetCapacity(), 6);
+  EXPECT_EQ(joined.GetCapacity(), 6);
   EXPECT_EQ(scope.NewArrays(), 1);
   EXPECT_EQ(All(prefix.JoinWithColon(static_cast<const T*>(nullptr))), U<S>("p:"));
   const S empty;

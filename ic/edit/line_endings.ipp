@@ -114,13 +114,13 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertLineEndings(const T
   static constexpr TChar kEmpty[1] = {0};
   if (source == nullptr) source = kEmpty;
   const bool own = source == m_pData;
-  if (!own && _IsOwnText(source)) {
+  if (!own && IsOwnText(source)) {
     // Text further into the own block: converted from a copy, so that no
     // write overtakes or frees what is still to be read.
     const ICString<TChar, TUniqueStorage> copy(source, ic::edit::TextLength(source));
     ConvertLineEndings(copy.c_str(), ending);
     if constexpr (kLight) {
-      if (m_pData == copy.c_str()) _Materialize();  // never borrow the passing copy
+      if (m_pData == copy.c_str()) Materialize();  // never borrow the passing copy
     }
     return *this;
   }
@@ -136,15 +136,15 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertLineEndings(const T
     }
     if (length == 0) {
       if constexpr (kShared) {
-        if (_IsShared()) {
-          _PrepareAssign(0);
+        if (IsShared()) {
+          PrepareAssign(0);
           return *this;
         }
       }
       _SetEmpty();
       return *this;
     }
-    _PrepareAssign(length);  // the old text stays until the new block exists
+    PrepareAssign(length);  // the old text stays until the new block exists
     const std::int64_t written = ic::edit::ConvertLineBreaks(source, length, m_pData, ending, 1);
     _SetStringEnd(written);
     return *this;
@@ -168,10 +168,10 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertLineEndings(const T
         ic::edit::ConvertLineBreaks(source, length, result.m_pData, ending, 2);
     result.m_pData[written] = 0;
     result._SetLength(written);
-    _TakeResult(std::move(result));
+    TakeResult(std::move(result));
     return *this;
   }
-  _PrepareAssign(size);  // the old text stays until the new block exists
+  PrepareAssign(size);  // the old text stays until the new block exists
   const std::int64_t written = ic::edit::ConvertLineBreaks(source, length, m_pData, ending, 2);
   _SetStringEnd(written);
   return *this;

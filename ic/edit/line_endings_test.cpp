@@ -92,7 +92,7 @@ TYPED_TEST(LineEndingsTest, OwnTextToCRLFAtTheMeasuredLength) {
     subject.s.ConvertLineEndings(S::kLineEndingCRLF);
     EXPECT_EQ(All(subject.s), U<S>("a\r\nb\r\nc")) << StateName(state);
     EXPECT_EQ(subject.s.GetLength(), 7) << StateName(state);
-    EXPECT_EQ(subject.s._GetCapacity(), 7) << StateName(state);
+    EXPECT_EQ(subject.s.GetCapacity(), 7) << StateName(state);
     EXPECT_EQ(scope.NewArrays(), 1) << StateName(state);
     subject.ExpectOthersIntact(StateName(state));
   }
@@ -147,10 +147,10 @@ TYPED_TEST(LineEndingsTest, PoliciesKeepBorrowOrCopyAsDocumented) {
     TAllocationScope scope;
     s.ConvertLineEndings(source.c_str(), S::kLineEndingCR);
     EXPECT_EQ(All(s), U<S>("x\ry\rz"));
-    EXPECT_EQ(s._GetCapacity(), 5);
+    EXPECT_EQ(s.GetCapacity(), 5);
     s.ConvertLineEndings(source.c_str(), S::kLineEndingCRLF);
     EXPECT_EQ(All(s), U<S>("x\r\ny\r\nz"));
-    EXPECT_EQ(s._GetCapacity(), 7);
+    EXPECT_EQ(s.GetCapacity(), 7);
     EXPECT_EQ(scope.NewArrays(), 2);
   }
 }

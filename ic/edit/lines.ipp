@@ -20,7 +20,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::LeftLines(std::int64_t coun
   auto append = [&](const TChar* units, std::int64_t n) {
     if (n <= 0) return;
     const std::int64_t needed = resultLength + n;
-    if (result._GetCapacity() < needed) {
+    if (result.GetCapacity() < needed) {
       result._ReallocateStorage(needed + 64, TReallocateMode::KeepContents);
     }
     std::memcpy(result.m_pData + resultLength, units, static_cast<std::size_t>(n) * sizeof(TChar));
@@ -61,7 +61,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::LeftLines(std::int64_t coun
     --count;
     if (breakLength == 0) {
       ICString out;
-      out._TakeResult(std::move(result));
+      out.TakeResult(std::move(result));
       return out;
     }
     pendingBreak = lineBreak;
@@ -74,7 +74,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::LeftLines(std::int64_t coun
     if (p != end) append(suffix, ic::edit::TextLength(suffix));
   }
   ICString out;
-  out._TakeResult(std::move(result));
+  out.TakeResult(std::move(result));
   return out;
 }
 

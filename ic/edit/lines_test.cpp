@@ -73,7 +73,7 @@ TYPED_TEST(LinesTest, LeftLinesResultOwnsItsBlock) {
     const S result = subject.s.LeftLines(5, false, false, nullptr);
     EXPECT_EQ(All(result), U<S>("one\ntwo"));
     EXPECT_NE(result.c_str(), subject.s.c_str()) << StateName(state);
-    EXPECT_GE(result._GetCapacity(), result.GetLength()) << StateName(state);
+    EXPECT_GE(result.GetCapacity(), result.GetLength()) << StateName(state);
     subject.ExpectOthersIntact(StateName(state));
   }
 }

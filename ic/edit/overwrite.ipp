@@ -19,7 +19,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Overwrite(TPosition positi
   if (position.value < 0) position.value = 0;
   std::int64_t p = position.value;
   // Codepoints are counted over the stored length: zero units are characters.
-  if (_CountsCodepoints(position) && p != TPosition::kEnd) {
+  if (CountsCodepoints(position) && p != TPosition::kEnd) {
     p = TCharTraits<TChar>::CodepointsToUnits(m_pData, m_pData + GetLength(), p);
   }
   if (p >= GetLength()) return *this;  // never appends
@@ -27,7 +27,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Overwrite(TPosition positi
       text == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
   const ic::edit::TEditText<TChar> source(this, text, n);
   const std::int64_t total = ic::edit::SaturatingAdd(p, n);
-  _PrepareEdit(total);
+  PrepareEdit(total);
   source.CopyTo(m_pData + p);
   // On TNullData (a shared string cut at 0 releases its share) this writes
   // nothing.
@@ -52,11 +52,11 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::Fill(const TChar* text, std::int64_t length,
                                                            std::int64_t count, TPosition position) {
   if (text == nullptr || text[0] == 0 || length < 0) return *this;
-  const std::int64_t p = _EditOffset(position);
+  const std::int64_t p = EditOffset(position);
   if (p < 0 || count <= 0) return *this;
   const ic::edit::TEditText<TChar> source(this, text, length);
   const std::int64_t total = ic::edit::SaturatingAdd(p, ic::edit::SaturatingMul(length, count));
-  _PrepareEdit(total);
+  PrepareEdit(total);
   ic::edit::WriteRepeated(m_pData + p, source.GetUnits(), length, count);
   _SetStringEnd(total);
   return *this;
@@ -96,11 +96,11 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceRange(TPosition sta
                                                                    std::int64_t length) {
   // An empty replacement never deletes: that is Delete's work.
   if (text == nullptr || text[0] == 0 || length < 1) return *this;
-  const std::int64_t s = _EditOffset(start);
+  const std::int64_t s = EditOffset(start);
   if (s < 0) return *this;
   const std::int64_t total = GetLength();
   std::int64_t c = count < 0 ? 0 : count;
-  if (_CountsCodepoints(start) && c != TPosition::kEnd) {
+  if (CountsCodepoints(start) && c != TPosition::kEnd) {
     c = TCharTraits<TChar>::CodepointsToUnits(m_pData + s, m_pData + total, c);
   }
   if (c > total - s) c = total - s;
@@ -118,7 +118,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceRange(TPosition sta
     std::memcpy(out + s + length, m_pData + s + c, static_cast<std::size_t>(tail) * sizeof(TChar));
     out[result] = 0;
     fresh._SetLength(result);
-    _TakeResult(std::move(fresh));
+    TakeResult(std::move(fresh));
     return *this;
   }
 

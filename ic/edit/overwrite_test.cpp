@@ -256,7 +256,7 @@ TYPED_TEST(OverwriteTest, ReplaceRangeAllocatesOnlyWhenItGrows) {
     EXPECT_EQ(All(s), U<S>("aXYZdef"));
     EXPECT_EQ(scope.NewArrays(), 1);
     EXPECT_EQ(scope.DeleteArrays(), 1);
-    EXPECT_EQ(s._GetCapacity(), 7);
+    EXPECT_EQ(s.GetCapacity(), 7);
   }
   {
     S s;
@@ -268,7 +268,7 @@ TYPED_TEST(OverwriteTest, ReplaceRangeAllocatesOnlyWhenItGrows) {
     EXPECT_EQ(scope.NewArrays(), 0);
     EXPECT_EQ(scope.DeleteArrays(), 0);
     EXPECT_EQ(s.c_str(), data);
-    EXPECT_EQ(s._GetCapacity(), 6);
+    EXPECT_EQ(s.GetCapacity(), 6);
   }
 }
 

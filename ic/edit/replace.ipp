@@ -45,7 +45,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Replace(const TChar* patte
     // Light text goes into an own block with its whole length (zero units
     // included); the other policies unshare keeping the capacity.
     if constexpr (kLight) {
-      _PrepareEdit(length);
+      PrepareEdit(length);
     } else {
       _MakeWritable();
     }
@@ -78,7 +78,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Replace(const TChar* patte
   } else {
     newLength = length + k * d;  // at most k pattern lengths go: never below 0
   }
-  _PrepareEdit(std::max(newLength, length));  // throws before the text moves
+  PrepareEdit(std::max(newLength, length));  // throws before the text moves
   TChar* const data = m_pData;
   const auto units = [](std::int64_t n) { return static_cast<std::size_t>(n) * sizeof(TChar); };
   if (d < 0) {
@@ -139,7 +139,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceCodepoint(char32_t 
   // Light text goes into an own block with its whole length (zero units
   // included); the other policies unshare keeping the capacity.
   if constexpr (kLight) {
-    _PrepareEdit(length);
+    PrepareEdit(length);
   } else {
     _MakeWritable();
   }
@@ -200,6 +200,6 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ReplaceExtraSpaces(const T
   }
   *w = 0;
   fresh._SetLength(w - fresh.m_pData);
-  _TakeResult(std::move(fresh));
+  TakeResult(std::move(fresh));
   return *this;
 }

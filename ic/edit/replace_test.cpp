@@ -110,15 +110,15 @@ TYPED_TEST(ReplaceTest, GrowthIsExactAndShrinkingKeepsTheCapacity) {
   SetText(s, U<S>("a.b.c"));  // full capacity
   s.Replace(U<S>(".").c_str(), U<S>("::").c_str());
   EXPECT_EQ(All(s), U<S>("a::b::c"));
-  EXPECT_EQ(s._GetCapacity(), 7);
-  const auto capacity = s._GetCapacity();
+  EXPECT_EQ(s.GetCapacity(), 7);
+  const auto capacity = s.GetCapacity();
   {
     TAllocationScope scope;
     s.Replace(U<S>("::").c_str(), nullptr);
     EXPECT_EQ(scope.NewArrays(), 0);
   }
   EXPECT_EQ(All(s), U<S>("abc"));
-  EXPECT_EQ(s._GetCapacity(), capacity);
+  EXPECT_EQ(s.GetCapacity(), capacity);
   TAllocationScope scope;
   s.Replace(U<S>("b").c_str(), U<S>("B").c_str());
   EXPECT_EQ(scope.NewArrays(), 0) << "same length works in place";
@@ -287,7 +287,7 @@ TYPED_TEST(ReplaceTest, SharedStringsStaySharedWithoutAHit) {
     s.ReplaceCodepoint(U'x', U'y');
     s.ReplaceExtraSpaces(U<S>("_").c_str());
     EXPECT_EQ(s.c_str(), other.c_str());
-    EXPECT_TRUE(s._IsShared());
+    EXPECT_TRUE(Probe(s).IsShared());
     s.Replace(U<S>("b").c_str(), U<S>("BB").c_str());
     EXPECT_EQ(All(s), U<S>("aBBc"));
     EXPECT_EQ(All(other), U<S>("abc"));

@@ -16,7 +16,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertToTitleCase() {
   if (GetLength() == 0) return *this;
   // Borrowed light text first goes into an own block with its whole length
   // (zero units included); the lower-casing makes every other string writable.
-  if constexpr (kLight) _PrepareEdit(GetLength());
+  if constexpr (kLight) PrepareEdit(GetLength());
   ConvertToLower(false);
   const std::int64_t length = GetLength();
   if (length == 0 || _IsNullData()) return *this;
@@ -104,7 +104,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertToTitleCase() {
     }
     *w = 0;
     fresh._SetLength(w - fresh.m_pData);
-    _TakeResult(std::move(fresh));
+    TakeResult(std::move(fresh));
     return *this;
   }
 }

@@ -51,7 +51,7 @@ TYPED_TEST(TitleCaseTest, UnicodeFirstLetters) {
     S s;
     SetText(s, std::string("\xC4\xB1tem"));
     s.ConvertToTitleCase();
-    EXPECT_EQ(s._GetCapacity(), 16);
+    EXPECT_EQ(s.GetCapacity(), 16);
   } else {
     // The C locale maps ASCII only.
     RunRows<S>({{"C locale keeps e-acute", std::u16string(u"\u00E9lan"), title,
@@ -66,7 +66,7 @@ TYPED_TEST(TitleCaseTest, SharedStringOwnsItsBlockAfterwards) {
     SetText(s, U<S>("Ab"));
     S other(s);
     s.ConvertToTitleCase();
-    EXPECT_FALSE(s._IsShared());
+    EXPECT_FALSE(Probe(s).IsShared());
     EXPECT_EQ(All(s), U<S>("Ab"));
     EXPECT_EQ(All(other), U<S>("Ab"));
   }

@@ -106,7 +106,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::TrimLeft(char32_t codepoin
 // exactly the rest, borrowed text is copied, and a rest of nothing on a
 // released block stays on TNullData.
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_CutAt(const TChar* cut) {
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::CutAt(const TChar* cut) {
   const std::int64_t keep = cut - m_pData;
   if (keep >= GetLength()) return *this;
   _MakeWritable(keep);
@@ -121,7 +121,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::TrimRight() {
   // The blanks are single units, so the walk tests units without decoding.
   const TChar* q = m_pData + length;
   while (q > m_pData && ic::edit::IsBlankUnit(q[-1])) --q;
-  return _CutAt(q);
+  return CutAt(q);
 }
 
 template <class TChar, class TStorage>
@@ -129,7 +129,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::TrimRight(const TChar* set
   const std::int64_t length = GetLength();
   if (length == 0 || set == nullptr || *set == 0) return *this;
   const ICCharSet<TChar> members(set);
-  return _CutAt(ic::edit::SkipRunBackwards(m_pData, m_pData + length,
+  return CutAt(ic::edit::SkipRunBackwards(m_pData, m_pData + length,
                                            [&members](char32_t c) { return members.IsMember(c); }));
 }
 
@@ -137,7 +137,7 @@ template <class TChar, class TStorage>
 ICString<TChar, TStorage>& ICString<TChar, TStorage>::TrimRight(char32_t codepoint) {
   const std::int64_t length = GetLength();
   if (length == 0 || !ic::edit::IsTrimmableCodepoint<TChar>(codepoint)) return *this;
-  return _CutAt(ic::edit::SkipRunBackwards(m_pData, m_pData + length,
+  return CutAt(ic::edit::SkipRunBackwards(m_pData, m_pData + length,
                                            [codepoint](char32_t c) { return c == codepoint; }));
 }
 

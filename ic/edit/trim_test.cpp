@@ -132,7 +132,7 @@ TYPED_TEST(TrimTest, SharedBlockUnsharesOnlyWhenSomethingGoes) {
     S other(s);
     s.TrimRight();
     EXPECT_EQ(All(s), U<S>("ab"));
-    EXPECT_EQ(s._GetCapacity(), 2);
+    EXPECT_EQ(s.GetCapacity(), 2);
     EXPECT_EQ(All(other), U<S>("ab "));
     S kept(other);
     kept.TrimLeft();

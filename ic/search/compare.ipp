@@ -28,7 +28,7 @@ bool ICString<TChar, TStorage>::StartsWith(const TChar* pattern, TPosition at,
   if (pattern == nullptr || *pattern == 0 || at.value < 0) return false;
   std::int64_t offset = at.value;
   if (offset > 0) {
-    if (_CountsCodepoints(at) && offset != TPosition::kEnd) {
+    if (CountsCodepoints(at) && offset != TPosition::kEnd) {
       offset = TCharTraits<TChar>::CodepointsToUnits(m_pData, offset);
     }
     if (GetLength() < offset) return false;
@@ -39,22 +39,23 @@ bool ICString<TChar, TStorage>::StartsWith(const TChar* pattern, TPosition at,
 template <class TChar, class TStorage>
 bool ICString<TChar, TStorage>::EndsWith(const TChar* suffix) const {
   if (suffix == nullptr) return false;
-  return _EndsWith(suffix, static_cast<std::int64_t>(TCharTraits<TChar>::Length(suffix)), false);
+  return EndsWithUnits(suffix, static_cast<std::int64_t>(TCharTraits<TChar>::Length(suffix)),
+                       false);
 }
 
 template <class TChar, class TStorage>
 bool ICString<TChar, TStorage>::EndsWithNoCase(const TChar* suffix) const {
   if (suffix == nullptr) return false;
-  return _EndsWith(suffix, static_cast<std::int64_t>(TCharTraits<TChar>::Length(suffix)), true);
+  return EndsWithUnits(suffix, static_cast<std::int64_t>(TCharTraits<TChar>::Length(suffix)), true);
 }
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_EndsWith(const TChar* suffix, std::int64_t suffixLength,
+bool ICString<TChar, TStorage>::EndsWithUnits(const TChar* suffix, std::int64_t suffixLength,
                                           bool ignoreCase) const {
   return ic::detail::EndsWithText(m_pData, GetLength(), suffix, suffixLength, ignoreCase);
 }
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_EndsWithChar(char32_t value) const {
+bool ICString<TChar, TStorage>::EndsWithValue(char32_t value) const {
   return ic::detail::EndsWithChar(m_pData, GetLength(), value);
 }

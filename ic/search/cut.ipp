@@ -8,12 +8,12 @@
 #include "ic/search/search.h"
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage> ICString<TChar, TStorage>::_TextAfter(const TChar* cut,
+ICString<TChar, TStorage> ICString<TChar, TStorage>::TextAfter(const TChar* cut,
                                                                 const TChar* otherwise) {
   const TChar* const text = cut != nullptr ? cut : otherwise;
   if (text == nullptr) return ICString();
   if constexpr (kLight) {
-    return _Borrowing(text);
+    return BorrowText(text);
   } else {
     ICString result;
     result._InitStorage(text, static_cast<std::int64_t>(TCharTraits<TChar>::Length(text)));
@@ -22,23 +22,23 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::_TextAfter(const TChar* cut
 }
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage> ICString<TChar, TStorage>::_TextBefore(const TChar* match,
+ICString<TChar, TStorage> ICString<TChar, TStorage>::TextBefore(const TChar* match,
                                                                  const TChar* otherwise) const {
-  if (match == nullptr) return _TextAfter(nullptr, otherwise);
+  if (match == nullptr) return TextAfter(nullptr, otherwise);
   return Left(TPosition::CodeUnits(match - m_pData));
 }
 
 template <class TChar, class TStorage>
-const TChar* ICString<TChar, TStorage>::_FirstOf(char32_t value) const {
-  const TChar* const match = _FindChar(value, TPosition::CodeUnits(0));
+const TChar* ICString<TChar, TStorage>::CutAfterFirst(char32_t value) const {
+  const TChar* const match = FindValueFrom(value, TPosition::CodeUnits(0));
   if (match == nullptr) return nullptr;
   // The character 0 is found at the terminator, which stays the cut.
   return value == 0 ? match : match + TCharTraits<TChar>::EncodedLength(value);
 }
 
 template <class TChar, class TStorage>
-const TChar* ICString<TChar, TStorage>::_LastOf(char32_t value) const {
-  const TChar* const match = _FindLastChar(value, TPosition::CodeUnits(TPosition::kEnd));
+const TChar* ICString<TChar, TStorage>::CutAfterLast(char32_t value) const {
+  const TChar* const match = FindLastValueBefore(value, TPosition::CodeUnits(TPosition::kEnd));
   if (match == nullptr) return nullptr;
   return match + TCharTraits<TChar>::EncodedLength(value);
 }
@@ -46,19 +46,19 @@ const TChar* ICString<TChar, TStorage>::_LastOf(char32_t value) const {
 template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::AfterFirst(const TChar* pattern,
                                                                 const TChar* otherwise) const {
-  return _TextAfter(AfterFirstPointer(pattern, nullptr), otherwise);
+  return TextAfter(AfterFirstPointer(pattern, nullptr), otherwise);
 }
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::AfterLast(const TChar* pattern,
                                                                const TChar* otherwise) const {
-  return _TextAfter(AfterLastPointer(pattern, nullptr), otherwise);
+  return TextAfter(AfterLastPointer(pattern, nullptr), otherwise);
 }
 
 template <class TChar, class TStorage>
 const TChar* ICString<TChar, TStorage>::AfterFirstPointer(const TChar* pattern,
                                                           const TChar* otherwise) const {
-  const TChar* const match = _FindText(pattern, TPosition::CodeUnits(0));
+  const TChar* const match = FindTextFrom(pattern, TPosition::CodeUnits(0));
   if (match == nullptr) return otherwise;
   return match + TCharTraits<TChar>::Length(pattern);
 }
@@ -74,11 +74,11 @@ const TChar* ICString<TChar, TStorage>::AfterLastPointer(const TChar* pattern,
 template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::BeforeFirst(const TChar* pattern,
                                                                  const TChar* otherwise) const {
-  return _TextBefore(_FindText(pattern, TPosition::CodeUnits(0)), otherwise);
+  return TextBefore(FindTextFrom(pattern, TPosition::CodeUnits(0)), otherwise);
 }
 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::BeforeLast(const TChar* pattern,
                                                                 const TChar* otherwise) const {
-  return _TextBefore(FindLastPointer(pattern, TPosition::CodeUnits(TPosition::kEnd)), otherwise);
+  return TextBefore(FindLastPointer(pattern, TPosition::CodeUnits(TPosition::kEnd)), otherwise);
 }

@@ -56,7 +56,7 @@ std::int64_t ICString<TChar, TStorage>::FindMatchingClose(const ICCharSet<TChar>
                                                           char32_t escape, bool noNesting,
                                                           TPosition start,
                                                           std::int32_t depth) const {
-  const std::int64_t offset = _ForwardOffset(start);
+  const std::int64_t offset = ForwardOffset(start);
   if (offset < 0) return -1;
   if (open.Members()[0] == 0 || close.Members()[0] == 0) return -1;
   const bool toggle = open == close;
@@ -84,7 +84,7 @@ std::int64_t ICString<TChar, TStorage>::FindMatchingClose(const ICCharSet<TChar>
     } else if (level > 0 && ic::detail::MatchDelimiter(close, s.codepoint, cursor)) {
       --level;
     }
-    if (old > 0 && level == 0) return _IndexOfMatch(here, start);
+    if (old > 0 && level == 0) return IndexOfMatch(here, start);
   }
 }
 

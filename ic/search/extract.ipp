@@ -10,7 +10,7 @@
 #include "ic/core/string.h"
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage> ICString<TChar, TStorage>::_Borrowing(const TChar* p) requires kLight {
+ICString<TChar, TStorage> ICString<TChar, TStorage>::BorrowText(const TChar* p) requires kLight {
   ICString result;
   result.m_pData = const_cast<TChar*>(p);
   result.m_Light.Heap = false;
@@ -21,7 +21,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::_Borrowing(const TChar* p) 
 template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::Left(TPosition n) const {
   if (n.value <= 0) return ICString();
-  const bool codepoints = _CountsCodepoints(n);
+  const bool codepoints = CountsCodepoints(n);
   // TPosition::kEnd is larger than any length, in either unit.
   if (n.value == TPosition::kEnd) return ICString(*this);
   const std::int64_t available =
@@ -41,7 +41,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::KeepLeft(TPosition n) {
     return *this;
   }
   std::int64_t units = n.value;
-  if (_CountsCodepoints(n) && units != TPosition::kEnd) {
+  if (CountsCodepoints(n) && units != TPosition::kEnd) {
     units = TCharTraits<TChar>::CodepointsToUnits(m_pData, units);
   }
   if (units >= GetLength()) return *this;
@@ -66,7 +66,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::Mid(TPosition start) const 
   const TChar* const p = GetPointerAt(start);
   if (p == nullptr) return ICString();
   if constexpr (kLight) {
-    return _Borrowing(p);
+    return BorrowText(p);
   } else {
     ICString result;
     result._InitStorage(p, static_cast<std::int64_t>(TCharTraits<TChar>::Length(p)));
@@ -85,7 +85,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::Mid(TPosition start,
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_AssignWhole(ICString& out) const {
+void ICString<TChar, TStorage>::AssignWholeTo(ICString& out) const {
   if constexpr (kUnique) {
     out.Assign(m_pData, GetLength());
   } else {
@@ -94,14 +94,14 @@ void ICString<TChar, TStorage>::_AssignWhole(ICString& out) const {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_AssignTail(ICString& out, const TChar* p) const {
+void ICString<TChar, TStorage>::AssignTailTo(ICString& out, const TChar* p) const {
   if constexpr (kLight) {
     // A tail inside out's own block would be freed with it: out keeps a copy.
-    if (out._IsOwnText(p)) {
+    if (out.IsOwnText(p)) {
       out.Assign(p, static_cast<std::int64_t>(TCharTraits<TChar>::Length(p)));
       return;
     }
-    out._FreeOwnedBlock();
+    out.FreeOwnedBlock();
     out.m_pData = const_cast<TChar*>(p);
     out.m_Light.Heap = false;
     out.m_Light.Length = -1;
@@ -113,11 +113,11 @@ void ICString<TChar, TStorage>::_AssignTail(ICString& out, const TChar* p) const
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::Mid(ICString& out, TPosition start) const {
   if (start.value <= 0) {
-    _AssignWhole(out);
+    AssignWholeTo(out);
     return;
   }
   const TChar* const p = GetPointerAt(start);
-  if (p != nullptr) _AssignTail(out, p);
+  if (p != nullptr) AssignTailTo(out, p);
 }
 
 template <class TChar, class TStorage>
@@ -158,9 +158,9 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::KeepMid(TPosition start, s
 }
 
 template <class TChar, class TStorage>
-const TChar* ICString<TChar, TStorage>::_RightStart(TPosition n) const {
+const TChar* ICString<TChar, TStorage>::RightStart(TPosition n) const {
   const TChar* const begin = m_pData;
-  if (!_CountsCodepoints(n)) {
+  if (!CountsCodepoints(n)) {
     const std::int64_t length = GetLength();
     return n.value >= length ? begin : begin + (length - n.value);
   }
@@ -179,10 +179,10 @@ const TChar* ICString<TChar, TStorage>::_RightStart(TPosition n) const {
 template <class TChar, class TStorage>
 ICString<TChar, TStorage> ICString<TChar, TStorage>::Right(TPosition n) const {
   if (n.value < 0) return ICString();
-  const TChar* const p = _RightStart(n);
+  const TChar* const p = RightStart(n);
   if (p == m_pData) return ICString(*this);
   if constexpr (kLight) {
-    return _Borrowing(p);
+    return BorrowText(p);
   } else {
     ICString result;
     result._InitStorage(p, static_cast<std::int64_t>(TCharTraits<TChar>::Length(p)));
@@ -193,22 +193,22 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::Right(TPosition n) const {
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::Right(ICString& out, TPosition n) const {
   if (n.value < 0) return;
-  const TChar* const p = _RightStart(n);
+  const TChar* const p = RightStart(n);
   if (p == m_pData) {
-    _AssignWhole(out);
+    AssignWholeTo(out);
   } else {
-    _AssignTail(out, p);
+    AssignTailTo(out, p);
   }
 }
 
 template <class TChar, class TStorage>
 const TChar* ICString<TChar, TStorage>::GetRightPointer(TPosition n) const {
-  return n.value < 0 ? nullptr : _RightStart(n);
+  return n.value < 0 ? nullptr : RightStart(n);
 }
 
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::GetRightPointer(const TChar*& out, TPosition n) const {
-  if (n.value >= 0) out = _RightStart(n);
+  if (n.value >= 0) out = RightStart(n);
 }
 
 template <class TChar, class TStorage>
@@ -216,7 +216,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::KeepRight(TPosition n) {
   if (n.value < 0) {
     Empty();
   } else {
-    KeepFrom(_RightStart(n));
+    KeepFrom(RightStart(n));
   }
   return *this;
 }
@@ -235,12 +235,12 @@ void ICString<TChar, TStorage>::KeepFrom(const TChar* from) {
   const TChar* const source = m_pData + offset;
   TChar* const before = m_pData;
   if constexpr (kShared) {
-    if (_IsShared()) {
+    if (IsShared()) {
       _Unshare(units);
       if (units == 0) return;  // released: the string is on TNullData
     }
   } else if constexpr (kLight) {
-    _Materialize();
+    Materialize();
   }
   if (_IsNullData()) return;
   const TChar* const text = m_pData == before ? m_pData + offset : source;

@@ -557,14 +557,14 @@ TEST(ExtractShared, WholeCopiesShareAndCutsUnshare) {
   const char* block = s.c_str();
   s.KeepMid(TPosition::CodeUnits(1), 3);
   EXPECT_EQ(Text(s), "bcd");
-  EXPECT_EQ(s._GetCapacity(), 3);
+  EXPECT_EQ(s.GetCapacity(), 3);
   EXPECT_EQ(Text(whole), "abcdef");
   EXPECT_EQ(*whole._GetFlagsWord(), 1);
 
   S other(whole);  // three owners of `block`
   other.KeepFrom(other.c_str() + 4);
   EXPECT_EQ(Text(other), "ef");
-  EXPECT_EQ(other._GetCapacity(), 2);
+  EXPECT_EQ(other.GetCapacity(), 2);
   EXPECT_EQ(Text(whole), "abcdef");
   EXPECT_EQ(whole.c_str(), block);
 }
@@ -608,7 +608,7 @@ TEST(ExtractUnique, PartsAndCopiesAreOwnBlocks) {
   const ICStringA whole = s.Left(TPosition::End());
   EXPECT_NE(whole.c_str(), s.c_str());
   const ICStringA part = s.Left(TPosition::CodeUnits(2));
-  EXPECT_EQ(part._GetCapacity(), 2);
+  EXPECT_EQ(part.GetCapacity(), 2);
   const ICStringA tail = s.Mid(TPosition::CodeUnits(6));
   EXPECT_TRUE(tail._IsNullData());
   EXPECT_EQ(scope.NewArrays(), 2);

@@ -13,35 +13,35 @@
 // ---- Forward search ----
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_ForwardOffset(TPosition start) const {
+std::int64_t ICString<TChar, TStorage>::ForwardOffset(TPosition start) const {
   if (start.value <= 0) return 0;
   std::int64_t offset = start.value;
-  if (_CountsCodepoints(start) && offset != TPosition::kEnd) {
+  if (CountsCodepoints(start) && offset != TPosition::kEnd) {
     offset = TCharTraits<TChar>::CodepointsToUnits(m_pData, offset);
   }
   return offset > GetLength() ? -1 : offset;
 }
 
 template <class TChar, class TStorage>
-const TChar* ICString<TChar, TStorage>::_FindText(const TChar* pattern, TPosition start) const {
+const TChar* ICString<TChar, TStorage>::FindTextFrom(const TChar* pattern, TPosition start) const {
   if (pattern == nullptr || *pattern == 0) return nullptr;
-  const std::int64_t offset = _ForwardOffset(start);
+  const std::int64_t offset = ForwardOffset(start);
   if (offset < 0) return nullptr;
   return ic::detail::FindText(m_pData + offset, GetLength() - offset, pattern);
 }
 
 template <class TChar, class TStorage>
-const TChar* ICString<TChar, TStorage>::_FindChar(char32_t value, TPosition start) const {
-  const std::int64_t offset = _ForwardOffset(start);
+const TChar* ICString<TChar, TStorage>::FindValueFrom(char32_t value, TPosition start) const {
+  const std::int64_t offset = ForwardOffset(start);
   if (offset < 0) return nullptr;
   return ic::detail::FindChar(m_pData + offset, GetLength() - offset, value);
 }
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::_IndexOfMatch(const TChar* match, TPosition origin) const {
+std::int64_t ICString<TChar, TStorage>::IndexOfMatch(const TChar* match, TPosition origin) const {
   if (match == nullptr) return -1;
   if constexpr (TCharTraits<TChar>::kCountsCodepoints) {
-    if (_CountsCodepoints(origin)) return ic::detail::CountUTF8SequencesBefore(m_pData, match);
+    if (CountsCodepoints(origin)) return ic::detail::CountUTF8SequencesBefore(m_pData, match);
   }
   return match - m_pData;
 }
@@ -66,7 +66,7 @@ template <class TChar, class TStorage>
 const TChar* ICString<TChar, TStorage>::FindPointerNoCase(const TChar* pattern,
                                                           TPosition start) const {
   if (pattern == nullptr || *pattern == 0) return nullptr;
-  const std::int64_t offset = _ForwardOffset(start);
+  const std::int64_t offset = ForwardOffset(start);
   if (offset < 0) return nullptr;
   return ::FindNoCase(m_pData + offset, pattern);
 }
@@ -108,7 +108,7 @@ const TChar* ICString<TChar, TStorage>::_FindLast(const TChar* text, std::int64_
 }
 
 template <class TChar, class TStorage>
-const TChar* ICString<TChar, TStorage>::_FindLastChar(char32_t value, TPosition end) const {
+const TChar* ICString<TChar, TStorage>::FindLastValueBefore(char32_t value, TPosition end) const {
   if (end.value <= 0) return nullptr;
   _ResolvePosition(end, false, true);
   return ic::detail::FindLastChar(m_pData, end.value, value);
@@ -117,5 +117,5 @@ const TChar* ICString<TChar, TStorage>::_FindLastChar(char32_t value, TPosition 
 template <class TChar, class TStorage>
 const char* ICString<TChar, TStorage>::_FindLastCodepoint(char32_t codepoint, TPosition end) const
     requires(sizeof(TChar) == 1) {
-  return _FindLastChar(codepoint, end);
+  return FindLastValueBefore(codepoint, end);
 }

@@ -17,7 +17,7 @@ template <class TChar, class TStorage>
 const TChar* ICString<TChar, TStorage>::_FindFirstCharIfFrom(
     const TChar* set, TPosition start, bool (*predicate)(const TChar*)) const {
   if (set == nullptr || *set == 0) return nullptr;
-  const std::int64_t offset = _ForwardOffset(start);
+  const std::int64_t offset = ForwardOffset(start);
   if (offset < 0) return nullptr;
   // The stored length bounds the walk, which still ends at a zero unit.
   return ic::detail::ScanForward(m_pData + offset, m_pData + GetLength(), set, predicate);
@@ -62,8 +62,9 @@ const TChar* ICString<TChar, TStorage>::FindLastNotOfPointer(const TChar* set,
 }
 
 template <class TChar, class TStorage>
-std::uint32_t ICString<TChar, TStorage>::_CountOccurrences(char32_t value, TPosition from) const {
-  const std::int64_t offset = _ForwardOffset(from);
+std::uint32_t ICString<TChar, TStorage>::CountValueOccurrences(char32_t value,
+                                                               TPosition from) const {
+  const std::int64_t offset = ForwardOffset(from);
   if (offset < 0) return 0;
   const std::uint64_t n = ic::detail::CountChar(m_pData + offset, GetLength() - offset, value);
   return n > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(n);

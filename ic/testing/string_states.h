@@ -93,11 +93,11 @@ class TSubject {
 template <class S>
 struct TSnapshot {
   explicit TSnapshot(const S& s)
-      : text(All(s)), data(s.c_str()), capacity(s._GetCapacity()), length(s.GetLength()) {}
+      : text(All(s)), data(s.c_str()), capacity(s.GetCapacity()), length(s.GetLength()) {}
   void ExpectUnchanged(const S& s, const std::string& what) const {
     EXPECT_EQ(All(s), text) << what;
     EXPECT_EQ(s.c_str(), data) << what << ": the data pointer moved";
-    EXPECT_EQ(s._GetCapacity(), capacity) << what;
+    EXPECT_EQ(s.GetCapacity(), capacity) << what;
     EXPECT_EQ(s.GetLength(), length) << what;
   }
   TUnits<S> text;

@@ -60,9 +60,9 @@ struct TState {
     state.data = s.c_str();
     if constexpr (TString::kLight) {
       state.heap = TStringProbe<TString>::IsHeap(s);
-      if (state.heap) state.capacity = s._GetCapacity();
+      if (state.heap) state.capacity = s.GetCapacity();
     } else {
-      state.capacity = s._GetCapacity();
+      state.capacity = s.GetCapacity();
     }
     return state;
   }
@@ -214,7 +214,7 @@ TYPED_TEST(StrongGuaranteeTest, CompositionLeavesTheStringUnchangedOrComplete) {
        [word](TString& s) {
          std::int64_t cursor = s.GetLength();
          s.WriteAt(word.c_str(), cursor, 0, -1);
-         s._EndWriteAt(cursor);
+         Probe(s).EndWriteAt(cursor);
        }},
       {"writer, two passes", sample,
        [word](TString& s) {

@@ -130,7 +130,7 @@ TYPED_TEST(CharReferencesTest, OtherOwnersAndBorrowedTextKeepTheirText) {
   EXPECT_EQ(All(first), U<S>("1 &lt; 2"));
   EXPECT_EQ(text, U<S>("1 &lt; 2"));
   if constexpr (S::kShared) {
-    EXPECT_FALSE(first._IsShared());
+    EXPECT_FALSE(Probe(first).IsShared());
   }
 }
 
@@ -152,7 +152,7 @@ TEST(CharReferencesNarrowTest, SequencesAreCopiedWholeAndNeverPastTheEnd) {
   for (const std::string& text :
        {std::string("&lt;\xF0\x9F"), std::string("&amp;\xC3"), std::string("&gt;\xC3\xA9&lt;")}) {
     S s(text.c_str(), static_cast<std::int64_t>(text.size()));
-    ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(text.size()));
+    ASSERT_EQ(s.GetCapacity(), static_cast<std::int64_t>(text.size()));
     s.DecodeCharacterReferences(true, true);
     std::string expected = text;
     for (const auto& [from, to] :

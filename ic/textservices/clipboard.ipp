@@ -102,7 +102,7 @@ void* ICString<TChar, TStorage>::CopyToGlobalMemory(std::uint64_t count) const {
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_AssignFromBlock(const void* data,
+void ICString<TChar, TStorage>::AssignFromBlock(const void* data,
                                                  std::uint64_t bytes) requires kUnique {
   // Room for the bytes and two zero units after them. The narrow room is
   // 4 x size + 4 bytes (size + 1 codepoints of four bytes each); the wide room
@@ -132,7 +132,7 @@ bool ICString<TChar, TStorage>::AssignFromGlobalMemory(void* handle) requires kU
   if (bytes == 0) return false;
   ic::textservices::detail::TBlockLock lock(handle);
   if (lock.Data == nullptr) return false;
-  _AssignFromBlock(lock.Data, bytes);
+  AssignFromBlock(lock.Data, bytes);
   return true;
 }
 

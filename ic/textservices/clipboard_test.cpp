@@ -171,7 +171,7 @@ TEST(ClipboardPaste, WideBlocks) {
     TWide s(u"old");
     ASSERT_TRUE(s.PasteFromClipboard(row.format));
     EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())), row.expectedWide);
-    EXPECT_GE(s._GetCapacity(), static_cast<std::int64_t>((row.block.size() + 1) / 2));
+    EXPECT_GE(s.GetCapacity(), static_cast<std::int64_t>((row.block.size() + 1) / 2));
   }
 }
 
@@ -188,7 +188,7 @@ TEST(ClipboardPaste, OddFinalByteFormsAUnitOfItsOwn) {
   ASSERT_TRUE(imported);
   ASSERT_EQ(size, 7u);
   EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())), u"abcx");
-  EXPECT_GE(s._GetCapacity(), 4);
+  EXPECT_GE(s.GetCapacity(), 4);
 }
 
 TEST(ClipboardPaste, NarrowBlocks) {
@@ -198,7 +198,7 @@ TEST(ClipboardPaste, NarrowBlocks) {
   ASSERT_TRUE(s.PasteFromClipboard());
   EXPECT_EQ(s.GetLength(), 2);
   EXPECT_STREQ(s.c_str(), "ab");
-  EXPECT_GE(s._GetCapacity(), 4 * 6 + 4);
+  EXPECT_GE(s.GetCapacity(), 4 * 6 + 4);
 
   // Import of a block with no zero byte: all of it.
   void* block = platform::GlobalBlockAlloc(3);
@@ -208,7 +208,7 @@ TEST(ClipboardPaste, NarrowBlocks) {
   ASSERT_TRUE(imported.AssignFromGlobalMemory(block));
   EXPECT_EQ(imported.GetLength(), 3);
   EXPECT_STREQ(imported.c_str(), "xyz");
-  EXPECT_GE(imported._GetCapacity(), 4 * 3 + 4);
+  EXPECT_GE(imported.GetCapacity(), 4 * 3 + 4);
   EXPECT_EQ(TakeBlock(block), "xyz");  // neither freed nor changed
 }
 

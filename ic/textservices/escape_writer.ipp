@@ -106,11 +106,11 @@ class TByteCandidates {
 // length stays marked uncounted, so the string is consistent after every piece
 // (also when a growth throws).
 template <class TChar, class TStorage>
-class ICString<TChar, TStorage>::_TEscapeWriter {
+class ICString<TChar, TStorage>::TEscapeWriter {
  public:
   // Writes after the target's current text.
-  explicit _TEscapeWriter(ICString& target)
-      : m_Target(target), m_Length(target.GetLength()), m_Capacity(target._GetCapacity()) {}
+  explicit TEscapeWriter(ICString& target)
+      : m_Target(target), m_Length(target.GetLength()), m_Capacity(target.GetCapacity()) {}
 
   // The length written so far, in code units.
   std::int64_t Length() const { return m_Length; }
@@ -183,8 +183,8 @@ class ICString<TChar, TStorage>::_TEscapeWriter {
     m_Target.m_pData[m_Length] = 0;
   }
   void Grow(std::int64_t needed, std::int64_t size) {
-    m_Target._PrepareWriter(needed, size);
-    m_Capacity = m_Target._GetCapacity();
+    m_Target.PrepareWriter(needed, size);
+    m_Capacity = m_Target.GetCapacity();
     Mark();
   }
   void Mark() {
@@ -199,7 +199,7 @@ class ICString<TChar, TStorage>::_TEscapeWriter {
 };
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh) {
+void ICString<TChar, TStorage>::TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh) {
   // Each policy's move assignment from a TUniqueStorage string is the rule.
   *this = std::move(fresh);
 }

@@ -88,12 +88,12 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertPathToFileUrl() {
       }
       if (!separator) url.AppendCodepoint(U'/');
     }
-    url._PercentEncode(0, false);
+    url.PercentEncodeCore(0, false);
   } else {
-    url._PercentEncode(0, true);
+    url.PercentEncodeCore(0, true);
   }
   url.ReplaceCodepoint(U'\\', U'/');
-  _TakeResult(std::move(url));
+  TakeResult(std::move(url));
   return *this;
 }
 
@@ -138,18 +138,18 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFileUrlToPath() {
   // path is built beside the URL and takes its place once complete, so a
   // failed allocation leaves the string as it was.
   bool inPlace = sizeof(TChar) == 1 && !_IsNullData();
-  if constexpr (kShared) inPlace = inPlace && !_IsShared();
+  if constexpr (kShared) inPlace = inPlace && !IsShared();
   if constexpr (kLight) inPlace = inPlace && m_Light.Heap;
   if (inPlace) {
     KeepFrom(m_pData + skip + k);
-    _PercentDecode(true);
+    PercentDecodeCore(true);
     ReplaceCodepoint(U'/', U'\\');
     return *this;
   }
   ICString<TChar, TUniqueStorage> path(text + k, length - k);
-  path._PercentDecode(true);
+  path.PercentDecodeCore(true);
   path.ReplaceCodepoint(U'/', U'\\');
-  _TakeResult(std::move(path));
+  TakeResult(std::move(path));
   return *this;
 }
 

@@ -63,34 +63,34 @@ inline const TChar* SkipHtmlPlain(const TChar* p, const TChar* end) {
 template <class TChar, class TStorage>
 void ICString<TChar, TStorage>::AssignHtml(const TChar* text, bool lineBreaksAsBR) {
   if (text == nullptr) {
-    _AssignHtml(nullptr, nullptr, lineBreaksAsBR);
+    AssignHtmlRange(nullptr, nullptr, lineBreaksAsBR);
     return;
   }
-  _AssignHtml(text, text + TCharTraits<TChar>::Length(text), lineBreaksAsBR);
+  AssignHtmlRange(text, text + TCharTraits<TChar>::Length(text), lineBreaksAsBR);
 }
 
 template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::_AssignHtml(const TChar* text, const TChar* end,
+void ICString<TChar, TStorage>::AssignHtmlRange(const TChar* text, const TChar* end,
                                             bool lineBreaksAsBR) {
   using namespace ic::detail;
-  if (text != nullptr && _IsOwnText(text)) {
+  if (text != nullptr && IsOwnText(text)) {
     // Emptying and growing rewrite the string's block: read a copy.
     const ICString<TChar, TUniqueStorage> copy(text, end - text);
-    _AssignHtml(copy.c_str(), copy.c_str() + (end - text), lineBreaksAsBR);
+    AssignHtmlRange(copy.c_str(), copy.c_str() + (end - text), lineBreaksAsBR);
     return;
   }
   if constexpr (kShared) {
     // A shared block is traded for a private empty one of the same capacity
     // (taken before the share goes), so that a failed growth keeps what was
     // written, as it does on a private block, rather than nothing.
-    if (_IsShared() && text != nullptr && end > text) _ReserveDiscard(_GetCapacity());
+    if (IsShared() && text != nullptr && end > text) _ReserveDiscard(GetCapacity());
   }
   Empty();
   if (text == nullptr || end <= text) return;
 
   const TChar* const* names = THtmlEntityNames<TChar>::Table.Names;
   static constexpr TChar kBreak[] = {'<', 'B', 'R', '>', '\r', '\n'};
-  _TEscapeWriter writer(*this);
+  TEscapeWriter writer(*this);
   const TChar* p = text;
   for (;;) {
     const TChar* run = p;
@@ -143,7 +143,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::EscapeHtml(bool lineBreaks
   // The whole text is read before the string is emptied.
   const std::int64_t length = GetLength();
   const ICString<TChar, TUniqueStorage> copy(m_pData, length);
-  _AssignHtml(copy.c_str(), copy.c_str() + length, lineBreaksAsBR);
+  AssignHtmlRange(copy.c_str(), copy.c_str() + length, lineBreaksAsBR);
   return *this;
 }
 

@@ -84,14 +84,14 @@ TYPED_TEST(HtmlEscapeTest, EachCharacterIsFoundAtEveryPositionOfALongText) {
 TYPED_TEST(HtmlEscapeTest, GrowthHasAFloorOf1024AndAFittingBlockIsKept) {
   using S = TypeParam;
   const S made = S::MakeHtml(U<S>("x").c_str(), false);
-  EXPECT_EQ(made._GetCapacity(), 1024);
+  EXPECT_EQ(made.GetCapacity(), 1024);
   EXPECT_TRUE(S::MakeHtml(U<S>("").c_str(), false)._IsNullData());
 
   S s;
   SetText(s, TUnits<S>(20, 'a'));
   s.Empty();
   SetText(s, U<S>("a<b"));  // a block of capacity 20
-  ASSERT_EQ(s._GetCapacity(), 20);
+  ASSERT_EQ(s.GetCapacity(), 20);
   const auto* block = s.c_str();
   s.EscapeHtml(false);
   EXPECT_EQ(All(s), U<S>("a&lt;b"));
@@ -110,7 +110,7 @@ TYPED_TEST(HtmlEscapeTest, OtherOwnersAndBorrowedTextKeepTheirText) {
   EXPECT_EQ(All(first), U<S>("1<2"));
   EXPECT_EQ(text, U<S>("1<2"));
   if constexpr (S::kShared) {
-    EXPECT_FALSE(first._IsShared());
+    EXPECT_FALSE(Probe(first).IsShared());
   }
   if constexpr (S::kLight) {
     EXPECT_TRUE(TStringProbe<S>::IsHeap(second));
@@ -155,7 +155,7 @@ TEST(HtmlEscapeNarrowTest, MalformedSequencesGiveReplacementReferences) {
   };
   for (const auto& c : cases) {
     S s(c.text.c_str(), static_cast<std::int64_t>(c.text.size()));
-    ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(c.text.size()));
+    ASSERT_EQ(s.GetCapacity(), static_cast<std::int64_t>(c.text.size()));
     s.EscapeHtml(false);
     EXPECT_EQ(All(s), c.expected) << c.what;
   }
@@ -170,13 +170,13 @@ TEST(HtmlEscapeWideTest, ALoneSurrogateNamesNoCharacter) {
 TEST(HtmlEscapeInlineTest, AnInlineStringWritesInItsBufferWhileTheTextFits) {
   ICStringInline<char, 8> s;
   s.Assign("a<b", 3);
-  const char* buffer = s._GetInlineBuffer();
+  const char* buffer = Probe(s).GetInlineBuffer();
   s.EscapeHtml(false);
   EXPECT_EQ(s.c_str(), buffer);
   EXPECT_EQ(All(s), "a&lt;b");
   s.EscapeHtml(false);  // "a&amp;lt;b" no longer fits: a heap block of 1024
   EXPECT_NE(s.c_str(), buffer);
-  EXPECT_EQ(s._GetCapacity(), 1024);
+  EXPECT_EQ(s.GetCapacity(), 1024);
   EXPECT_EQ(All(s), "a&amp;lt;b");
 }
 

@@ -72,7 +72,7 @@ void ICString<TChar, TStorage>::_ResolvePath(ICString& output, const ICString& p
   // separator.
   ICString folder(base);
   if (ICUrlHook<TChar>* hook = GetUrlHook<TChar>()) {
-    folder._WithHookString(
+    folder.WithHookString(
         [hook](ICString<TChar, TUniqueStorage>& lent) { hook->AdjustBase(lent); });
   }
   bool useDefault = true;
@@ -213,8 +213,8 @@ void ICString<TChar, TStorage>::_MakeRelativePath(ICString& output, const ICStri
       const auto at = reinterpret_cast<std::uintptr_t>(tail);
       const auto inlineStart = reinterpret_cast<std::uintptr_t>(output.m_Light.Inline);
       const bool inOwnInline = at >= inlineStart && at < inlineStart + sizeof output.m_Light.Inline;
-      if (!output._IsOwnText(tail) && !inOwnInline) {
-        output._FreeOwnedBlock();
+      if (!output.IsOwnText(tail) && !inOwnInline) {
+        output.FreeOwnedBlock();
         output.m_pData = const_cast<TChar*>(tail);
         output.m_Light.Heap = false;
         output.m_Light.Length = tailLength;

@@ -63,7 +63,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::EnsureTrailingSeparator() 
   } else {
     for (std::int64_t i = 0; i < length && !backslash; ++i) backslash = m_pData[i] == u'\\';
   }
-  _PrepareAppend(length + 1);
+  PrepareAppend(length + 1);
   m_pData[length] = backslash ? TChar('\\') : TChar('/');
   _SetStringEnd(length + 1);
   return *this;
@@ -160,7 +160,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::StripDriveOrScheme() {
 
 template <class TChar, class TStorage>
 template <class TCall>
-void ICString<TChar, TStorage>::_WithHookString(TCall&& call) {
+void ICString<TChar, TStorage>::WithHookString(TCall&& call) {
   // A shared block is unshared (policy word 0) and light text gets a block of
   // its own, so the block reads as a TUniqueStorage block.
   _MakeWritable();
@@ -213,7 +213,7 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::GetExtension(bool lowerCase
   ICString out;
   bool handled = false;
   if (ICUrlHook<TChar>* hook = GetUrlHook<TChar>()) {
-    out._WithHookString([&](ICString<TChar, TUniqueStorage>& extension) {
+    out.WithHookString([&](ICString<TChar, TUniqueStorage>& extension) {
       handled = hook->GetExtension(m_pData, extension);
     });
   }

@@ -160,7 +160,7 @@ inline std::unique_ptr<char[]> Utf8Copy(const char16_t* text, std::int64_t lengt
 }  // namespace ic::textservices::detail
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_PercentDecode(bool keepSeparators) {
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::PercentDecodeCore(bool keepSeparators) {
   namespace d = ic::textservices::detail;
   const std::int64_t length = GetLength();
   if constexpr (sizeof(TChar) == 1) {
@@ -189,7 +189,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_PercentDecode(bool keepSe
       Empty();
       return *this;
     }
-    _PrepareAssign(n);
+    PrepareAssign(n);
     ic::textservices::DecodeUtf8AsUtf16(utf8.get(), decoded, reinterpret_cast<char16_t*>(m_pData));
     _SetStringEnd(n);
   }
@@ -197,7 +197,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_PercentDecode(bool keepSe
 }
 
 template <class TChar, class TStorage>
-ICString<TChar, TStorage>& ICString<TChar, TStorage>::_PercentEncode(std::uint32_t mode,
+ICString<TChar, TStorage>& ICString<TChar, TStorage>::PercentEncodeCore(std::uint32_t mode,
                                                                      bool keepEscapes) {
   namespace d = ic::textservices::detail;
   const std::int64_t length = GetLength();
@@ -225,7 +225,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_PercentEncode(std::uint32
     written = d::PercentEncodeUnits(m_pData, length, target, escaped, keepEscapes);
   }
   out._SetStringEnd(written);
-  _TakeFreshBlock(std::move(out));
+  TakeFreshBlock(std::move(out));
   return *this;
 }
 
@@ -238,7 +238,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::_ConvertToUTF8Units() {
     if (!d::HasNonAsciiUnit(units, length)) return *this;
     std::int64_t bytes = 0;
     const std::unique_ptr<char[]> utf8 = d::Utf8Copy(units, length, bytes);
-    _PrepareAssign(bytes);
+    PrepareAssign(bytes);
     for (std::int64_t i = 0; i < bytes; ++i) {
       m_pData[i] =
           static_cast<TChar>(static_cast<unsigned char>(utf8[static_cast<std::size_t>(i)]));

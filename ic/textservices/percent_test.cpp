@@ -111,8 +111,8 @@ TEST(PercentDecode, NarrowDecodesInPlaceWithoutAllocating) {
 TYPED_TEST(PercentTest, DecodeKeepingSeparators) {
   using S = TypeParam;
   RunRows<S>({
-      {"escaped separators stay", U<S>("a%2Fb%5cc%2f%41"), [](S& s) { s._PercentDecode(true); },
-       U<S>("a%2Fb%5cc%2fA")},
+      {"escaped separators stay", U<S>("a%2Fb%5cc%2f%41"),
+       [](S& s) { Probe(s).PercentDecodeCore(true); }, U<S>("a%2Fb%5cc%2fA")},
   });
 }
 
@@ -182,7 +182,7 @@ TYPED_TEST(PercentTest, EncodeTakesOneBlockOfThreeTimesTheBytes) {
   ic::testing::TAllocationScope scope;
   s.PercentEncode(1);
   EXPECT_EQ(All(s), U<S>("a%20b%2Fc"));
-  EXPECT_EQ(s._GetCapacity(), 15);
+  EXPECT_EQ(s.GetCapacity(), 15);
   EXPECT_EQ(scope.NewArrays(), 1);
 }
 
@@ -197,7 +197,7 @@ TEST(PercentEncode, InlineStringKeepsItsBuffer) {
 
 TYPED_TEST(PercentTest, EncodeKeepingEscapes) {
   using S = TypeParam;
-  const auto keep = [](S& s) { s._PercentEncode(0, true); };
+  const auto keep = [](S& s) { Probe(s).PercentEncodeCore(0, true); };
   RunRows<S>({
       {"escapes stay, lone percents escaped", U<S>("a%2Fb%zz%4%"), keep, U<S>("a%2Fb%25zz%254%25")},
       {"lower-case escape stays", U<S>("%2e%2E x"), keep, U<S>("%2e%2E%20x")},

@@ -24,7 +24,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::EncodeQuotedPrintable() re
   // Room for n more units; a growth is exact: the output so far, this piece,
   // and the rest of the source as if it needed no encoding.
   auto room = [&](std::int64_t n, const char16_t* next) {
-    if (written + n > out._GetCapacity()) {
+    if (written + n > out.GetCapacity()) {
       out._ReallocateStorage(written + n + (end - next), TReallocateMode::ExactSize |
                                                              TReallocateMode::WriteTerminator |
                                                              TReallocateMode::KeepContents);
@@ -110,6 +110,6 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::EncodeQuotedPrintable() re
     written += 2;
   }
   if (written > 0) out._SetStringEnd(written);
-  _TakeFreshBlock(std::move(out));
+  TakeFreshBlock(std::move(out));
   return *this;
 }

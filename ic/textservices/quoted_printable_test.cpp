@@ -74,13 +74,13 @@ TEST(QuotedPrintableTest, TheBlockIsExactAndGrowsExactly) {
   s.EncodeQuotedPrintable();
   EXPECT_EQ(scope.NewArrays(), 1);
   EXPECT_EQ(scope.DeleteArrays(), 1);
-  EXPECT_EQ(s._GetCapacity(), 5);
+  EXPECT_EQ(s.GetCapacity(), 5);
   EXPECT_EQ(s.GetLength(), 5);
   // 75 units: the growth at the first piece past the capacity makes room for
   // the output so far and the rest of the text, which then fits: 78.
   ICStringW t(std::u16string(75, u'a').c_str());
   t.EncodeQuotedPrintable();
-  EXPECT_EQ(t._GetCapacity(), 78);
+  EXPECT_EQ(t.GetCapacity(), 78);
   EXPECT_EQ(t.GetLength(), 78);
 }
 
@@ -102,7 +102,7 @@ TEST(QuotedPrintableTest, ZeroUnitsInsideTheTextAreEncoded) {
 TEST(QuotedPrintableTest, AnInlineStringKeepsItsBuffer) {
   ICStringInline<char16_t, 64> s;
   s.Assign(u"x=y", 3);
-  const char16_t* buffer = s._GetInlineBuffer();
+  const char16_t* buffer = Probe(s).GetInlineBuffer();
   s.EncodeQuotedPrintable();
   EXPECT_EQ(s.c_str(), buffer);
   EXPECT_EQ(All(s), u"x=3Dy");

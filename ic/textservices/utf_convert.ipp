@@ -52,12 +52,12 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
   // holds `length` units therefore holds the result: decode straight into it,
   // without measuring. The text must not lie in that block, which the
   // conversion overwrites.
-  bool inPlace = !_IsNullData() && !_IsShared() && _GetCapacity() >= length;
+  bool inPlace = !_IsNullData() && !IsShared() && GetCapacity() >= length;
   if constexpr (kLight) inPlace = inPlace && m_Light.Heap;
   if (inPlace) {
     const auto from = reinterpret_cast<std::uintptr_t>(text);
     const auto block = reinterpret_cast<std::uintptr_t>(m_pData);
-    const auto blockEnd = block + static_cast<std::uintptr_t>(_GetCapacity() + 1) * sizeof(TChar);
+    const auto blockEnd = block + static_cast<std::uintptr_t>(GetCapacity() + 1) * sizeof(TChar);
     inPlace = from + static_cast<std::uintptr_t>(length) <= block || from >= blockEnd;
   }
   if (inPlace) {
@@ -67,7 +67,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::ConvertFromUTF8String(
   }
   // Measure, then decode into a block of exactly that many units.
   const std::int64_t units = ic::textservices::Utf16LengthOfUtf8(text, length);
-  _PrepareAssign(units);
+  PrepareAssign(units);
   ic::textservices::DecodeUtf8AsUtf16(text, length, reinterpret_cast<char16_t*>(m_pData));
   _SetStringEnd(units);
   return *this;

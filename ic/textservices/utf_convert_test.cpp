@@ -141,11 +141,11 @@ TEST(WideFromUtf8, TheConverterAndTheWalksSplitMalformedTextByTheirOwnRules) {
 TEST(WideFromUtf8, UniqueKeepsItsBlockWhenEmptied) {
   TWide s(u"some text");
   const char16_t* block = s.c_str();
-  const std::int64_t capacity = s._GetCapacity();
+  const std::int64_t capacity = s.GetCapacity();
   TAllocationScope scope;
   s.ConvertFromUTF8String(nullptr, 5);
   EXPECT_EQ(s.c_str(), block);
-  EXPECT_EQ(s._GetCapacity(), capacity);
+  EXPECT_EQ(s.GetCapacity(), capacity);
   EXPECT_EQ(s.GetLength(), 0);
   EXPECT_EQ(scope.NewArrays(), 0);
 }
@@ -166,7 +166,7 @@ TEST(WideFromUtf8, SharedBlockKeepsItsOtherOwner) {
   const TShared other(s);
   s.ConvertFromUTF8String("xyz", -1);
   EXPECT_EQ(All(s), u"xyz");
-  EXPECT_EQ(s._GetCapacity(), 3);  // a fresh block of exactly the result
+  EXPECT_EQ(s.GetCapacity(), 3);  // a fresh block of exactly the result
   EXPECT_NE(s.c_str(), other.c_str());
   EXPECT_EQ(All(other), u"shared text");
 
@@ -242,7 +242,7 @@ TEST(MakeUtf8, EncodesCountedUnits) {
     const std::vector<char16_t> units(row.units.begin(), row.units.end());  // exact size
     const TNarrow s = TWide::MakeUTF8(units.data(), static_cast<std::int64_t>(units.size()));
     EXPECT_EQ(All(s), row.expected) << "row " << &row - kEncodeRows;
-    EXPECT_EQ(s._GetCapacity(), static_cast<std::int64_t>(row.expected.size()));
+    EXPECT_EQ(s.GetCapacity(), static_cast<std::int64_t>(row.expected.size()));
     EXPECT_EQ(s._GetStoredLength(), static_cast<std::int64_t>(row.expected.size()));
   }
 }
@@ -292,7 +292,7 @@ TEST(MakeUtf8, RunsOfEveryWidthEncodeCharacterByCharacter) {
     const std::vector<char16_t> exact(units.begin(), units.end());
     const TNarrow s = TWide::MakeUTF8(exact.data(), static_cast<std::int64_t>(exact.size()));
     ASSERT_EQ(All(s), expected) << "round " << round;
-    ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(expected.size()));
+    ASSERT_EQ(s.GetCapacity(), static_cast<std::int64_t>(expected.size()));
   }
 }
 TEST(MakeUtf8, TerminatedFormStopsAtTheFirstZero) {

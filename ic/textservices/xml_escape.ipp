@@ -180,7 +180,7 @@ bool ICString<TChar, TStorage>::_EscapeXml(const TChar* source, const TChar* end
                                            const TChar* extraSet) {
   using namespace ic::detail;
   if (source == nullptr || end <= source) return false;
-  if (out._IsOwnText(source)) {
+  if (out.IsOwnText(source)) {
     // Growing `out` would free the text being read: read a copy.
     const ICString<TChar, TUniqueStorage> copy(source, end - source);
     return _EscapeXml(copy.c_str(), copy.c_str() + (end - source), out, attributeMode, extraSet);
@@ -197,7 +197,7 @@ bool ICString<TChar, TStorage>::_EscapeXml(const TChar* source, const TChar* end
     p += item.length;
   }
 
-  typename ICString<TChar, TUniqueStorage>::_TEscapeWriter writer(out);
+  typename ICString<TChar, TUniqueStorage>::TEscapeWriter writer(out);
   writer.Write(source, p - source);
   for (;;) {
     if (item.action == TXmlAction::Reference) {
@@ -237,7 +237,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::EscapeXml(bool attributeMo
   ICString<TChar, TUniqueStorage> escaped;
   const std::int64_t length = GetLength();
   if (_EscapeXml(m_pData, m_pData + length, escaped, attributeMode, extraSet)) {
-    _TakeFreshBlock(std::move(escaped));
+    TakeFreshBlock(std::move(escaped));
   }
   return *this;
 }
@@ -250,6 +250,6 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::EscapeXml(const TChar* text
   ICString<TChar, TUniqueStorage> escaped;
   if (!_EscapeXml(text, escaped, attributeMode, extraSet)) return ICString(text);
   ICString result;
-  result._TakeFreshBlock(std::move(escaped));
+  result.TakeFreshBlock(std::move(escaped));
   return result;
 }

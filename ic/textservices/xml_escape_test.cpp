@@ -119,7 +119,7 @@ TYPED_TEST(XmlEscapeTest, GrowthIsTwiceTheNeedWithAFloorOf1024AndTheLengthStaysU
   using S = TypeParam;
   ICString<typename S::TCharType, TUniqueStorage> shortOut;
   ASSERT_TRUE(S::_EscapeXml(U<S>("a<b").c_str(), shortOut, false, nullptr));
-  EXPECT_EQ(shortOut._GetCapacity(), 1024);
+  EXPECT_EQ(shortOut.GetCapacity(), 1024);
   EXPECT_EQ(shortOut._GetStoredLength(), -1);
   EXPECT_EQ(shortOut.GetLength(), 6);
 
@@ -130,7 +130,7 @@ TYPED_TEST(XmlEscapeTest, GrowthIsTwiceTheNeedWithAFloorOf1024AndTheLengthStaysU
   TAllocationScope scope;
   ASSERT_TRUE(S::_EscapeXml(text.c_str(), out, false, nullptr));
   EXPECT_EQ(scope.NewArrays(), 1);
-  EXPECT_EQ(out._GetCapacity(), 1198);
+  EXPECT_EQ(out.GetCapacity(), 1198);
   EXPECT_EQ(All(out), TUnits<S>(599, 'x') + U<S>("&lt;"));
 
   // Plain units after an escape grow the block as one by one would: at 1025
@@ -138,7 +138,7 @@ TYPED_TEST(XmlEscapeTest, GrowthIsTwiceTheNeedWithAFloorOf1024AndTheLengthStaysU
   const auto longer = U<S>("<") + TUnits<S>(1030, 'y');
   ICString<typename S::TCharType, TUniqueStorage> grown;
   ASSERT_TRUE(S::_EscapeXml(longer.c_str(), grown, false, nullptr));
-  EXPECT_EQ(grown._GetCapacity(), 2050);
+  EXPECT_EQ(grown.GetCapacity(), 2050);
   EXPECT_EQ(grown.GetLength(), 1034);
 }
 
@@ -151,9 +151,9 @@ TYPED_TEST(XmlEscapeTest, InPlaceEscapingLeavesOtherOwnersAndBorrowedTextAlone) 
   EXPECT_EQ(All(second), U<S>("a&lt;b"));
   EXPECT_EQ(All(first), U<S>("a<b"));
   EXPECT_EQ(text, U<S>("a<b"));
-  EXPECT_EQ(second._GetCapacity(), 1024);
+  EXPECT_EQ(second.GetCapacity(), 1024);
   if constexpr (S::kShared) {
-    EXPECT_FALSE(first._IsShared());
+    EXPECT_FALSE(Probe(first).IsShared());
   }
   if constexpr (S::kLight) {
     EXPECT_TRUE(TStringProbe<S>::IsHeap(second));
@@ -173,7 +173,7 @@ TYPED_TEST(XmlEscapeTest, TheCopyFormCopiesOrBorrowsCleanText) {
   }
   const S escaped = S::EscapeXml(U<S>("<>").c_str(), true, nullptr);
   EXPECT_EQ(All(escaped), U<S>("&lt;&gt;"));
-  EXPECT_EQ(escaped._GetCapacity(), 1024);
+  EXPECT_EQ(escaped.GetCapacity(), 1024);
   if constexpr (S::kLight) {
     EXPECT_TRUE(TStringProbe<S>::IsHeap(escaped));
   }
@@ -250,7 +250,7 @@ TEST(XmlEscapeNarrowTest, ASequenceCutShortByTheEndOfAnExactBlock) {
   using S = ICString<char, TUniqueStorage>;
   for (const std::string& text : {std::string("<\xF0\x9F\x98"), std::string("<\xC3")}) {
     S s(text.c_str(), static_cast<std::int64_t>(text.size()));
-    ASSERT_EQ(s._GetCapacity(), static_cast<std::int64_t>(text.size()));
+    ASSERT_EQ(s.GetCapacity(), static_cast<std::int64_t>(text.size()));
     s.EscapeXml(false, nullptr);
     EXPECT_EQ(All(s), "&lt;" + text.substr(1));
   }
@@ -259,7 +259,7 @@ TEST(XmlEscapeNarrowTest, ASequenceCutShortByTheEndOfAnExactBlock) {
 TEST(XmlEscapeInlineTest, AnInlineStringCopiesTheEscapedText) {
   ICStringInline<char, 32> s;
   s.Assign("a&b", 3);
-  const char* buffer = s._GetInlineBuffer();
+  const char* buffer = Probe(s).GetInlineBuffer();
   s.EscapeXml(false, nullptr);
   EXPECT_EQ(s.c_str(), buffer);
   EXPECT_EQ(All(s), "a&amp;b");
