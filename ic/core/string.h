@@ -57,6 +57,15 @@ template <class TChar>
 class ICCharSet;
 template <class TChar, class TStorage>
 class ICString;
+template <class TChar, class TStorage>
+class ICStringWriter;
+template <class TChar>
+class TBuilderSource;
+
+namespace ic::edit {
+template <class TChar>
+class TEditText;  // the text an edit writes (ic/edit/edit_text.h)
+}  // namespace ic::edit
 
 // Regular-expression mask (ic/charsets/regex_mask.h).
 template <class TChar>
@@ -152,9 +161,6 @@ class ICString {
     const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
     return stored >= 0 ? stored : CountLength();
   }
-  // GetLength when the short length field does not hold it: the long
-  // header's length, or an uncounted length counted and stored.
-  std::int64_t CountLength() const;
   // Same as GetLength.
   std::int64_t Length() const { return GetLength(); }
 
@@ -200,6 +206,12 @@ class ICString {
   // The character area of TNullData for this character type.
   static constexpr TChar* NullChars() { return const_cast<TChar*>(TNullData<TChar>::Block.Chars); }
 
+ protected:
+  // GetLength when the short length field does not hold it: the long
+  // header's length, or an uncounted length counted and stored.
+  std::int64_t CountLength() const;
+
+ public:
   // ---- Construction and assignment (ic/core/string_construct.ipp) ----
 
   // Points the string at a fresh block of exactly `length` code units holding a
@@ -230,27 +242,6 @@ class ICString {
       if (!lengthInHeader) m_Light.Length = length;
     }
   }
-  // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
-  // holding `length` (uncounted when negative) and policy word 0; returns its
-  // character area, uninitialised.
-  [[gnu::always_inline]] static TChar* NewShortBlock(std::int64_t n, std::int64_t length) {
-    constexpr auto kHeaderUnits =
-        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
-    TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
-    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
-    TStringHeader::InitializeShort(chars, n, length);
-    return chars;
-  }
-  // _InitStorage for a length that needs the long header.
-  void InitLongStorage(const TChar* text, std::int64_t length);
-
-  // Whether `text` points into the storage this string owns: its block, from
-  // the data pointer through the capacity and the terminator. False for null,
-  // TNullData, borrowed text and a light string's inline buffer (which no write
-  // frees). This is the one test of aliasing: every operation that rewrites the
-  // string while it reads `text` asks it, and treats such text as if it had
-  // been copied before the string changed.
-  bool IsOwnText(const TChar* text) const;
 
   // Copy: TUniqueStorage a block of its own; TSharedStorage shares the source's
   // block (a deep copy once it has 0xFFFF further owners); TLightStorage copies
@@ -387,7 +378,6 @@ class ICString {
   void _SetSingleChar(char c);
   [[gnu::noinline]] void _SetSingleCodepoint(char32_t codepoint);
 
-
   // char strings: takes UTF-8 text unchanged. `length` in bytes; negative:
   // the text is NUL-terminated (TLightStorage then borrows it, as operator=
   // from a text does); 0 or a null text empties the string as Empty does.
@@ -398,6 +388,31 @@ class ICString {
   ICString& ConvertFromUTF8String(const ICString<char, TUniqueStorage>& source) requires(
       sizeof(TChar) == 1);
 
+ protected:
+  // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
+  // holding `length` (uncounted when negative) and policy word 0; returns its
+  // character area, uninitialised.
+  [[gnu::always_inline]] static TChar* NewShortBlock(std::int64_t n, std::int64_t length) {
+    constexpr auto kHeaderUnits =
+        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
+    TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
+    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
+    TStringHeader::InitializeShort(chars, n, length);
+    return chars;
+  }
+
+  // _InitStorage for a length that needs the long header.
+  void InitLongStorage(const TChar* text, std::int64_t length);
+
+  // Whether `text` points into the storage this string owns: its block, from
+  // the data pointer through the capacity and the terminator. False for null,
+  // TNullData, borrowed text and a light string's inline buffer (which no write
+  // frees). This is the one test of aliasing: every operation that rewrites the
+  // string while it reads `text` asks it, and treats such text as if it had
+  // been copied before the string changed.
+  bool IsOwnText(const TChar* text) const;
+
+ public:
   // ---- Moves, swap, equality and accessors (ic/core/string_move.ipp) ----
   //
   // A move takes the source's block over where the policies allow it and leaves
@@ -499,16 +514,6 @@ class ICString {
   // never include the terminator. None of these members looks at what the text
   // means; they keep the rule that the data pointer always reaches a zero unit.
 
-  // The capacity in code units that a size given as a TPosition asks for:
-  // negative gives 0; in a char string a size in codepoints is multiplied by 4
-  // (the most bytes of one codepoint), saturating at INT64_MAX so that an
-  // overflowing size reaches the allocator as a size it refuses.
-  static std::int64_t UnitsForSize(TPosition size);
-
-  // True for a TSharedStorage string whose block has other owners (policy word
-  // not 0); false for every other string.
-  bool IsShared() const;
-
   // Changes the capacity to n code units under `mode` (TUniqueStorage, and
   // TLightStorage, which first takes a block of its own). Steps:
   //   n <= 0: with ExactSize drop the storage (TNullData, or an ICStringInline
@@ -561,17 +566,6 @@ class ICString {
     TStringHeader::SetPolicyWord(source.m_pData, static_cast<std::uint16_t>(owners + 1));
     m_pData = source.m_pData;
   }
-
-  // TLightStorage: a string that borrows its text or keeps it inline takes a
-  // block of its own of exactly its length holding a copy (TNullData when the
-  // text is empty) and sets its heap flag; the block's length stays uncounted.
-  // The borrowed text is only read. An owned string is left alone.
-  void Materialize() requires kLight;
-  // Materialize into a block of capacity max(room, length) in one
-  // allocation, so that a growing write allocates once; when the allocation
-  // fails the string still borrows (or holds inline) what it did. Without
-  // `keep` a block larger than the text starts empty (the caller rewrites it).
-  void MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
 
   // Makes the string writable in place without growing it: TUniqueStorage
   // nothing; a shared TSharedStorage string _Unshare(-1) (keeping the capacity),
@@ -652,6 +646,29 @@ class ICString {
   // text is not kept and the string is empty.
   void ReserveDiscard(TPosition size) requires kUnique;
 
+ protected:
+  // The capacity in code units that a size given as a TPosition asks for:
+  // negative gives 0; in a char string a size in codepoints is multiplied by 4
+  // (the most bytes of one codepoint), saturating at INT64_MAX so that an
+  // overflowing size reaches the allocator as a size it refuses.
+  static std::int64_t UnitsForSize(TPosition size);
+
+  // True for a TSharedStorage string whose block has other owners (policy word
+  // not 0); false for every other string.
+  bool IsShared() const;
+
+  // TLightStorage: a string that borrows its text or keeps it inline takes a
+  // block of its own of exactly its length holding a copy (TNullData when the
+  // text is empty) and sets its heap flag; the block's length stays uncounted.
+  // The borrowed text is only read. An owned string is left alone.
+  void Materialize() requires kLight;
+  // Materialize into a block of capacity max(room, length) in one
+  // allocation, so that a growing write allocates once; when the allocation
+  // fails the string still borrows (or holds inline) what it did. Without
+  // `keep` a block larger than the text starts empty (the caller rewrites it).
+  void MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
+
+ public:
   // ---- Preparing a write (ic/core/string_storage.ipp) ----
   //
   // Every operation that writes characters into a string calls one of these
@@ -664,6 +681,7 @@ class ICString {
   // passes out as std::bad_alloc; the string is then exactly as it was (text,
   // block, capacity, share; a light string still borrows what it borrowed).
 
+ protected:
   // Assign-prepare: room for n code units where the whole text is rewritten
   // (the old text is not kept). TUniqueStorage: capacity below n ->
   // _ReallocateStorage(n, None). TSharedStorage: capacity below n or shared ->
@@ -688,6 +706,7 @@ class ICString {
   // (_Unshare(-1)). TLightStorage: Materialize first.
   void PrepareWriter(std::int64_t needed, std::int64_t size);
 
+ public:
   // ---- Positions and extents (ic/core/string_position.ipp) ----
   //
   // Turning TPosition values into offsets, pointers and clamped ranges. In char
@@ -755,9 +774,13 @@ class ICString {
   ICString& ConvertToLower(bool quick);
   // As ConvertToLower, with the upper-case mappings.
   ICString& ConvertToUpper(bool quick);
-  // The body of both: lower-cases when `lower`, else upper-cases.
+
+ protected:
+  // The body of ConvertToLower and ConvertToUpper: lower-cases when `lower`,
+  // else upper-cases.
   ICString& ConvertCase(bool quick, bool lower);
 
+ public:
   // ---- In-place reversal (ic/core/string_reverse.ipp) ----
   //
   // Reverses a range of the text in place and returns the string. The length
@@ -807,6 +830,7 @@ class ICString {
   // lone surrogate is written as its unit value.
   std::wostream& WriteTo(std::wostream& out) const requires(sizeof(TChar) == 2);
 
+ protected:
   // Reads one whitespace-delimited word from `in` into this string, as the
   // standard bounded extraction of a character array does: leading white space
   // skipped unless skipws is clear; at most 1023 stream characters (width - 1
@@ -823,6 +847,7 @@ class ICString {
   std::istream& ReadWord(std::istream& in) requires kUnique;
   std::wistream& ReadWord(std::wistream& in) requires(kUnique && sizeof(TChar) == 2);
 
+ public:
   // ---- Strings from builders and pieces (ic/compose/string_builder.ipp) ----
   //
   // Each sums the piece lengths, makes room once (exactly: no over-allocation)
@@ -863,6 +888,8 @@ class ICString {
   ICString& Append(TPieces&&... pieces) {
     return Append(LinkPieces(pieces...));
   }
+
+ protected:
   // Links the pieces in argument order and returns the first.
   template <class TFirst, class... TRest>
   static TFirst& LinkPieces(TFirst& first, TRest&... rest) {
@@ -870,9 +897,11 @@ class ICString {
     for (std::size_t i = 0; i + 1 < sizeof chain / sizeof chain[0]; ++i) chain[i]->Next = chain[i + 1];
     return first;
   }
+
   // Whether a text piece of the chain points into this string's own block.
   bool PiecesReadOwnText(const TPiece<TChar>* first) const;
 
+ public:
   // ---- Appending and assigning values (ic/compose/string_append.ipp) ----
   //
   // Appends grow the block to exactly the new length, keeping the text (a
@@ -949,6 +978,7 @@ class ICString {
   // kept, also one that starts at its data pointer.
   ICString& Assign(const TChar* begin, const TChar* end);
 
+ protected:
   // length + count, or std::length_error when that passes INT64_MAX.
   static std::int64_t CheckedSum(std::int64_t length, std::int64_t count);
   template <class TInt>
@@ -956,6 +986,7 @@ class ICString {
   template <class TInt>
   ICString& AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
 
+ public:
   // ---- Floating-point and printf-style text (ic/compose/string_format.ipp) ----
 
   // TUniqueStorage: the decimal text of `value` with at most `precision`
@@ -1074,6 +1105,7 @@ class ICString {
   // negative `needed` does nothing.
   void _EnsureWriteCapacity(std::int64_t needed, std::int64_t reserve);
 
+ protected:
   // The size a write ending at `needed` grows to: needed + reserve for a
   // positive reserve, else 2 x needed and at least 1024; saturated at
   // INT64_MAX, which no allocator serves.
@@ -1107,6 +1139,7 @@ class ICString {
     return true;
   }
 
+ public:
   // ---- Search, comparison and extraction (ic/search/) ----
   //
   // Positions are TPosition values: in char strings a clear `inCodeUnits`
@@ -1176,15 +1209,6 @@ class ICString {
   // its terminator) to the front; a pointer at or before the data pointer
   // changes nothing. A shared block is unshared, borrowed text copied first.
   void KeepFrom(const TChar* from);
-  // Where the last n characters start (the right part's rule), never before
-  // the data pointer; n must not be negative.
-  const TChar* RightStart(TPosition n) const;
-  // Gives `out` the whole string (copy assignment; TUniqueStorage copies the
-  // units) or the tail at `p` (assigned, or borrowed by a light `out`).
-  void AssignWholeTo(ICString& out) const;
-  void AssignTailTo(ICString& out, const TChar* p) const;
-  // A TLightStorage string that borrows the text at `p` (length uncounted).
-  static ICString BorrowText(const TChar* p) requires kLight;
 
   // Comparison (ic/search/compare.ipp). Texts are read up to their first zero
   // unit; a null text is the empty text. Never allocates.
@@ -1236,8 +1260,6 @@ class ICString {
   bool EndsWith(TCh c) const {
     return EndsWithValue(ic::detail::CharArgumentValue(c));
   }
-  bool EndsWithUnits(const TChar* suffix, std::int64_t suffixLength, bool ignoreCase) const;
-  bool EndsWithValue(char32_t value) const;
 
   // Forward search (ic/search/find.ipp): the first match at or after `start`
   // within the text up to its first zero unit. A negative start searches the
@@ -1338,6 +1360,24 @@ class ICString {
   const char* _FindLastCodepoint(char32_t codepoint, TPosition end) const
       requires(sizeof(TChar) == 1);
 
+ protected:
+  // Where the last n characters start (the right part's rule), never before
+  // the data pointer; n must not be negative.
+  const TChar* RightStart(TPosition n) const;
+  // Gives `out` the whole string (copy assignment; TUniqueStorage copies the
+  // units) or the tail at `p` (assigned, or borrowed by a light `out`).
+  void AssignWholeTo(ICString& out) const;
+  void AssignTailTo(ICString& out, const TChar* p) const;
+  // A TLightStorage string that borrows the text at `p` (length uncounted).
+  static ICString BorrowText(const TChar* p) requires kLight;
+
+  // The suffix tests' bodies: the whole text ends with the `suffixLength` code
+  // units at `suffix` (folded to lower case when `ignoreCase`), or with the
+  // character of value `value` (a codepoint in char strings, a unit in wide
+  // strings).
+  bool EndsWithUnits(const TChar* suffix, std::int64_t suffixLength, bool ignoreCase) const;
+  bool EndsWithValue(char32_t value) const;
+
   // Search helpers: the code-unit offset where a forward search from `start`
   // begins, or -1 when it finds nothing; the match of each pattern kind; and
   // the index result of a match pointer in the unit of the caller's position.
@@ -1347,6 +1387,7 @@ class ICString {
   const TChar* FindLastValueBefore(char32_t value, TPosition end) const;
   std::int64_t IndexOfMatch(const TChar* match, TPosition origin) const;
 
+ public:
   // ---- Set-driven scans, delimiters, words and counts (ic/search/) ----
   //
   // Positions and index results follow the search section above. None of
@@ -1410,7 +1451,6 @@ class ICString {
   std::uint32_t CountOccurrences(TCh c, TPosition from) const {
     return CountValueOccurrences(ic::detail::CharArgumentValue(c), from);
   }
-  std::uint32_t CountValueOccurrences(char32_t value, TPosition from) const;
 
   // Substrings before and after a match (ic/search/cut.ipp). The match is the
   // first or last occurrence in the whole string of a NUL-terminated text
@@ -1471,15 +1511,6 @@ class ICString {
                                             TPosition::CodeUnits(TPosition::kEnd)),
                         otherwise);
   }
-  // Where the text after the first (last) occurrence of a character starts:
-  // the match plus the character's width, or null.
-  const TChar* CutAfterFirst(char32_t value) const;
-  const TChar* CutAfterLast(char32_t value) const;
-  // The string of the text at `cut` up to its first zero unit, or of
-  // `otherwise` when `cut` is null (a light string borrows either).
-  static ICString TextAfter(const TChar* cut, const TChar* otherwise);
-  // Left of the units before `match`, or the text of `otherwise` when null.
-  ICString TextBefore(const TChar* match, const TChar* otherwise) const;
 
   // Matching closing delimiter (ic/search/delimit.ipp): the index of the
   // closing delimiter that brings the nesting depth, starting at `depth`
@@ -1518,6 +1549,21 @@ class ICString {
   // (TAB is not one).
   std::int64_t FindWholeWord(const TChar* pattern, TPosition start, bool backward) const;
 
+ protected:
+  // CountOccurrences of the character of value `value`.
+  std::uint32_t CountValueOccurrences(char32_t value, TPosition from) const;
+
+  // Where the text after the first (last) occurrence of a character starts:
+  // the match plus the character's width, or null.
+  const TChar* CutAfterFirst(char32_t value) const;
+  const TChar* CutAfterLast(char32_t value) const;
+  // The string of the text at `cut` up to its first zero unit, or of
+  // `otherwise` when `cut` is null (a light string borrows either).
+  static ICString TextAfter(const TChar* cut, const TChar* otherwise);
+  // Left of the units before `match`, or the text of `otherwise` when null.
+  ICString TextBefore(const TChar* match, const TChar* otherwise) const;
+
+ public:
   // ---- Editing (ic/edit/) ----
   //
   // In-place edits: insertion, padding, overwriting, filling, range
@@ -1541,42 +1587,6 @@ class ICString {
   // Returns the gap, which holds whatever the block held there. A count of 0
   // only makes the string writable (and moves nothing).
   TChar* _OpenGap(std::int64_t count, std::int64_t offset);
-  // Edit core. Whether a result built in a fresh block can take this string's
-  // place without a copy back: false only for an ICStringInline object, whose
-  // block (policy bit 0) never changes owner and grows through the
-  // reallocation, which keeps its bit.
-  bool MayTakeFreshBlock() const {
-    if constexpr (kUnique) {
-      return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
-    } else {
-      return true;
-    }
-  }
-  // Edit core. Makes the string writable with a capacity of at least `m` code
-  // units, keeping its first min(length, m) units: TUniqueStorage grows to
-  // exactly m when it is smaller; TSharedStorage takes a fresh block of m when
-  // it is smaller, else unshares a shared block to m; TLightStorage copies
-  // borrowed or inline text straight into a block of m (TNullData for m <= 0),
-  // then grows as TUniqueStorage. The caller writes and sets the end.
-  void PrepareEdit(std::int64_t m);
-  // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
-  // negative position or one past the length; codepoint positions count over
-  // the stored length (a zero unit is a character), and those past the last
-  // character are the end; kEnd is refused unless it equals the length.
-  std::int64_t EditOffset(TPosition position) const;
-  // Edit core. `result`, built in a fresh block, takes the string's place:
-  // TUniqueStorage frees its block and takes the new one (an ICStringInline
-  // object copies the text in and the new block is freed); TSharedStorage
-  // releases its block; TLightStorage frees a block it owns. `result` ends
-  // empty.
-  void TakeResult(ICString<TChar, TUniqueStorage>&& result);
-  // Edit core. Points the string at a fresh block of `total` code units that
-  // `write(chars, oldText)` fills (its first `total` units and the
-  // terminator) while the old text is still there, then releases the old
-  // storage by the policy's rule. The allocation comes first, so when it
-  // throws the string is unchanged. Only where MayTakeFreshBlock holds.
-  template <class TWrite>
-  void WriteFreshBlock(std::int64_t total, TWrite&& write);
 
   // Inserts the whole text of `text` (its length, zero units included) at
   // `position`. An empty source, or one whose first unit is 0, changes
@@ -1625,45 +1635,6 @@ class ICString {
   ICString& Pad(char32_t fill, TPosition width, bool atFront) {
     if (atFront && PadFrontFresh(fill, width)) return *this;
     return PadCore(fill, width, atFront);
-  }
-  // Pad's general form (every case; Pad takes the common one inline first).
-  ICString& PadCore(char32_t fill, TPosition width, bool atFront);
-  // Pad's common case: a one-unit fill in front (below 0x80 in char strings,
-  // up to 0xFFFF in wide ones), a width in code units, a counted short
-  // length, and growth into a fresh block (not an ICStringInline buffer, not
-  // borrowed or inline light text). The fill and then the text go straight
-  // into a new block of exactly the width, which takes the string's place.
-  // Returns false, having changed nothing, in every other case.
-  bool PadFrontFresh(char32_t fill, TPosition width) {
-    constexpr char32_t kOneUnit = sizeof(TChar) == 1 ? 0x80 : 0x10000;
-    if (fill >= kOneUnit || CountsCodepoints(width)) return false;
-    if constexpr (kLight) {
-      if (!m_Light.Heap) return false;
-    }
-    const std::int32_t length = TStringHeader::ShortLengthField(m_pData);
-    const std::int64_t total = width.value;
-    if (length < 0 || total <= length || total > TStringHeader::kMaxShortCapacity ||
-        TStringHeader::Capacity(m_pData) >= total || !MayTakeFreshBlock()) {
-      return false;
-    }
-    TChar* const old = m_pData;
-    TChar* const chars = NewShortBlock(total, total);  // throws before any change
-    const std::int64_t k = total - length;
-    ic::detail::FillUnits(chars, static_cast<TChar>(fill), k);
-    // The text's units (zero units inside included), then a terminator of
-    // its own.
-    std::memcpy(chars + k, old, static_cast<std::size_t>(length) * sizeof(TChar));
-    chars[total] = 0;
-    m_pData = chars;
-    if constexpr (kShared) {
-      ReleaseShared(old);
-    } else if (old != NullChars()) {
-      // A plain block with a short header (its length field is counted).
-      constexpr std::ptrdiff_t kHeaderUnits =
-          TStringHeader::kShortBytes / static_cast<std::ptrdiff_t>(sizeof(TChar));
-      delete[] (old - kHeaderUnits);
-    }
-    return true;
   }
   template <class TCh>
     requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
@@ -1759,6 +1730,86 @@ class ICString {
   // string's own block is copied first).
   void AssignMid(const ICString& source, TPosition start);
 
+ protected:
+  // Edit core. Whether a result built in a fresh block can take this string's
+  // place without a copy back: false only for an ICStringInline object, whose
+  // block (policy bit 0) never changes owner and grows through the
+  // reallocation, which keeps its bit.
+  bool MayTakeFreshBlock() const {
+    if constexpr (kUnique) {
+      return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
+    } else {
+      return true;
+    }
+  }
+  // Edit core. Makes the string writable with a capacity of at least `m` code
+  // units, keeping its first min(length, m) units: TUniqueStorage grows to
+  // exactly m when it is smaller; TSharedStorage takes a fresh block of m when
+  // it is smaller, else unshares a shared block to m; TLightStorage copies
+  // borrowed or inline text straight into a block of m (TNullData for m <= 0),
+  // then grows as TUniqueStorage. The caller writes and sets the end.
+  void PrepareEdit(std::int64_t m);
+  // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
+  // negative position or one past the length; codepoint positions count over
+  // the stored length (a zero unit is a character), and those past the last
+  // character are the end; kEnd is refused unless it equals the length.
+  std::int64_t EditOffset(TPosition position) const;
+  // Edit core. `result`, built in a fresh block, takes the string's place:
+  // TUniqueStorage frees its block and takes the new one (an ICStringInline
+  // object copies the text in and the new block is freed); TSharedStorage
+  // releases its block; TLightStorage frees a block it owns. `result` ends
+  // empty.
+  void TakeResult(ICString<TChar, TUniqueStorage>&& result);
+  // Edit core. Points the string at a fresh block of `total` code units that
+  // `write(chars, oldText)` fills (its first `total` units and the
+  // terminator) while the old text is still there, then releases the old
+  // storage by the policy's rule. The allocation comes first, so when it
+  // throws the string is unchanged. Only where MayTakeFreshBlock holds.
+  template <class TWrite>
+  void WriteFreshBlock(std::int64_t total, TWrite&& write);
+
+  // Pad's general form (every case; Pad takes the common one inline first).
+  ICString& PadCore(char32_t fill, TPosition width, bool atFront);
+
+  // Pad's common case: a one-unit fill in front (below 0x80 in char strings,
+  // up to 0xFFFF in wide ones), a width in code units, a counted short
+  // length, and growth into a fresh block (not an ICStringInline buffer, not
+  // borrowed or inline light text). The fill and then the text go straight
+  // into a new block of exactly the width, which takes the string's place.
+  // Returns false, having changed nothing, in every other case.
+  bool PadFrontFresh(char32_t fill, TPosition width) {
+    constexpr char32_t kOneUnit = sizeof(TChar) == 1 ? 0x80 : 0x10000;
+    if (fill >= kOneUnit || CountsCodepoints(width)) return false;
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return false;
+    }
+    const std::int32_t length = TStringHeader::ShortLengthField(m_pData);
+    const std::int64_t total = width.value;
+    if (length < 0 || total <= length || total > TStringHeader::kMaxShortCapacity ||
+        TStringHeader::Capacity(m_pData) >= total || !MayTakeFreshBlock()) {
+      return false;
+    }
+    TChar* const old = m_pData;
+    TChar* const chars = NewShortBlock(total, total);  // throws before any change
+    const std::int64_t k = total - length;
+    ic::detail::FillUnits(chars, static_cast<TChar>(fill), k);
+    // The text's units (zero units inside included), then a terminator of
+    // its own.
+    std::memcpy(chars + k, old, static_cast<std::size_t>(length) * sizeof(TChar));
+    chars[total] = 0;
+    m_pData = chars;
+    if constexpr (kShared) {
+      ReleaseShared(old);
+    } else if (old != NullChars()) {
+      // A plain block with a short header (its length field is counted).
+      constexpr std::ptrdiff_t kHeaderUnits =
+          TStringHeader::kShortBytes / static_cast<std::ptrdiff_t>(sizeof(TChar));
+      delete[] (old - kHeaderUnits);
+    }
+    return true;
+  }
+
+ public:
   // ---- Replacing, trimming, collapsing and title case (ic/edit/) ----
   //
   // In-place rewrites that search the text: pattern and codepoint
@@ -1870,10 +1921,6 @@ class ICString {
   const TChar* _SkipLeading() const;
   const TChar* _SkipLeading(const TChar* set) const;
   const TChar* _SkipLeading(char32_t codepoint) const;
-  // Ends the text at `cut` (a pointer into it, before the end): a shared
-  // block unshares to exactly the rest, borrowed text is copied first. A cut
-  // at or past the end changes nothing.
-  ICString& CutAt(const TChar* cut);
 
   // Runs of characters of `runSet` become one `replacement` (char: a byte
   // above 0 and below 0x80, else a space; wide: any unit, 0 gives a space);
@@ -1884,9 +1931,6 @@ class ICString {
   ICString& CollapseRuns(const TChar* runSet, TChar replacement, const TChar* quoteSet);
   // As CollapseRuns, dropping a run at the start or at the end of the text.
   ICString& CollapseRunsAndTrim(const TChar* runSet, TChar replacement, const TChar* quoteSet);
-  // The body of the four members above: trim drops runs at either end.
-  ICString& CollapseRunsCore(const TChar* runSet, TChar replacement, const TChar* quoteSet,
-                             bool trim);
   // Second name of CollapseRuns.
   ICString& Simplify(const TChar* runSet, TChar replacement, const TChar* quoteSet) {
     return CollapseRuns(runSet, replacement, quoteSet);
@@ -1908,6 +1952,18 @@ class ICString {
   // is left as it is.
   ICString& ConvertToTitleCase();
 
+ protected:
+  // Ends the text at `cut` (a pointer into it, before the end): a shared
+  // block unshares to exactly the rest, borrowed text is copied first. A cut
+  // at or past the end changes nothing.
+  ICString& CutAt(const TChar* cut);
+
+  // The body of CollapseRuns, CollapseRunsAndTrim and their second names:
+  // `trim` drops runs at either end.
+  ICString& CollapseRunsCore(const TChar* runSet, TChar replacement, const TChar* quoteSet,
+                             bool trim);
+
+ public:
   // ---- Line endings, lines, join and split, colon names (ic/edit/) ----
   //
   // A line break is CR LF (one break of two units), a lone CR or a lone LF;
@@ -2072,8 +2128,6 @@ class ICString {
   // (its block kept unless it is shared); `text` inside the string's own block
   // is read as it was.
   void AssignHtml(const TChar* text, bool lineBreaksAsBR);
-  // The same over the units [text, end); a zero unit inside becomes "&#0;".
-  void AssignHtmlRange(const TChar* text, const TChar* end, bool lineBreaksAsBR);
   // Replaces the whole text (zero units included) by its HTML form and returns
   // the string. A block that is not shared and is large enough is kept.
   ICString& EscapeHtml(bool lineBreaksAsBR);
@@ -2091,6 +2145,10 @@ class ICString {
   // text takes the string's place (an empty text leaves it on TNullData).
   ICString& EncodeQuotedPrintable() requires(kUnique && sizeof(TChar) == 2);
 
+ protected:
+  // AssignHtml over the units [text, end); a zero unit inside becomes "&#0;".
+  void AssignHtmlRange(const TChar* text, const TChar* end, bool lineBreaksAsBR);
+
   // Makes `fresh`, a block just built, take this string's place by this
   // policy's move rule: TUniqueStorage frees its block and takes `fresh`'s
   // (copies the text when either belongs to an ICStringInline object);
@@ -2101,6 +2159,7 @@ class ICString {
   // The appender of the escapers (ic/textservices/escape_writer.ipp).
   class TEscapeWriter;
 
+ public:
   // ---- Regular expressions (ic/charsets/string_regex.ipp) ----
   //
   // ECMAScript patterns (ic/charsets/regex_engine.h) of the string's own unit
@@ -2193,8 +2252,6 @@ class ICString {
   // `handle`, which is neither freed nor changed. False, string unchanged, for
   // an empty block or one that cannot be locked.
   bool AssignFromGlobalMemory(void* handle) requires kUnique;
-  // Common core of the two above, on a locked block of `bytes` bytes.
-  void AssignFromBlock(const void* data, std::uint64_t bytes) requires kUnique;
 
   // Wide TUniqueStorage: the system's text for error `code` (a trailing CR LF
   // kept), or "Unknown error 0x" and eight lower-case hexadecimal digits when
@@ -2208,6 +2265,12 @@ class ICString {
   bool AssignLocaleInfo(std::uint32_t locale,
                         std::uint32_t type) requires(kUnique && sizeof(TChar) == 2);
 
+ protected:
+  // The common core of PasteFromClipboard and AssignFromGlobalMemory, on a
+  // locked block of `bytes` bytes.
+  void AssignFromBlock(const void* data, std::uint64_t bytes) requires kUnique;
+
+ public:
   // ---- Paths, extensions and file names (ic/textservices/) ----
   //
   // A path or URL is plain text: '/' and '\\' are equivalent separators, a ':'
@@ -2246,12 +2309,6 @@ class ICString {
   // Drops the text through the first ':' and the separators right after it
   // ("C:\\x" -> "x", "ftp://srv/x" -> "srv/x"); no ':' changes nothing.
   ICString& StripDriveOrScheme();
-
-  // Prepares the string for a hook that takes a TUniqueStorage string (a
-  // shared block is unshared, borrowed light text copied), lends it the block
-  // as such a string for `call`, and takes back the block the hook leaves.
-  template <class TCall>
-  void WithHookString(TCall&& call);
 
   // Pointer to the '.' that starts the extension: the last '.' of the text up
   // to its first zero unit, when no space, '#', '%', ';', '/' or '\\' follows
@@ -2335,6 +2392,14 @@ class ICString {
   ICString& MakeRelativePath(const TChar* baseFile, const TChar* baseDir, bool allowUp,
                              bool pathIsDir);
 
+ protected:
+  // Prepares the string for a hook that takes a TUniqueStorage string (a
+  // shared block is unshared, borrowed light text copied), lends it the block
+  // as such a string for `call`, and takes back the block the hook leaves.
+  template <class TCall>
+  void WithHookString(TCall&& call);
+
+ public:
   // ---- Percent-encoding and file URLs (ic/textservices/percent.ipp, file_url.ipp) ----
   //
   // Escapes are '%' and two hexadecimal digits per UTF-8 byte; wide text is
@@ -2351,19 +2416,12 @@ class ICString {
   // except that bytes which are not UTF-8 and lone surrogates become U+FFFD.
   // Text without '%' is not touched (no unsharing, no copy of borrowed text).
   ICString& PercentDecode() { return PercentDecodeCore(false); }
-  // PercentDecode; with `keepSeparators` "%2F" and "%5C" (either case) are
-  // not decoded either.
-  ICString& PercentDecodeCore(bool keepSeparators);
   // Escapes the UTF-8 bytes of the text in place and returns the string.
   // Every mode escapes bytes outside '!'..'~' and " % < > ^ ` { | }; mode 1
   // also # $ & + , / : ; = ? @, mode 2 those and '\\'; any other mode is 0.
   // The result takes a fresh block of three times the byte length (a wide
   // string: units, one per byte); an empty string stays as it is.
   ICString& PercentEncode(std::uint32_t mode) { return PercentEncodeCore(mode, false); }
-  // PercentEncode; with `keepEscapes` a '%' that starts a well-formed escape
-  // ('%' and two hexadecimal digits) is copied with its digits, so text that
-  // is already escaped is not escaped twice.
-  ICString& PercentEncodeCore(std::uint32_t mode, bool keepEscapes);
   // Wide strings: replaces the UTF-16 text by its UTF-8 bytes, one byte per
   // unit (a lone surrogate gives the bytes of U+FFFD); ASCII text is left as
   // it is. Char strings: nothing. Returns the string.
@@ -2395,6 +2453,17 @@ class ICString {
   // Trap: a TLightStorage result borrows `url` when nothing was written.
   static ICString FileUrlToPath(const TChar* url);
 
+ protected:
+  // PercentDecode, where with `keepSeparators` "%2F" and "%5C" (either case)
+  // are not decoded either.
+  ICString& PercentDecodeCore(bool keepSeparators);
+
+  // PercentEncode, where with `keepEscapes` a '%' that starts a well-formed escape
+  // ('%' and two hexadecimal digits) is copied with its digits, so text that
+  // is already escaped is not escaped twice.
+  ICString& PercentEncodeCore(std::uint32_t mode, bool keepEscapes);
+
+ public:
   // ---- Tokenizers, set-driven rewrites and translation (ic/charsets/) ----
   //
   // Tokenizers cut a text one token per call: `position` (code units, bytes in
@@ -2433,11 +2502,6 @@ class ICString {
                               const ICCharSet<TChar>& delimiters, bool setMode, bool skipEmpty,
                               const ICCharSet<TChar>& quotes, std::int64_t& position,
                               std::int32_t skipN, bool* atEnd);
-  // Stores what a scan found: the token in `result`, which gets a block of its
-  // own and releases what it held, then `position` and `atEnd` (left as they
-  // were when the allocation fails).
-  static void TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
-                        std::int64_t& position, bool* atEnd);
   // The next token ended by any character of the NUL-terminated `delimiters`
   // (null or "": the rest of the text is the token).
   ICString NextToken(const TChar* delimiters, std::int64_t& position, const TChar* quotes = nullptr,
@@ -2504,6 +2568,13 @@ class ICString {
   // ReplaceCodepoint(source, target).
   ICString& Translate(std::int32_t source, std::int32_t target);
 
+ protected:
+  // Stores what a scan found: the token in `result`, which gets a block of its
+  // own and releases what it held, then `position` and `atEnd` (left as they
+  // were when the allocation fails).
+  static void TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
+                        std::int64_t& position, bool* atEnd);
+
   // Shared walk of the in-place rewrites: makes the string writable, then
   // from `start` (offset of the first change) to the end `decide`(value,
   // whole) gives per character the value to write, kRewriteKeep or
@@ -2515,9 +2586,24 @@ class ICString {
   template <class TDecide>
   std::int64_t FindFirstChange(const TDecide& decide) const;
 
- protected:
+  // ---- Storage helpers of every section, and the data (ic/core/) ----
+
   template <class, class>
   friend class ICString;
+  // The adapters that write into strings or read their text through the
+  // helpers: the cursor writer (PrepareAppend, TryWriteInPlace), builders
+  // and edit texts (IsOwnText), and stream extraction (ReadWord).
+  template <class, class>
+  friend class ICStringWriter;
+  template <class>
+  friend class TBuilderSource;
+  template <class>
+  friend class ic::edit::TEditText;
+  friend inline std::istream& operator>>(std::istream& in, ICString<char, TUniqueStorage>& target);
+  friend inline std::istream& operator>>(std::istream& in,
+                                         ICString<char16_t, TUniqueStorage>& target);
+  friend inline std::wistream& operator>>(std::wistream& in,
+                                          ICString<char16_t, TUniqueStorage>& target);
 
   // TLightStorage: frees a block the string owns (TNullData and borrowed or
   // inline text are left alone) without changing the data pointer.
@@ -2626,6 +2712,7 @@ class ICStringInline : public ICString<TChar, TUniqueStorage> {
     return *this;
   }
 
+ protected:
   // The object's own buffer.
   TChar* GetInlineBuffer() { return m_aInlineBuffer; }
 
