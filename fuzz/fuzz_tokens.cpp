@@ -15,6 +15,14 @@
 
 namespace {
 
+// A string whose rewrite walk can be driven directly.
+template <class TChar, class TStorage>
+struct TWalkString : ICString<TChar, TStorage> {
+  using ICString<TChar, TStorage>::ICString;
+  using ICString<TChar, TStorage>::FindFirstChange;
+  using ICString<TChar, TStorage>::RewriteFrom;
+};
+
 template <class TChar, class TStorage>
 void Rewrites(const std::basic_string<TChar>& text, const std::basic_string<TChar>& set,
               const std::basic_string<TChar>& target, std::uint8_t mode) {
@@ -25,7 +33,7 @@ void Rewrites(const std::basic_string<TChar>& text, const std::basic_string<TCha
     // ASCII sets included).
     S s(text.c_str(), size);
     const ICCharSet<TChar> members(set.c_str());
-    S walk(text.c_str(), size);
+    TWalkString<TChar, TStorage> walk(text.c_str(), size);
     const auto decide = [&members](char32_t value, bool whole) {
       return whole && members.IsMember(value) ? ic::charsets::kRewriteDrop
                                               : ic::charsets::kRewriteKeep;

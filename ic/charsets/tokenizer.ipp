@@ -389,17 +389,15 @@ template <class TString, class TChar>
 // Stores what a scan found in `result`, a string that holds nothing yet: the
 // token in a block of its own, then `position` and `atEnd` (which a failed
 // allocation leaves as they were).
+// Every policy alike: a light string that holds nothing has its heap flag
+// set, so the block keeps the length in its header.
 template <class TString, class TChar>
 [[gnu::always_inline]] inline void TakeSpan(TString& result, const TChar* text,
                                             const TTokenSpan& span, std::int64_t& position,
                                             bool* atEnd) {
-  if constexpr (TString::kLight) {
-    TString::TakeSpan(result, text, span, position, atEnd);
-  } else {
-    result._InitStorage(text + span.begin, span.end - span.begin);
-    position = span.next;
-    if (atEnd != nullptr) *atEnd = span.atEnd;
-  }
+  result._InitStorage(text + span.begin, span.end - span.begin);
+  position = span.next;
+  if (atEnd != nullptr) *atEnd = span.atEnd;
 }
 
 // The set form's core, inline in each form: ASCII sets are read from their

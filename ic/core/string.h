@@ -36,6 +36,7 @@
 #include "ic/core/char_traits.h"
 #include "ic/core/position.h"
 #include "ic/core/string_block.h"
+#include "ic/core/string_detail.h"
 #include "ic/core/utf8_buffer.h"
 
 // Storage policy tags.
@@ -56,6 +57,15 @@ template <class TChar>
 class ICCharSet;
 template <class TChar, class TStorage>
 class ICString;
+template <class TChar, class TStorage>
+class ICStringWriter;
+template <class TChar>
+class TBuilderSource;
+
+namespace ic::edit {
+template <class TChar>
+class TEditText;  // the text an edit writes (ic/edit/edit_text.h)
+}  // namespace ic::edit
 
 // Regular-expression mask (ic/charsets/regex_mask.h).
 template <class TChar>
@@ -88,179 +98,6 @@ constexpr bool HasModeBits(TReallocateMode mode, TReallocateMode bits) {
 namespace ic::charsets {
 struct TTokenSpan;  // what one tokenizer scan found (ic/charsets/tokenizer.ipp)
 }  // namespace ic::charsets
-
-namespace ic::detail {
-
-// An integer argument other than int64_t (and bool): members that take either
-// an end pointer or an int64_t length forward these to the length form, so that
-// a literal such as 0 is a length and never an ambiguous null pointer.
-template <class T>
-concept TOtherInteger =
-    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, std::int64_t>;
-
-// The fields a TLightStorage string keeps besides its data pointer; empty for
-// the other policies, so their objects are one pointer.
-template <class TChar, class TStorage>
-struct TLightFields {
-  static TLightFields MovedFrom(const TLightFields&) { return {}; }
-  static TLightFields Borrowing(bool) { return {}; }
-};
-
-template <class TChar>
-struct TLightFields<TChar, TLightStorage> {
-  // Inline room: one UTF-8 sequence and its terminator, or one UTF-16 unit and
-  // its terminator.
-  static constexpr int kInlineUnits = sizeof(TChar) == 1 ? 5 : 2;
-
-  bool Heap = true;          // set: owns a block or points at TNullData
-  std::int64_t Length = -1;  // length while Heap is clear; negative = uncounted
-  // kInlineUnits used, the buffer filling the object's last word (which
-  // would be padding otherwise), so that it is cleared and copied in one
-  // store.
-  TChar Inline[sizeof(std::uint64_t) / sizeof(TChar)] = {};
-
-  TLightFields() = default;
-  // The fields of a move's target: `source`'s heap flag and cached length,
-  // each read as wide as it was written (a source made just before, as a
-  // vector's push_back gets it, then forwards from its stores) and before
-  // anything is stored; the inline buffer empty (a move from inline text
-  // copies it).
-  static TLightFields MovedFrom(const TLightFields& source) {
-    return TLightFields(source.Heap, source.Length);
-  }
-  // The fields of a string that borrows a text (`borrowed`, length
-  // uncounted) or, for a null text, stays on TNullData: each stored once.
-  static TLightFields Borrowing(bool borrowed) { return TLightFields(!borrowed, -1); }
-
- private:
-  TLightFields(bool heap, std::int64_t length) : Heap(heap), Length(length) {}
-};
-
-// The first and the last word of `bytes` bytes (sizeof(TWord) <= bytes <=
-// 2 * sizeof(TWord)): both loaded, then both stored.
-template <class TWord>
-inline void MoveHeadAndTail(unsigned char* d, const unsigned char* s, std::size_t bytes) {
-  TWord head;
-  TWord tail;
-  std::memcpy(&head, s, sizeof head);
-  std::memcpy(&tail, s + bytes - sizeof tail, sizeof tail);
-  std::memcpy(d, &head, sizeof head);
-  std::memcpy(d + bytes - sizeof tail, &tail, sizeof tail);
-}
-
-// memmove of `bytes` bytes, with the short pieces a writer appends most
-// (up to 16 bytes) copied inline: every byte is loaded before any is stored,
-// so the ranges may overlap.
-[[gnu::always_inline]] inline void MoveSmallOrLarge(void* to, const void* from, std::size_t bytes) {
-  auto* d = static_cast<unsigned char*>(to);
-  const auto* s = static_cast<const unsigned char*>(from);
-  if (bytes > 16) {
-    std::memmove(d, s, bytes);
-  } else if (bytes >= 8) {
-    MoveHeadAndTail<std::uint64_t>(d, s, bytes);
-  } else if (bytes >= 4) {
-    MoveHeadAndTail<std::uint32_t>(d, s, bytes);
-  } else if (bytes > 0) {
-    const unsigned char first = s[0];
-    const unsigned char middle = s[bytes / 2];
-    const unsigned char last = s[bytes - 1];
-    d[0] = first;
-    d[bytes / 2] = middle;
-    d[bytes - 1] = last;
-  }
-}
-
-// Writes `count` copies of `unit` from `dst` on (no terminator). Runs up to
-// 32 bytes, the common case of pads and fills, take a few overlapping word
-// stores instead of a call; longer ones a memset or a unit fill.
-template <class TChar>
-inline void FillUnits(TChar* dst, TChar unit, std::int64_t count) {
-  if (count <= 0) return;
-  const auto bytes = static_cast<std::size_t>(count) * sizeof(TChar);
-  if (bytes > 32) {
-    if constexpr (sizeof(TChar) == 1) {
-      std::memset(dst, static_cast<unsigned char>(unit), bytes);
-    } else {
-      std::fill_n(dst, count, unit);
-    }
-    return;
-  }
-  if (bytes < 4) {
-    for (std::int64_t i = 0; i < count; ++i) dst[i] = unit;
-    return;
-  }
-  // The unit in every lane of a word: the same bytes in either byte order,
-  // and every store below starts at a whole unit.
-  constexpr std::uint64_t kLanes = sizeof(TChar) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
-  const std::uint64_t word =
-      kLanes * static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<TChar>>(unit));
-  auto* d = reinterpret_cast<unsigned char*>(dst);
-  if (bytes >= 8) {
-    std::memcpy(d, &word, 8);
-    std::memcpy(d + bytes - 8, &word, 8);
-    if (bytes > 16) {
-      std::memcpy(d + 8, &word, 8);
-      std::memcpy(d + bytes - 16, &word, 8);
-    }
-  } else {
-    const auto half = static_cast<std::uint32_t>(word);
-    std::memcpy(d, &half, 4);
-    std::memcpy(d + bytes - 4, &half, 4);
-  }
-}
-
-// A single-character argument of the search and suffix members: char (its
-// byte value), char16_t or char32_t. Other integers are not characters here.
-template <class T>
-concept TCharArgument =
-    std::same_as<T, char> || std::same_as<T, char16_t> || std::same_as<T, char32_t>;
-
-// The value a character argument stands for: a char as U+0000-U+00FF.
-template <TCharArgument T>
-constexpr char32_t CharArgumentValue(T c) {
-  if constexpr (std::same_as<T, char>) {
-    return static_cast<unsigned char>(c);
-  } else {
-    return c;
-  }
-}
-
-// A pattern or replacement argument of ICString::Replace: a TUniqueStorage or
-// TSharedStorage string, a builder, or a NUL-terminated text (null included).
-template <class T, class TChar>
-concept TReplaceArgument = std::same_as<T, ICString<TChar, TUniqueStorage>> ||
-                           std::same_as<T, ICString<TChar, TSharedStorage>> ||
-                           std::same_as<T, ICStringBuilder<TChar>> ||
-                           std::same_as<std::decay_t<T>, const TChar*> ||
-                           std::same_as<std::decay_t<T>, TChar*> ||
-                           std::same_as<T, std::nullptr_t>;
-
-// Points `text` at the units of a Replace argument and returns their length
-// in code units: a string's whole text, a builder's flattened text, a
-// NUL-terminated text measured to its terminator (0 for null).
-template <class TChar, class TStorage>
-std::int64_t ReplaceArgumentText(const ICString<TChar, TStorage>& source, const TChar*& text) {
-  text = source.c_str();
-  return source.GetLength();
-}
-template <class TChar>
-std::int64_t ReplaceArgumentText(const ICStringBuilder<TChar>& source, const TChar*& text) {
-  source.Flatten();
-  text = source.Flattened.c_str();
-  return source.Flattened.GetLength();
-}
-template <class TChar>
-std::int64_t ReplaceArgumentText(const TChar* source, const TChar*& text) {
-  text = source;
-  return source == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(source));
-}
-template <class TChar>
-std::int64_t ReplaceArgumentText(std::nullptr_t, const TChar*& text) {
-  text = nullptr;
-  return 0;
-}
-
-}  // namespace ic::detail
 
 template <class TChar, class TStorage>
 class ICString {
@@ -324,12 +161,6 @@ class ICString {
     const std::int32_t stored = TStringHeader::ShortLengthField(m_pData);
     return stored >= 0 ? stored : CountLength(m_pData);
   }
-  // GetLength of the block at `chars` when its short length field does not
-  // hold it: the long header's length, or an uncounted length counted and
-  // stored in the header. Static and noexcept, so that a string whose length
-  // is asked for needs neither its address nor a cleanup path for the call,
-  // and a local one (a light borrow) lives in registers.
-  static std::int64_t CountLength(TChar* chars) noexcept;
   // Same as GetLength.
   std::int64_t Length() const { return GetLength(); }
 
@@ -375,6 +206,15 @@ class ICString {
   // The character area of TNullData for this character type.
   static constexpr TChar* NullChars() { return const_cast<TChar*>(TNullData<TChar>::Block.Chars); }
 
+ protected:
+  // GetLength of the block at `chars` when its short length field does not
+  // hold it: the long header's length, or an uncounted length counted and
+  // stored in the header. Static and noexcept, so that a string whose length
+  // is asked for needs neither its address nor a cleanup path for the call,
+  // and a local one (a light borrow) lives in registers.
+  static std::int64_t CountLength(TChar* chars) noexcept;
+
+ public:
   // ---- Construction and assignment (ic/core/string_construct.ipp) ----
 
   // Points the string at a fresh block of exactly `length` code units holding a
@@ -391,7 +231,7 @@ class ICString {
     bool lengthInHeader = true;
     if constexpr (kLight) lengthInHeader = m_Light.Heap;
     if (length > TStringHeader::kMaxShortCapacity) {
-      m_pData = _NewLongCopy(text, length, lengthInHeader);
+      m_pData = NewLongCopy(text, length, lengthInHeader);
       if constexpr (kLight) {
         if (!lengthInHeader) m_Light.Length = length;
       }
@@ -408,35 +248,6 @@ class ICString {
       if (!lengthInHeader) m_Light.Length = length;
     }
   }
-  // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
-  // holding `length` (uncounted when negative) and policy word 0; returns its
-  // character area, uninitialised.
-  [[gnu::always_inline]] static TChar* NewShortBlock(std::int64_t n, std::int64_t length) {
-    constexpr auto kHeaderUnits =
-        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
-    TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
-    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
-    TStringHeader::InitializeShort(chars, n, length);
-    return chars;
-  }
-  // Assign's growing case for TUniqueStorage: when the text is longer than
-  // the capacity (and, in an ICStringInline object, than its buffer), it is
-  // copied into a new block of exactly its length, which then replaces the old
-  // block (an ICStringInline object marks it as its own; its buffer stays).
-  // Returns false, having changed nothing, in every other case.
-  bool _AssignIntoFreshBlock(const TChar* text, std::int64_t length) requires kUnique;
-  // _InitStorage's block for a length that needs the long header: a copy of
-  // `text`, its terminator and (when `lengthInHeader`) its length. Static,
-  // so that constructing a string never takes its address.
-  static TChar* _NewLongCopy(const TChar* text, std::int64_t length, bool lengthInHeader);
-
-  // Whether `text` points into the storage this string owns: its block, from
-  // the data pointer through the capacity and the terminator. False for null,
-  // TNullData, borrowed text and a light string's inline buffer (which no write
-  // frees). This is the one test of aliasing: every operation that rewrites the
-  // string while it reads `text` asks it, and treats such text as if it had
-  // been copied before the string changed.
-  bool IsOwnText(const TChar* text) const;
 
   // Copy: TUniqueStorage a block of its own; TSharedStorage shares the source's
   // block (a deep copy once it has 0xFFFF further owners); TLightStorage copies
@@ -573,20 +384,6 @@ class ICString {
   void _SetSingleChar(char c);
   [[gnu::noinline]] void _SetSingleCodepoint(char32_t codepoint);
 
-  // The room in code units that one character takes (at least 1, for the
-  // empty text): char 1 or 2; codepoint 1 to 4 in char strings (by value
-  // range, also for values without a UTF-8 form), 1 or 2 in wide strings.
-  static constexpr std::int64_t RoomForChar(char c) {
-    return sizeof(TChar) == 1 && static_cast<unsigned char>(c) >= 0x80 ? 2 : 1;
-  }
-  static constexpr std::int64_t RoomForCodepoint(char32_t codepoint) {
-    if constexpr (sizeof(TChar) == 1) {
-      return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
-    } else {
-      return codepoint >= 0x10000 && codepoint <= 0x10FFFF ? 2 : 1;
-    }
-  }
-
   // char strings: takes UTF-8 text unchanged. `length` in bytes; negative:
   // the text is NUL-terminated (TLightStorage then borrows it, as operator=
   // from a text does); 0 or a null text empties the string as Empty does.
@@ -597,6 +394,39 @@ class ICString {
   ICString& ConvertFromUTF8String(const ICString<char, TUniqueStorage>& source) requires(
       sizeof(TChar) == 1);
 
+ protected:
+  // A fresh block of capacity n (1 to kMaxShortCapacity) with a short header
+  // holding `length` (uncounted when negative) and policy word 0; returns its
+  // character area, uninitialised.
+  [[gnu::always_inline]] static TChar* NewShortBlock(std::int64_t n, std::int64_t length) {
+    constexpr auto kHeaderUnits =
+        static_cast<std::size_t>(TStringHeader::kShortBytes) / sizeof(TChar);
+    TChar* const block = new TChar[static_cast<std::size_t>(n) + kHeaderUnits + 1];
+    TChar* const chars = block + kHeaderUnits;  // the characters follow the header
+    TStringHeader::InitializeShort(chars, n, length);
+    return chars;
+  }
+
+  // Assign's growing case for TUniqueStorage: when the text is longer than
+  // the capacity (and, in an ICStringInline object, than its buffer), it is
+  // copied into a new block of exactly its length, which then replaces the old
+  // block (an ICStringInline object marks it as its own; its buffer stays).
+  // Returns false, having changed nothing, in every other case.
+  bool AssignIntoFreshBlock(const TChar* text, std::int64_t length) requires kUnique;
+  // _InitStorage's block for a length that needs the long header: a copy of
+  // `text`, its terminator and (when `lengthInHeader`) its length. Static,
+  // so that constructing a string never takes its address.
+  static TChar* NewLongCopy(const TChar* text, std::int64_t length, bool lengthInHeader);
+
+  // Whether `text` points into the storage this string owns: its block, from
+  // the data pointer through the capacity and the terminator. False for null,
+  // TNullData, borrowed text and a light string's inline buffer (which no write
+  // frees). This is the one test of aliasing: every operation that rewrites the
+  // string while it reads `text` asks it, and treats such text as if it had
+  // been copied before the string changed.
+  bool IsOwnText(const TChar* text) const;
+
+ public:
   // ---- Moves, swap, equality and accessors (ic/core/string_move.ipp) ----
   //
   // A move takes the source's block over where the policies allow it and leaves
@@ -698,16 +528,6 @@ class ICString {
   // never include the terminator. None of these members looks at what the text
   // means; they keep the rule that the data pointer always reaches a zero unit.
 
-  // The capacity in code units that a size given as a TPosition asks for:
-  // negative gives 0; in a char string a size in codepoints is multiplied by 4
-  // (the most bytes of one codepoint), saturating at INT64_MAX so that an
-  // overflowing size reaches the allocator as a size it refuses.
-  static std::int64_t UnitsForSize(TPosition size);
-
-  // True for a TSharedStorage string whose block has other owners (policy word
-  // not 0); false for every other string.
-  bool IsShared() const;
-
   // Changes the capacity to n code units under `mode` (TUniqueStorage, and
   // TLightStorage, which first takes a block of its own). Steps:
   //   n <= 0: with ExactSize drop the storage (TNullData, or an ICStringInline
@@ -760,17 +580,6 @@ class ICString {
     TStringHeader::SetPolicyWord(source.m_pData, static_cast<std::uint16_t>(owners + 1));
     m_pData = source.m_pData;
   }
-
-  // TLightStorage: a string that borrows its text or keeps it inline takes a
-  // block of its own of exactly its length holding a copy (TNullData when the
-  // text is empty) and sets its heap flag; the block's length stays uncounted.
-  // The borrowed text is only read. An owned string is left alone.
-  void Materialize() requires kLight;
-  // Materialize into a block of capacity max(room, length) in one
-  // allocation, so that a growing write allocates once; when the allocation
-  // fails the string still borrows (or holds inline) what it did. Without
-  // `keep` a block larger than the text starts empty (the caller rewrites it).
-  void MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
 
   // Makes the string writable in place without growing it: TUniqueStorage
   // nothing; a shared TSharedStorage string _Unshare(-1) (keeping the capacity),
@@ -851,6 +660,29 @@ class ICString {
   // text is not kept and the string is empty.
   void ReserveDiscard(TPosition size) requires kUnique;
 
+ protected:
+  // The capacity in code units that a size given as a TPosition asks for:
+  // negative gives 0; in a char string a size in codepoints is multiplied by 4
+  // (the most bytes of one codepoint), saturating at INT64_MAX so that an
+  // overflowing size reaches the allocator as a size it refuses.
+  static std::int64_t UnitsForSize(TPosition size);
+
+  // True for a TSharedStorage string whose block has other owners (policy word
+  // not 0); false for every other string.
+  bool IsShared() const;
+
+  // TLightStorage: a string that borrows its text or keeps it inline takes a
+  // block of its own of exactly its length holding a copy (TNullData when the
+  // text is empty) and sets its heap flag; the block's length stays uncounted.
+  // The borrowed text is only read. An owned string is left alone.
+  void Materialize() requires kLight;
+  // Materialize into a block of capacity max(room, length) in one
+  // allocation, so that a growing write allocates once; when the allocation
+  // fails the string still borrows (or holds inline) what it did. Without
+  // `keep` a block larger than the text starts empty (the caller rewrites it).
+  void MaterializeWithRoom(std::int64_t room, bool keep = true) requires kLight;
+
+ public:
   // ---- Preparing a write (ic/core/string_storage.ipp) ----
   //
   // Every operation that writes characters into a string calls one of these
@@ -863,6 +695,7 @@ class ICString {
   // passes out as std::bad_alloc; the string is then exactly as it was (text,
   // block, capacity, share; a light string still borrows what it borrowed).
 
+ protected:
   // Assign-prepare: room for n code units where the whole text is rewritten
   // (the old text is not kept). TUniqueStorage: capacity below n ->
   // _ReallocateStorage(n, None). TSharedStorage: capacity below n or shared ->
@@ -887,6 +720,7 @@ class ICString {
   // (_Unshare(-1)). TLightStorage: Materialize first.
   void PrepareWriter(std::int64_t needed, std::int64_t size);
 
+ public:
   // ---- Positions and extents (ic/core/string_position.ipp) ----
   //
   // Turning TPosition values into offsets, pointers and clamped ranges. In char
@@ -954,9 +788,13 @@ class ICString {
   ICString& ConvertToLower(bool quick);
   // As ConvertToLower, with the upper-case mappings.
   ICString& ConvertToUpper(bool quick);
-  // The body of both: lower-cases when `lower`, else upper-cases.
+
+ protected:
+  // The body of ConvertToLower and ConvertToUpper: lower-cases when `lower`,
+  // else upper-cases.
   ICString& ConvertCase(bool quick, bool lower);
 
+ public:
   // ---- In-place reversal (ic/core/string_reverse.ipp) ----
   //
   // Reverses a range of the text in place and returns the string. The length
@@ -1006,6 +844,7 @@ class ICString {
   // lone surrogate is written as its unit value.
   std::wostream& WriteTo(std::wostream& out) const requires(sizeof(TChar) == 2);
 
+ protected:
   // Reads one whitespace-delimited word from `in` into this string, as the
   // standard bounded extraction of a character array does: leading white space
   // skipped unless skipws is clear; at most 1023 stream characters (width - 1
@@ -1022,6 +861,7 @@ class ICString {
   std::istream& ReadWord(std::istream& in) requires kUnique;
   std::wistream& ReadWord(std::wistream& in) requires(kUnique && sizeof(TChar) == 2);
 
+ public:
   // ---- Strings from builders and pieces (ic/compose/string_builder.ipp) ----
   //
   // Each sums the piece lengths, makes room once (exactly: no over-allocation)
@@ -1062,6 +902,8 @@ class ICString {
   ICString& Append(TPieces&&... pieces) {
     return Append(LinkPieces(pieces...));
   }
+
+ protected:
   // Links the pieces in argument order and returns the first.
   template <class TFirst, class... TRest>
   static TFirst& LinkPieces(TFirst& first, TRest&... rest) {
@@ -1069,9 +911,11 @@ class ICString {
     for (std::size_t i = 0; i + 1 < sizeof chain / sizeof chain[0]; ++i) chain[i]->Next = chain[i + 1];
     return first;
   }
+
   // Whether a text piece of the chain points into this string's own block.
   bool PiecesReadOwnText(const TPiece<TChar>* first) const;
 
+ public:
   // ---- Appending and assigning values (ic/compose/string_append.ipp) ----
   //
   // Appends grow the block to exactly the new length, keeping the text (a
@@ -1148,6 +992,7 @@ class ICString {
   // kept, also one that starts at its data pointer.
   ICString& Assign(const TChar* begin, const TChar* end);
 
+ protected:
   // length + count, or std::length_error when that passes INT64_MAX.
   static std::int64_t CheckedSum(std::int64_t length, std::int64_t count);
   template <class TInt>
@@ -1155,6 +1000,7 @@ class ICString {
   template <class TInt>
   ICString& AssignDecimal(TInt value, const TDecimalFormat<TChar>& format);
 
+ public:
   // ---- Floating-point and printf-style text (ic/compose/string_format.ipp) ----
 
   // TUniqueStorage: the decimal text of `value` with at most `precision`
@@ -1273,20 +1119,11 @@ class ICString {
   // negative `needed` does nothing.
   void _EnsureWriteCapacity(std::int64_t needed, std::int64_t reserve);
 
+ protected:
   // The size a write ending at `needed` grows to: needed + reserve for a
   // positive reserve, else 2 x needed and at least 1024; saturated at
   // INT64_MAX, which no allocator serves.
   static std::int64_t WriterGrowthSize(std::int64_t needed, std::int64_t reserve);
-  // The units a codepoint measures in char strings: 1 to 4 by value alone.
-  static constexpr std::int64_t RoomForCodepoint(char32_t codepoint) {
-    return codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : codepoint < 0x10000 ? 3 : 4;
-  }
-  // The units a text measures: the count when 0 or more, else its length up
-  // to the first zero unit (0 for null).
-  static std::int64_t MeasureText(const TChar* text, std::int64_t count) {
-    if (count >= 0) return count;
-    return text == nullptr ? 0 : static_cast<std::int64_t>(TCharTraits<TChar>::Length(text));
-  }
   // Ends the text at `cursor` after a write: terminator and uncounted length,
   // unless the string is on TNullData.
   void EndWriteAt(std::int64_t cursor);
@@ -1316,6 +1153,7 @@ class ICString {
     return true;
   }
 
+ public:
   // ---- Search, comparison and extraction (ic/search/) ----
   //
   // Positions are TPosition values: in char strings a clear `inCodeUnits`
@@ -1385,15 +1223,6 @@ class ICString {
   // its terminator) to the front; a pointer at or before the data pointer
   // changes nothing. A shared block is unshared, borrowed text copied first.
   void KeepFrom(const TChar* from);
-  // Where the last n characters start (the right part's rule), never before
-  // the data pointer; n must not be negative.
-  const TChar* RightStart(TPosition n) const;
-  // Gives `out` the whole string (copy assignment; TUniqueStorage copies the
-  // units) or the tail at `p` (assigned, or borrowed by a light `out`).
-  void AssignWholeTo(ICString& out) const;
-  void AssignTailTo(ICString& out, const TChar* p) const;
-  // A TLightStorage string that borrows the text at `p` (length uncounted).
-  static ICString BorrowText(const TChar* p) requires kLight;
 
   // Comparison (ic/search/compare.ipp). Texts are read up to their first zero
   // unit; a null text is the empty text. Never allocates.
@@ -1445,8 +1274,6 @@ class ICString {
   bool EndsWith(TCh c) const {
     return EndsWithValue(ic::detail::CharArgumentValue(c));
   }
-  bool EndsWithUnits(const TChar* suffix, std::int64_t suffixLength, bool ignoreCase) const;
-  bool EndsWithValue(char32_t value) const;
 
   // Forward search (ic/search/find.ipp): the first match at or after `start`
   // within the text up to its first zero unit. A negative start searches the
@@ -1547,6 +1374,24 @@ class ICString {
   const char* _FindLastCodepoint(char32_t codepoint, TPosition end) const
       requires(sizeof(TChar) == 1);
 
+ protected:
+  // Where the last n characters start (the right part's rule), never before
+  // the data pointer; n must not be negative.
+  const TChar* RightStart(TPosition n) const;
+  // Gives `out` the whole string (copy assignment; TUniqueStorage copies the
+  // units) or the tail at `p` (assigned, or borrowed by a light `out`).
+  void AssignWholeTo(ICString& out) const;
+  void AssignTailTo(ICString& out, const TChar* p) const;
+  // A TLightStorage string that borrows the text at `p` (length uncounted).
+  static ICString BorrowText(const TChar* p) requires kLight;
+
+  // The suffix tests' bodies: the whole text ends with the `suffixLength` code
+  // units at `suffix` (folded to lower case when `ignoreCase`), or with the
+  // character of value `value` (a codepoint in char strings, a unit in wide
+  // strings).
+  bool EndsWithUnits(const TChar* suffix, std::int64_t suffixLength, bool ignoreCase) const;
+  bool EndsWithValue(char32_t value) const;
+
   // Search helpers: the code-unit offset where a forward search from `start`
   // begins, or -1 when it finds nothing; the match of each pattern kind; and
   // the index result of a match pointer in the unit of the caller's position.
@@ -1556,6 +1401,7 @@ class ICString {
   const TChar* FindLastValueBefore(char32_t value, TPosition end) const;
   std::int64_t IndexOfMatch(const TChar* match, TPosition origin) const;
 
+ public:
   // ---- Set-driven scans, delimiters, words and counts (ic/search/) ----
   //
   // Positions and index results follow the search section above. None of
@@ -1619,7 +1465,6 @@ class ICString {
   std::uint32_t CountOccurrences(TCh c, TPosition from) const {
     return CountValueOccurrences(ic::detail::CharArgumentValue(c), from);
   }
-  std::uint32_t CountValueOccurrences(char32_t value, TPosition from) const;
 
   // Substrings before and after a match (ic/search/cut.ipp). The match is the
   // first or last occurrence in the whole string of a NUL-terminated text
@@ -1680,15 +1525,6 @@ class ICString {
                                             TPosition::CodeUnits(TPosition::kEnd)),
                         otherwise);
   }
-  // Where the text after the first (last) occurrence of a character starts:
-  // the match plus the character's width, or null.
-  const TChar* CutAfterFirst(char32_t value) const;
-  const TChar* CutAfterLast(char32_t value) const;
-  // The string of the text at `cut` up to its first zero unit, or of
-  // `otherwise` when `cut` is null (a light string borrows either).
-  static ICString TextAfter(const TChar* cut, const TChar* otherwise);
-  // Left of the units before `match`, or the text of `otherwise` when null.
-  ICString TextBefore(const TChar* match, const TChar* otherwise) const;
 
   // Matching closing delimiter (ic/search/delimit.ipp): the index of the
   // closing delimiter that brings the nesting depth, starting at `depth`
@@ -1727,6 +1563,21 @@ class ICString {
   // (TAB is not one).
   std::int64_t FindWholeWord(const TChar* pattern, TPosition start, bool backward) const;
 
+ protected:
+  // CountOccurrences of the character of value `value`.
+  std::uint32_t CountValueOccurrences(char32_t value, TPosition from) const;
+
+  // Where the text after the first (last) occurrence of a character starts:
+  // the match plus the character's width, or null.
+  const TChar* CutAfterFirst(char32_t value) const;
+  const TChar* CutAfterLast(char32_t value) const;
+  // The string of the text at `cut` up to its first zero unit, or of
+  // `otherwise` when `cut` is null (a light string borrows either).
+  static ICString TextAfter(const TChar* cut, const TChar* otherwise);
+  // Left of the units before `match`, or the text of `otherwise` when null.
+  ICString TextBefore(const TChar* match, const TChar* otherwise) const;
+
+ public:
   // ---- Editing (ic/edit/) ----
   //
   // In-place edits: insertion, padding, overwriting, filling, range
@@ -1750,42 +1601,6 @@ class ICString {
   // Returns the gap, which holds whatever the block held there. A count of 0
   // only makes the string writable (and moves nothing).
   TChar* _OpenGap(std::int64_t count, std::int64_t offset);
-  // Edit core. Whether a result built in a fresh block can take this string's
-  // place without a copy back: false only for an ICStringInline object, whose
-  // block (policy bit 0) never changes owner and grows through the
-  // reallocation, which keeps its bit.
-  bool MayTakeFreshBlock() const {
-    if constexpr (kUnique) {
-      return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
-    } else {
-      return true;
-    }
-  }
-  // Edit core. Makes the string writable with a capacity of at least `m` code
-  // units, keeping its first min(length, m) units: TUniqueStorage grows to
-  // exactly m when it is smaller; TSharedStorage takes a fresh block of m when
-  // it is smaller, else unshares a shared block to m; TLightStorage copies
-  // borrowed or inline text straight into a block of m (TNullData for m <= 0),
-  // then grows as TUniqueStorage. The caller writes and sets the end.
-  void PrepareEdit(std::int64_t m);
-  // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
-  // negative position or one past the length; codepoint positions count over
-  // the stored length (a zero unit is a character), and those past the last
-  // character are the end; kEnd is refused unless it equals the length.
-  std::int64_t EditOffset(TPosition position) const;
-  // Edit core. `result`, built in a fresh block, takes the string's place:
-  // TUniqueStorage frees its block and takes the new one (an ICStringInline
-  // object copies the text in and the new block is freed); TSharedStorage
-  // releases its block; TLightStorage frees a block it owns. `result` ends
-  // empty.
-  void TakeResult(ICString<TChar, TUniqueStorage>&& result);
-  // Edit core. Points the string at a fresh block of `total` code units that
-  // `write(chars, oldText)` fills (its first `total` units and the
-  // terminator) while the old text is still there, then releases the old
-  // storage by the policy's rule. The allocation comes first, so when it
-  // throws the string is unchanged. Only where MayTakeFreshBlock holds.
-  template <class TWrite>
-  void WriteFreshBlock(std::int64_t total, TWrite&& write);
 
   // Inserts the whole text of `text` (its length, zero units included) at
   // `position`. An empty source, or one whose first unit is 0, changes
@@ -1834,45 +1649,6 @@ class ICString {
   ICString& Pad(char32_t fill, TPosition width, bool atFront) {
     if (atFront && PadFrontFresh(fill, width)) return *this;
     return PadCore(fill, width, atFront);
-  }
-  // Pad's general form (every case; Pad takes the common one inline first).
-  ICString& PadCore(char32_t fill, TPosition width, bool atFront);
-  // Pad's common case: a one-unit fill in front (below 0x80 in char strings,
-  // up to 0xFFFF in wide ones), a width in code units, a counted short
-  // length, and growth into a fresh block (not an ICStringInline buffer, not
-  // borrowed or inline light text). The fill and then the text go straight
-  // into a new block of exactly the width, which takes the string's place.
-  // Returns false, having changed nothing, in every other case.
-  bool PadFrontFresh(char32_t fill, TPosition width) {
-    constexpr char32_t kOneUnit = sizeof(TChar) == 1 ? 0x80 : 0x10000;
-    if (fill >= kOneUnit || CountsCodepoints(width)) return false;
-    if constexpr (kLight) {
-      if (!m_Light.Heap) return false;
-    }
-    const std::int32_t length = TStringHeader::ShortLengthField(m_pData);
-    const std::int64_t total = width.value;
-    if (length < 0 || total <= length || total > TStringHeader::kMaxShortCapacity ||
-        TStringHeader::Capacity(m_pData) >= total || !MayTakeFreshBlock()) {
-      return false;
-    }
-    TChar* const old = m_pData;
-    TChar* const chars = NewShortBlock(total, total);  // throws before any change
-    const std::int64_t k = total - length;
-    ic::detail::FillUnits(chars, static_cast<TChar>(fill), k);
-    // The text's units (zero units inside included), then a terminator of
-    // its own.
-    std::memcpy(chars + k, old, static_cast<std::size_t>(length) * sizeof(TChar));
-    chars[total] = 0;
-    m_pData = chars;
-    if constexpr (kShared) {
-      ReleaseShared(old);
-    } else if (old != NullChars()) {
-      // A plain block with a short header (its length field is counted).
-      constexpr std::ptrdiff_t kHeaderUnits =
-          TStringHeader::kShortBytes / static_cast<std::ptrdiff_t>(sizeof(TChar));
-      delete[] (old - kHeaderUnits);
-    }
-    return true;
   }
   template <class TCh>
     requires(ic::detail::TCharArgument<TCh> && !std::same_as<TCh, char32_t>)
@@ -1968,6 +1744,86 @@ class ICString {
   // string's own block is copied first).
   void AssignMid(const ICString& source, TPosition start);
 
+ protected:
+  // Edit core. Whether a result built in a fresh block can take this string's
+  // place without a copy back: false only for an ICStringInline object, whose
+  // block (policy bit 0) never changes owner and grows through the
+  // reallocation, which keeps its bit.
+  bool MayTakeFreshBlock() const {
+    if constexpr (kUnique) {
+      return (TStringHeader::PolicyWord(m_pData) & kInlineCapable) == 0;
+    } else {
+      return true;
+    }
+  }
+  // Edit core. Makes the string writable with a capacity of at least `m` code
+  // units, keeping its first min(length, m) units: TUniqueStorage grows to
+  // exactly m when it is smaller; TSharedStorage takes a fresh block of m when
+  // it is smaller, else unshares a shared block to m; TLightStorage copies
+  // borrowed or inline text straight into a block of m (TNullData for m <= 0),
+  // then grows as TUniqueStorage. The caller writes and sets the end.
+  void PrepareEdit(std::int64_t m);
+  // Edit core. The code-unit offset of an insertion point: -1 (refused) for a
+  // negative position or one past the length; codepoint positions count over
+  // the stored length (a zero unit is a character), and those past the last
+  // character are the end; kEnd is refused unless it equals the length.
+  std::int64_t EditOffset(TPosition position) const;
+  // Edit core. `result`, built in a fresh block, takes the string's place:
+  // TUniqueStorage frees its block and takes the new one (an ICStringInline
+  // object copies the text in and the new block is freed); TSharedStorage
+  // releases its block; TLightStorage frees a block it owns. `result` ends
+  // empty.
+  void TakeResult(ICString<TChar, TUniqueStorage>&& result);
+  // Edit core. Points the string at a fresh block of `total` code units that
+  // `write(chars, oldText)` fills (its first `total` units and the
+  // terminator) while the old text is still there, then releases the old
+  // storage by the policy's rule. The allocation comes first, so when it
+  // throws the string is unchanged. Only where MayTakeFreshBlock holds.
+  template <class TWrite>
+  void WriteFreshBlock(std::int64_t total, TWrite&& write);
+
+  // Pad's general form (every case; Pad takes the common one inline first).
+  ICString& PadCore(char32_t fill, TPosition width, bool atFront);
+
+  // Pad's common case: a one-unit fill in front (below 0x80 in char strings,
+  // up to 0xFFFF in wide ones), a width in code units, a counted short
+  // length, and growth into a fresh block (not an ICStringInline buffer, not
+  // borrowed or inline light text). The fill and then the text go straight
+  // into a new block of exactly the width, which takes the string's place.
+  // Returns false, having changed nothing, in every other case.
+  bool PadFrontFresh(char32_t fill, TPosition width) {
+    constexpr char32_t kOneUnit = sizeof(TChar) == 1 ? 0x80 : 0x10000;
+    if (fill >= kOneUnit || CountsCodepoints(width)) return false;
+    if constexpr (kLight) {
+      if (!m_Light.Heap) return false;
+    }
+    const std::int32_t length = TStringHeader::ShortLengthField(m_pData);
+    const std::int64_t total = width.value;
+    if (length < 0 || total <= length || total > TStringHeader::kMaxShortCapacity ||
+        TStringHeader::Capacity(m_pData) >= total || !MayTakeFreshBlock()) {
+      return false;
+    }
+    TChar* const old = m_pData;
+    TChar* const chars = NewShortBlock(total, total);  // throws before any change
+    const std::int64_t k = total - length;
+    ic::detail::FillUnits(chars, static_cast<TChar>(fill), k);
+    // The text's units (zero units inside included), then a terminator of
+    // its own.
+    std::memcpy(chars + k, old, static_cast<std::size_t>(length) * sizeof(TChar));
+    chars[total] = 0;
+    m_pData = chars;
+    if constexpr (kShared) {
+      ReleaseShared(old);
+    } else if (old != NullChars()) {
+      // A plain block with a short header (its length field is counted).
+      constexpr std::ptrdiff_t kHeaderUnits =
+          TStringHeader::kShortBytes / static_cast<std::ptrdiff_t>(sizeof(TChar));
+      delete[] (old - kHeaderUnits);
+    }
+    return true;
+  }
+
+ public:
   // ---- Replacing, trimming, collapsing and title case (ic/edit/) ----
   //
   // In-place rewrites that search the text: pattern and codepoint
@@ -2079,10 +1935,6 @@ class ICString {
   const TChar* _SkipLeading() const;
   const TChar* _SkipLeading(const TChar* set) const;
   const TChar* _SkipLeading(char32_t codepoint) const;
-  // Ends the text at `cut` (a pointer into it, before the end): a shared
-  // block unshares to exactly the rest, borrowed text is copied first. A cut
-  // at or past the end changes nothing.
-  ICString& CutAt(const TChar* cut);
 
   // Runs of characters of `runSet` become one `replacement` (char: a byte
   // above 0 and below 0x80, else a space; wide: any unit, 0 gives a space);
@@ -2093,9 +1945,6 @@ class ICString {
   ICString& CollapseRuns(const TChar* runSet, TChar replacement, const TChar* quoteSet);
   // As CollapseRuns, dropping a run at the start or at the end of the text.
   ICString& CollapseRunsAndTrim(const TChar* runSet, TChar replacement, const TChar* quoteSet);
-  // The body of the four members above: trim drops runs at either end.
-  ICString& CollapseRunsCore(const TChar* runSet, TChar replacement, const TChar* quoteSet,
-                             bool trim);
   // Second name of CollapseRuns.
   ICString& Simplify(const TChar* runSet, TChar replacement, const TChar* quoteSet) {
     return CollapseRuns(runSet, replacement, quoteSet);
@@ -2117,6 +1966,18 @@ class ICString {
   // is left as it is.
   ICString& ConvertToTitleCase();
 
+ protected:
+  // Ends the text at `cut` (a pointer into it, before the end): a shared
+  // block unshares to exactly the rest, borrowed text is copied first. A cut
+  // at or past the end changes nothing.
+  ICString& CutAt(const TChar* cut);
+
+  // The body of CollapseRuns, CollapseRunsAndTrim and their second names:
+  // `trim` drops runs at either end.
+  ICString& CollapseRunsCore(const TChar* runSet, TChar replacement, const TChar* quoteSet,
+                             bool trim);
+
+ public:
   // ---- Line endings, lines, join and split, colon names (ic/edit/) ----
   //
   // A line break is CR LF (one break of two units), a lone CR or a lone LF;
@@ -2281,8 +2142,6 @@ class ICString {
   // (its block kept unless it is shared); `text` inside the string's own block
   // is read as it was.
   void AssignHtml(const TChar* text, bool lineBreaksAsBR);
-  // The same over the units [text, end); a zero unit inside becomes "&#0;".
-  void AssignHtmlRange(const TChar* text, const TChar* end, bool lineBreaksAsBR);
   // Replaces the whole text (zero units included) by its HTML form and returns
   // the string. A block that is not shared and is large enough is kept.
   ICString& EscapeHtml(bool lineBreaksAsBR);
@@ -2300,6 +2159,10 @@ class ICString {
   // text takes the string's place (an empty text leaves it on TNullData).
   ICString& EncodeQuotedPrintable() requires(kUnique && sizeof(TChar) == 2);
 
+ protected:
+  // AssignHtml over the units [text, end); a zero unit inside becomes "&#0;".
+  void AssignHtmlRange(const TChar* text, const TChar* end, bool lineBreaksAsBR);
+
   // Makes `fresh`, a block just built, take this string's place by this
   // policy's move rule: TUniqueStorage frees its block and takes `fresh`'s
   // (copies the text when either belongs to an ICStringInline object);
@@ -2310,6 +2173,7 @@ class ICString {
   // The appender of the escapers (ic/textservices/escape_writer.ipp).
   class TEscapeWriter;
 
+ public:
   // ---- Regular expressions (ic/charsets/string_regex.ipp) ----
   //
   // ECMAScript patterns (ic/charsets/regex_engine.h) of the string's own unit
@@ -2402,8 +2266,6 @@ class ICString {
   // `handle`, which is neither freed nor changed. False, string unchanged, for
   // an empty block or one that cannot be locked.
   bool AssignFromGlobalMemory(void* handle) requires kUnique;
-  // Common core of the two above, on a locked block of `bytes` bytes.
-  void AssignFromBlock(const void* data, std::uint64_t bytes) requires kUnique;
 
   // Wide TUniqueStorage: the system's text for error `code` (a trailing CR LF
   // kept), or "Unknown error 0x" and eight lower-case hexadecimal digits when
@@ -2417,6 +2279,12 @@ class ICString {
   bool AssignLocaleInfo(std::uint32_t locale,
                         std::uint32_t type) requires(kUnique && sizeof(TChar) == 2);
 
+ protected:
+  // The common core of PasteFromClipboard and AssignFromGlobalMemory, on a
+  // locked block of `bytes` bytes.
+  void AssignFromBlock(const void* data, std::uint64_t bytes) requires kUnique;
+
+ public:
   // ---- Paths, extensions and file names (ic/textservices/) ----
   //
   // A path or URL is plain text: '/' and '\\' are equivalent separators, a ':'
@@ -2455,12 +2323,6 @@ class ICString {
   // Drops the text through the first ':' and the separators right after it
   // ("C:\\x" -> "x", "ftp://srv/x" -> "srv/x"); no ':' changes nothing.
   ICString& StripDriveOrScheme();
-
-  // Prepares the string for a hook that takes a TUniqueStorage string (a
-  // shared block is unshared, borrowed light text copied), lends it the block
-  // as such a string for `call`, and takes back the block the hook leaves.
-  template <class TCall>
-  void WithHookString(TCall&& call);
 
   // Pointer to the '.' that starts the extension: the last '.' of the text up
   // to its first zero unit, when no space, '#', '%', ';', '/' or '\\' follows
@@ -2544,6 +2406,14 @@ class ICString {
   ICString& MakeRelativePath(const TChar* baseFile, const TChar* baseDir, bool allowUp,
                              bool pathIsDir);
 
+ protected:
+  // Prepares the string for a hook that takes a TUniqueStorage string (a
+  // shared block is unshared, borrowed light text copied), lends it the block
+  // as such a string for `call`, and takes back the block the hook leaves.
+  template <class TCall>
+  void WithHookString(TCall&& call);
+
+ public:
   // ---- Percent-encoding and file URLs (ic/textservices/percent.ipp, file_url.ipp) ----
   //
   // Escapes are '%' and two hexadecimal digits per UTF-8 byte; wide text is
@@ -2560,19 +2430,12 @@ class ICString {
   // except that bytes which are not UTF-8 and lone surrogates become U+FFFD.
   // Text without '%' is not touched (no unsharing, no copy of borrowed text).
   ICString& PercentDecode() { return PercentDecodeCore(false); }
-  // PercentDecode; with `keepSeparators` "%2F" and "%5C" (either case) are
-  // not decoded either.
-  ICString& PercentDecodeCore(bool keepSeparators);
   // Escapes the UTF-8 bytes of the text in place and returns the string.
   // Every mode escapes bytes outside '!'..'~' and " % < > ^ ` { | }; mode 1
   // also # $ & + , / : ; = ? @, mode 2 those and '\\'; any other mode is 0.
   // The result takes a fresh block of three times the byte length (a wide
   // string: units, one per byte); an empty string stays as it is.
   ICString& PercentEncode(std::uint32_t mode) { return PercentEncodeCore(mode, false); }
-  // PercentEncode; with `keepEscapes` a '%' that starts a well-formed escape
-  // ('%' and two hexadecimal digits) is copied with its digits, so text that
-  // is already escaped is not escaped twice.
-  ICString& PercentEncodeCore(std::uint32_t mode, bool keepEscapes);
   // Wide strings: replaces the UTF-16 text by its UTF-8 bytes, one byte per
   // unit (a lone surrogate gives the bytes of U+FFFD); ASCII text is left as
   // it is. Char strings: nothing. Returns the string.
@@ -2604,6 +2467,17 @@ class ICString {
   // Trap: a TLightStorage result borrows `url` when nothing was written.
   static ICString FileUrlToPath(const TChar* url);
 
+ protected:
+  // PercentDecode, where with `keepSeparators` "%2F" and "%5C" (either case)
+  // are not decoded either.
+  ICString& PercentDecodeCore(bool keepSeparators);
+
+  // PercentEncode, where with `keepEscapes` a '%' that starts a well-formed escape
+  // ('%' and two hexadecimal digits) is copied with its digits, so text that
+  // is already escaped is not escaped twice.
+  ICString& PercentEncodeCore(std::uint32_t mode, bool keepEscapes);
+
+ public:
   // ---- Tokenizers, set-driven rewrites and translation (ic/charsets/) ----
   //
   // Tokenizers cut a text one token per call: `position` (code units, bytes in
@@ -2642,11 +2516,6 @@ class ICString {
                               const ICCharSet<TChar>& delimiters, bool setMode, bool skipEmpty,
                               const ICCharSet<TChar>& quotes, std::int64_t& position,
                               std::int32_t skipN, bool* atEnd);
-  // Stores what a scan found: the token in `result`, which gets a block of its
-  // own and releases what it held, then `position` and `atEnd` (left as they
-  // were when the allocation fails).
-  static void TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
-                        std::int64_t& position, bool* atEnd);
   // The next token ended by any character of the NUL-terminated `delimiters`
   // (null or "": the rest of the text is the token).
   ICString NextToken(const TChar* delimiters, std::int64_t& position, const TChar* quotes = nullptr,
@@ -2713,6 +2582,13 @@ class ICString {
   // ReplaceCodepoint(source, target).
   ICString& Translate(std::int32_t source, std::int32_t target);
 
+ protected:
+  // Stores what a scan found: the token in `result`, which gets a block of its
+  // own and releases what it held, then `position` and `atEnd` (left as they
+  // were when the allocation fails).
+  static void TakeSpan(ICString& result, const TChar* text, const ic::charsets::TTokenSpan& span,
+                        std::int64_t& position, bool* atEnd);
+
   // Shared walk of the in-place rewrites: makes the string writable, then
   // from `start` (offset of the first change) to the end `decide`(value,
   // whole) gives per character the value to write, kRewriteKeep or
@@ -2724,9 +2600,24 @@ class ICString {
   template <class TDecide>
   std::int64_t FindFirstChange(const TDecide& decide) const;
 
- protected:
+  // ---- Storage helpers of every section, and the data (ic/core/) ----
+
   template <class, class>
   friend class ICString;
+  // The adapters that write into strings or read their text through the
+  // helpers: the cursor writer (PrepareAppend, TryWriteInPlace), builders
+  // and edit texts (IsOwnText), and stream extraction (ReadWord).
+  template <class, class>
+  friend class ICStringWriter;
+  template <class>
+  friend class TBuilderSource;
+  template <class>
+  friend class ic::edit::TEditText;
+  friend inline std::istream& operator>>(std::istream& in, ICString<char, TUniqueStorage>& target);
+  friend inline std::istream& operator>>(std::istream& in,
+                                         ICString<char16_t, TUniqueStorage>& target);
+  friend inline std::wistream& operator>>(std::wistream& in,
+                                          ICString<char16_t, TUniqueStorage>& target);
 
   // TLightStorage: frees a block the string owns (TNullData and borrowed or
   // inline text are left alone) without changing the data pointer.
@@ -2763,9 +2654,6 @@ class ICString {
   // TSharedStorage and TLightStorage: releases the storage and points the
   // string at TNullData (a light string then has its heap flag set).
   void DropBlock() requires(!kUnique);
-  // Code units from `from` to `to`, from their byte distance (an odd byte of a
-  // wide distance dropped).
-  static std::int64_t UnitDistance(const TChar* from, const TChar* to);
   // True when the position counts codepoints here (char strings, flag 0).
   static constexpr bool CountsCodepoints(const TPosition& position) {
     return TCharTraits<TChar>::kCountsCodepoints && position.inCodeUnits == 0;
@@ -2838,6 +2726,7 @@ class ICStringInline : public ICString<TChar, TUniqueStorage> {
     return *this;
   }
 
+ protected:
   // The object's own buffer.
   TChar* GetInlineBuffer() { return m_aInlineBuffer; }
 

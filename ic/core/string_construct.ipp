@@ -11,7 +11,7 @@
 #include "ic/core/utf8.h"
 
 template <class TChar, class TStorage>
-TChar* ICString<TChar, TStorage>::_NewLongCopy(const TChar* text, std::int64_t length,
+TChar* ICString<TChar, TStorage>::NewLongCopy(const TChar* text, std::int64_t length,
                                                bool lengthInHeader) {
   ICString<TChar, TUniqueStorage> block;
   block._AllocateStorage(length);
@@ -155,7 +155,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text,
       TStringHeader::StoreLength(chars, length);
       return *this;
     }
-    if (_AssignIntoFreshBlock(text, length)) return *this;
+    if (AssignIntoFreshBlock(text, length)) return *this;
   }
   // Text inside the string's own block (IsOwnText) survives the preparation
   // where it is: a block with room for `length` units from inside it is large
@@ -170,7 +170,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::Assign(const TChar* text,
 }
 
 template <class TChar, class TStorage>
-bool ICString<TChar, TStorage>::_AssignIntoFreshBlock(const TChar* text,
+bool ICString<TChar, TStorage>::AssignIntoFreshBlock(const TChar* text,
                                                       std::int64_t length) requires kUnique {
   if (length > TStringHeader::kMaxShortCapacity) return false;
   TChar* const old = m_pData;

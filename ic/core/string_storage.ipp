@@ -43,13 +43,6 @@ void ICString<TChar, TStorage>::DropBlock() requires(!kUnique) {
 }
 
 template <class TChar, class TStorage>
-std::int64_t ICString<TChar, TStorage>::UnitDistance(const TChar* from, const TChar* to) {
-  const auto bytes = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(to) -
-                                               reinterpret_cast<std::uintptr_t>(from));
-  return bytes / static_cast<std::int64_t>(sizeof(TChar));
-}
-
-template <class TChar, class TStorage>
 std::int64_t ICString<TChar, TStorage>::UnitsForSize(TPosition size) {
   if (size.value <= 0) return 0;
   if (size.inCodeUnits != 0) return size.value;

@@ -1,6 +1,10 @@
-// Test access to a string's fields, for building states that the public
-// operations reach only through longer paths. Brings the text helpers
+// Test access to a string's fields and to the class's own protected helpers,
+// for building states that the public operations reach only through longer
+// paths and for testing the helpers one by one. Brings the text helpers
 // (text.h) and the string type lists (string_types.h) along.
+//
+//   Probe(s).PrepareAppend(8);        // a protected helper, called on s
+//   TStringProbe<ICStringA>::UnitsForSize(size);  // a static one
 #pragma once
 
 #include <cstdint>
@@ -17,6 +21,22 @@ namespace ic::testing {
 template <class TString>
 struct TStringProbe : TString {
   using TChar = typename TString::TCharType;
+
+  // The protected helpers that tests call directly.
+  using TString::EndWriteAt;
+  using TString::FindFirstChange;
+  using TString::IsOwnText;
+  using TString::IsShared;
+  using TString::Materialize;
+  using TString::PercentDecodeCore;
+  using TString::PercentEncodeCore;
+  using TString::PrepareAppend;
+  using TString::PrepareAssign;
+  using TString::PrepareWriter;
+  using TString::RewriteFrom;
+  using TString::UnitsForSize;
+  // ICStringInline: the object's own buffer.
+  decltype(auto) GetInlineBuffer() { return TString::GetInlineBuffer(); }
 
   // The string's data pointer, as a reference that can be redirected.
   static TChar*& Data(TString& s) { return static_cast<TStringProbe&>(s).m_pData; }
@@ -47,6 +67,17 @@ struct TStringProbe : TString {
     return static_cast<const TStringProbe&>(s).m_Light.Inline;
   }
 };
+
+// `s` seen through the probe, so that its protected helpers can be called:
+// Probe(s).IsShared().
+template <class TString>
+TStringProbe<TString>& Probe(TString& s) {
+  return static_cast<TStringProbe<TString>&>(s);
+}
+template <class TString>
+const TStringProbe<TString>& Probe(const TString& s) {
+  return static_cast<const TStringProbe<TString>&>(s);
+}
 
 // Gives `s` the text `text` the way every writing operation does: prepare for
 // assignment, copy, set the end. A light string ends up with a block of its own.
