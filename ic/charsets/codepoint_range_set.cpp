@@ -14,7 +14,7 @@ void ICCodepointRangeSet::Add(const TCodepointRange& range, bool caseClosure) {
   const std::uint32_t first = range.first;
   const std::uint32_t last = std::min(range.last, kLastCodepoint);
   if (!caseClosure) {
-    _AddRange(first, last);  // one insertion at most: the vector's own guarantee
+    InsertRange(first, last);  // one insertion at most: the vector's own guarantee
     return;
   }
 
@@ -33,27 +33,27 @@ void ICCodepointRangeSet::Add(const TCodepointRange& range, bool caseClosure) {
   // the set stays as it was.
   const std::size_t most = m_Ranges.size() + 1 + 4 * static_cast<std::size_t>(to - from);
   if (m_Ranges.capacity() < most) m_Ranges.reserve(std::max(most, 2 * m_Ranges.capacity()));
-  _AddRange(first, last);
+  InsertRange(first, last);
   for (const TCaseMapping* entry = from; entry != to; ++entry) {
     const std::uint32_t variants[] = {entry->Upper, entry->Lower, entry->ClassMember1,
                                       entry->ClassMember1 != 0 ? entry->ClassMember2 : 0};
     for (const std::uint32_t variant : variants) {
       // The codepoint itself is in the set already; 0 marks no member.
       if (variant != 0 && variant != entry->Codepoint && variant <= kLastCodepoint) {
-        _AddRange(variant, variant);
+        InsertRange(variant, variant);
       }
     }
   }
 }
 
-void ICCodepointRangeSet::_RebuildAscii() noexcept {
+void ICCodepointRangeSet::RebuildAscii() noexcept {
   m_Ascii.Clear();
   for (const TCodepointRange& range : m_Ranges) {
     m_Ascii.AddRange(range.first, range.last);
   }
 }
 
-void ICCodepointRangeSet::_RebuildSortedAscii() noexcept {
+void ICCodepointRangeSet::RebuildSortedAscii() noexcept {
   m_Ascii.Clear();
   for (const TCodepointRange& range : m_Ranges) {
     if (range.first >= 0x80) break;  // ascending: no later range reaches ASCII
@@ -61,7 +61,7 @@ void ICCodepointRangeSet::_RebuildSortedAscii() noexcept {
   }
 }
 
-void ICCodepointRangeSet::_AddRange(std::uint32_t first, std::uint32_t last) {
+void ICCodepointRangeSet::InsertRange(std::uint32_t first, std::uint32_t last) {
   // The ASCII bits follow the ranges only once the ranges hold the codepoints.
   // Appending past the end is the common case of sets built in order.
   if (m_Ranges.empty() || m_Ranges.back().last + 1 < first) {
@@ -114,7 +114,7 @@ void ICCodepointRangeSet::Complement() {
   if (next <= kLastCodepoint) {
     m_Ranges.push_back({static_cast<std::uint32_t>(next), kLastCodepoint});
   }
-  _RebuildSortedAscii();
+  RebuildSortedAscii();
 }
 
 void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
@@ -159,7 +159,7 @@ void ICCodepointRangeSet::Subtract(const ICCodepointRangeSet& other) {
   // Whatever no cut reaches stays as it is.
   result.insert(result.end(), a, aEnd);
   m_Ranges.swap(result);
-  _RebuildSortedAscii();
+  RebuildSortedAscii();
 }
 
 std::uint32_t ICCodepointRangeSet::FirstCommon(const ICCodepointRangeSet& other) const noexcept {
@@ -207,7 +207,7 @@ void ICCodepointRangeSet::AssignRanges(const TCodepointRange* ranges, std::uint6
     throw std::length_error("ICCodepointRangeSet::AssignRanges count too large!");
   }
   m_Ranges.assign(ranges, ranges + count);
-  _RebuildAscii();
+  RebuildAscii();
 }
 
 bool ICCodepointRangeSet::Contains(std::uint32_t codepoint) const noexcept {

@@ -124,12 +124,12 @@ class ICCodepointRangeSet {
 
  private:
   // Adds [first, last], both at most 0x10FFFF and first <= last.
-  void _AddRange(std::uint32_t first, std::uint32_t last);
+  void InsertRange(std::uint32_t first, std::uint32_t last);
   // Rebuilds the ASCII bits from the ranges.
-  void _RebuildAscii() noexcept;
+  void RebuildAscii() noexcept;
   // The same for ranges in ascending order: stops at the first range above
   // ASCII.
-  void _RebuildSortedAscii() noexcept;
+  void RebuildSortedAscii() noexcept;
 
   std::vector<TCodepointRange> m_Ranges;
   // Membership of 0..0x7F, kept in step with the ranges so that ASCII

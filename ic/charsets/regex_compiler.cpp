@@ -57,31 +57,31 @@ class TCompiler {
     // The forward program: captures only for back-references, the one thing
     // that reads them.
     m_bCaptures = backrefs;
-    const int main = _NewBuf(kForward);
-    _Gen(m_Tree.root, main);
-    _Emit(main, {kOpMatch, 0, 0, 0, 0});
-    if (_TooBig()) return TCompileStatus::Limit;
+    const int main = NewBuf(kForward);
+    Gen(m_Tree.root, main);
+    Emit(main, {kOpMatch, 0, 0, 0, 0});
+    if (TooBig()) return TCompileStatus::Limit;
     const std::uint32_t forwardLooks = m_nLooks;
 
     int reverse = -1;
     int approx = -1;
     if (!backrefs && !looks) {
       m_RevStart.assign(nodes, kUnbound);
-      _PrepareSiblings();
-      reverse = _NewBuf(kReverse);
-      _GenReverse(m_Tree.root, reverse);
-      _Emit(reverse, {kOpMatch, 0, 0, 0, 0});
+      PrepareSiblings();
+      reverse = NewBuf(kReverse);
+      GenReverse(m_Tree.root, reverse);
+      Emit(reverse, {kOpMatch, 0, 0, 0, 0});
     } else if (backrefs) {
-      _PrepareGroupUnits();
+      PrepareGroupUnits();
       m_bCaptures = false;
       m_bApprox = true;
-      approx = _NewBuf(kApprox);
-      _Gen(m_Tree.root, approx);
-      _Emit(approx, {kOpMatch, 0, 0, 0, 0});
+      approx = NewBuf(kApprox);
+      Gen(m_Tree.root, approx);
+      Emit(approx, {kOpMatch, 0, 0, 0, 0});
     }
     if (m_nEmitted > 3 * m_MaxProgram) return TCompileStatus::Limit;
 
-    _Layout();
+    Layout();
     program.forward = m_Base[static_cast<std::size_t>(main)];
     program.reverse = reverse >= 0 ? m_Base[static_cast<std::size_t>(reverse)] : kNoPc;
     program.approx = approx >= 0 ? m_Base[static_cast<std::size_t>(approx)] : kNoPc;
@@ -98,15 +98,15 @@ class TCompiler {
     const std::uint32_t lookEnd = backrefs ? m_nLooks : forwardLooks;
     program.lookFirst = lookFirst;
     std::vector<std::uint32_t> bodies;
-    for (std::uint32_t k = lookFirst; k < lookEnd; ++k) bodies.push_back(_Resolve(m_LookBody[k]));
+    for (std::uint32_t k = lookFirst; k < lookEnd; ++k) bodies.push_back(Resolve(m_LookBody[k]));
     std::vector<std::uint32_t> order;
-    _LookOrder(lookFirst, lookEnd, backrefs, order);
+    LookOrder(lookFirst, lookEnd, backrefs, order);
 
     TUnitClasses unitClasses;
-    if (reverse >= 0) _UnitClasses(unitClasses);
+    if (reverse >= 0) UnitClasses(unitClasses);
     program.Assemble(m_Program, m_Classes, unitClasses, order, bodies);
-    _FirstSet(program);
-    if (reverse >= 0) _Factor(program);
+    FirstSet(program);
+    if (reverse >= 0) Factor(program);
     return TCompileStatus::Ok;
   }
 
@@ -128,13 +128,13 @@ class TCompiler {
     std::int32_t nextSibling = -1;
   };
 
-  const TNode& _Node(std::int32_t index) const {
+  const TNode& NodeAt(std::int32_t index) const {
     return m_Tree.nodes[static_cast<std::size_t>(index)];
   }
-  static bool _IsUnit(TNode::TKind kind) {
+  static bool IsUnit(TNode::TKind kind) {
     return kind == TNode::kChar || kind == TNode::kAny || kind == TNode::kClass;
   }
-  static TInst _Matcher(const TNode& node) {
+  static TInst Matcher(const TNode& node) {
     const std::uint8_t op = node.kind == TNode::kChar  ? kOpChar
                             : node.kind == TNode::kAny ? kOpAny
                                                        : kOpClass;
@@ -145,42 +145,42 @@ class TCompiler {
   //
   // Code goes into buffers (the main program, each lookahead body, each
   // "nothing consumed yet" block, the reverse program) whose jump fields
-  // hold label numbers; _Layout puts the buffers one after another and
+  // hold label numbers; Layout puts the buffers one after another and
   // resolves the labels.
 
-  std::uint32_t _Label() {
+  std::uint32_t Label() {
     m_Labels.push_back({kUnbound, 0});
     return static_cast<std::uint32_t>(m_Labels.size() - 1);
   }
-  void _Bind(std::uint32_t label, int buf) {
+  void Bind(std::uint32_t label, int buf) {
     m_Labels[label] = {static_cast<std::uint32_t>(buf),
                        static_cast<std::uint32_t>(m_Bufs[static_cast<std::size_t>(buf)].size())};
   }
-  std::uint32_t _LabelHere(int buf) {
-    const std::uint32_t label = _Label();
-    _Bind(label, buf);
+  std::uint32_t LabelHere(int buf) {
+    const std::uint32_t label = Label();
+    Bind(label, buf);
     return label;
   }
-  int _NewBuf(TBufKind kind) {
+  int NewBuf(TBufKind kind) {
     m_Bufs.emplace_back();
     m_BufOwner.push_back(m_CurLook);
     m_BufKind.push_back(kind);
     return static_cast<int>(m_Bufs.size() - 1);
   }
-  std::size_t _Emit(int buf, const TInst& inst) {
+  std::size_t Emit(int buf, const TInst& inst) {
     ++m_nEmitted;
     auto& code = m_Bufs[static_cast<std::size_t>(buf)];
     code.push_back(inst);
     return code.size() - 1;
   }
-  TInst& _At(int buf, std::size_t index) { return m_Bufs[static_cast<std::size_t>(buf)][index]; }
-  bool _TooBig() const { return m_nEmitted > m_MaxProgram; }
-  std::uint32_t _Resolve(std::uint32_t label) const {
+  TInst& InstAt(int buf, std::size_t index) { return m_Bufs[static_cast<std::size_t>(buf)][index]; }
+  bool TooBig() const { return m_nEmitted > m_MaxProgram; }
+  std::uint32_t Resolve(std::uint32_t label) const {
     const auto& [buf, offset] = m_Labels[label];
     return m_Base[buf] + offset;
   }
 
-  void _Layout() {
+  void Layout() {
     m_Base.assign(m_Bufs.size(), 0);
     std::uint32_t size = 0;
     for (std::size_t i = 0; i < m_Bufs.size(); ++i) {
@@ -198,14 +198,14 @@ class TCompiler {
         switch (inst.op) {
           case kOpSplit:
           case kOpLook:
-            inst.a = _Resolve(inst.a);
-            inst.b = _Resolve(inst.b);
+            inst.a = Resolve(inst.a);
+            inst.b = Resolve(inst.b);
             break;
           case kOpJmp:
-            inst.a = _Resolve(inst.a);
+            inst.a = Resolve(inst.a);
             break;
           case kOpBackref:
-            if (inst.flag) inst.b = _Resolve(inst.b);
+            if (inst.flag) inst.b = Resolve(inst.b);
             break;
           default:
             break;
@@ -219,25 +219,25 @@ class TCompiler {
 
   // ---- Analyses of the tree ----
 
-  bool _MatchesEmpty(std::int32_t index) const {
-    const TNode& node = _Node(index);
+  bool MatchesEmpty(std::int32_t index) const {
+    const TNode& node = NodeAt(index);
     switch (node.kind) {
       case TNode::kChar:
       case TNode::kAny:
       case TNode::kClass:
         return false;
       case TNode::kConcat:
-        for (std::int32_t c = node.first; c >= 0; c = _Node(c).next)
-          if (!_MatchesEmpty(c)) return false;
+        for (std::int32_t c = node.first; c >= 0; c = NodeAt(c).next)
+          if (!MatchesEmpty(c)) return false;
         return true;
       case TNode::kAlt:
-        for (std::int32_t c = node.first; c >= 0; c = _Node(c).next)
-          if (_MatchesEmpty(c)) return true;
+        for (std::int32_t c = node.first; c >= 0; c = NodeAt(c).next)
+          if (MatchesEmpty(c)) return true;
         return false;
       case TNode::kGroup:
-        return _MatchesEmpty(node.first);
+        return MatchesEmpty(node.first);
       case TNode::kRepeat:
-        return node.min == 0 || node.max == 0 || _MatchesEmpty(node.first);
+        return node.min == 0 || node.max == 0 || MatchesEmpty(node.first);
       default:  // empty, assertions, lookahead, back-reference
         return true;
     }
@@ -245,42 +245,42 @@ class TCompiler {
 
   // Adds the units `index` can consume to `set` (a back-reference: those of
   // its group). `inLoop`: only units under a repeat of more than one pass.
-  void _AddUnits(std::int32_t index, TUnitSet& set, bool loopsOnly, bool inLoop, int depth) const {
+  void AddUnits(std::int32_t index, TUnitSet& set, bool loopsOnly, bool inLoop, int depth) const {
     if (depth > 400) {
       TUnitSet all;
       all.AddRange(0, m_MaxUnit);
       set.Union(all);
       return;
     }
-    const TNode& node = _Node(index);
+    const TNode& node = NodeAt(index);
     switch (node.kind) {
       case TNode::kChar:
       case TNode::kAny:
       case TNode::kClass:
-        if (!loopsOnly || inLoop) set.Union(_UnitSet(node));
+        if (!loopsOnly || inLoop) set.Union(UnitSet(node));
         return;
       case TNode::kBackref:
         if (!loopsOnly || inLoop) set.Union(m_GroupUnits[node.value]);
         return;
       case TNode::kRepeat:
-        _AddUnits(node.first, set, loopsOnly, inLoop || node.max > 1, depth + 1);
+        AddUnits(node.first, set, loopsOnly, inLoop || node.max > 1, depth + 1);
         return;
       default:
-        for (std::int32_t c = node.first; c >= 0; c = _Node(c).next)
-          _AddUnits(c, set, loopsOnly, inLoop, depth + 1);
+        for (std::int32_t c = node.first; c >= 0; c = NodeAt(c).next)
+          AddUnits(c, set, loopsOnly, inLoop, depth + 1);
         return;
     }
   }
 
-  TUnitSet _UnitSet(const TNode& node) const {
+  TUnitSet UnitSet(const TNode& node) const {
     const std::uint8_t op = node.kind == TNode::kChar  ? kOpChar
                             : node.kind == TNode::kAny ? kOpAny
                                                        : kOpClass;
-    return _InstSet(op, node.value);
+    return InstSet(op, node.value);
   }
 
   // The units a unit test accepts.
-  TUnitSet _InstSet(std::uint8_t op, std::uint32_t value) const {
+  TUnitSet InstSet(std::uint8_t op, std::uint32_t value) const {
     TUnitSet set;
     if (op == kOpChar) {
       set.AddRange(value, value);
@@ -296,7 +296,7 @@ class TCompiler {
   }
 
   // The units each group can consume, for the over-approximation.
-  void _PrepareGroupUnits() {
+  void PrepareGroupUnits() {
     m_GroupUnits.assign(m_Tree.groups + 1, TUnitSet{});
     m_GroupClass.assign(m_Tree.groups + 1, 0);
     // Groups in order of their closing: a group refers only to groups
@@ -314,7 +314,7 @@ class TCompiler {
     for (std::uint32_t g : byClose) {
       if (groupNode[g] < 0) continue;
       TUnitSet set;
-      _AddUnits(groupNode[g], set, false, false, 0);
+      AddUnits(groupNode[g], set, false, false, 0);
       m_GroupUnits[g] = set;
       m_GroupClass[g] = static_cast<std::uint32_t>(m_Classes.size());
       m_Classes.push_back(std::move(set));
@@ -323,106 +323,105 @@ class TCompiler {
 
   // ---- The forward program ----
 
-  std::int32_t _NewRec(std::int32_t node) {
+  std::int32_t NewRec(std::int32_t node) {
     m_Recs.emplace_back();
     m_Recs.back().node = node;
     return static_cast<std::int32_t>(m_Recs.size() - 1);
   }
-  TRec& _Rec(std::int32_t index) { return m_Recs[static_cast<std::size_t>(index)]; }
-  void _AddChildRec(std::int32_t parent, std::int32_t child) {
-    TRec& p = _Rec(parent);
+  TRec& Rec(std::int32_t index) { return m_Recs[static_cast<std::size_t>(index)]; }
+  void AddChildRec(std::int32_t parent, std::int32_t child) {
+    TRec& p = Rec(parent);
     if (p.lastChild < 0)
       p.firstChild = child;
     else
-      _Rec(p.lastChild).nextSibling = child;
-    _Rec(parent).lastChild = child;
+      Rec(p.lastChild).nextSibling = child;
+    Rec(parent).lastChild = child;
   }
 
-  void _EmitReset(int buf, const TNode& node) {
+  void EmitReset(int buf, const TNode& node) {
     if (m_bCaptures && node.groupHi > node.groupLo)
-      _Emit(buf, {kOpReset, 0, 0, 2 * node.groupLo, 2 * node.groupHi});
+      Emit(buf, {kOpReset, 0, 0, 2 * node.groupLo, 2 * node.groupHi});
   }
 
-  void _EmitAssertion(const TNode& node, int buf) {
+  void EmitAssertion(const TNode& node, int buf) {
     const TOp op = node.kind == TNode::kBol     ? kOpBol
                    : node.kind == TNode::kEol   ? kOpEol
                    : node.kind == TNode::kWordB ? kOpWordB
                                                 : kOpNotWordB;
     if (op == kOpWordB || op == kOpNotWordB) m_bWord = true;
-    _Emit(buf, {op, 0, 0, 0, 0});
+    Emit(buf, {op, 0, 0, 0, 0});
   }
 
   // An alternation: a split before each alternative but the last, which
   // goes on to the next one; every alternative but the last jumps to the
   // end. `alternative(child)` emits one.
   template <class TAlternative>
-  void _GenAlt(const TNode& node, int buf, TAlternative&& alternative) {
-    const std::uint32_t end = _Label();
-    for (std::int32_t c = node.first; c >= 0; c = _Node(c).next) {
-      if (_Node(c).next < 0) {
+  void GenAlt(const TNode& node, int buf, TAlternative&& alternative) {
+    const std::uint32_t end = Label();
+    for (std::int32_t c = node.first; c >= 0; c = NodeAt(c).next) {
+      if (NodeAt(c).next < 0) {
         alternative(c);
         break;
       }
-      const std::uint32_t next = _Label();
-      const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, next});
-      _At(buf, split).a = _LabelHere(buf);
+      const std::uint32_t next = Label();
+      const std::size_t split = Emit(buf, {kOpSplit, 0, 0, 0, next});
+      InstAt(buf, split).a = LabelHere(buf);
       alternative(c);
-      _Emit(buf, {kOpJmp, 0, 0, end, 0});
-      _Bind(next, buf);
+      Emit(buf, {kOpJmp, 0, 0, end, 0});
+      Bind(next, buf);
     }
-    _Bind(end, buf);
+    Bind(end, buf);
   }
 
   // The ordinary code of `index` into `buf`; returns the instance's record.
-  std::int32_t _Gen(std::int32_t index, int buf) {
-    const std::int32_t rec = _NewRec(index);
-    const std::uint32_t start = _LabelHere(buf);
-    _Rec(rec).start = start;
+  std::int32_t Gen(std::int32_t index, int buf) {
+    const std::int32_t rec = NewRec(index);
+    const std::uint32_t start = LabelHere(buf);
+    Rec(rec).start = start;
     if (m_NodeStart[static_cast<std::size_t>(index)] == kUnbound && !m_bApprox)
       m_NodeStart[static_cast<std::size_t>(index)] = start;
-    if (_TooBig()) return rec;
-    const TNode& node = _Node(index);
+    if (TooBig()) return rec;
+    const TNode& node = NodeAt(index);
     switch (node.kind) {
       case TNode::kEmpty:
         break;
       case TNode::kChar:
       case TNode::kAny:
       case TNode::kClass:
-        _Emit(buf, _Matcher(node));
+        Emit(buf, Matcher(node));
         break;
       case TNode::kConcat:
-        for (std::int32_t c = node.first; c >= 0; c = _Node(c).next)
-          _AddChildRec(rec, _Gen(c, buf));
+        for (std::int32_t c = node.first; c >= 0; c = NodeAt(c).next) AddChildRec(rec, Gen(c, buf));
         break;
       case TNode::kAlt:
-        _GenAlt(node, buf, [&](std::int32_t c) { _AddChildRec(rec, _Gen(c, buf)); });
+        GenAlt(node, buf, [&](std::int32_t c) { AddChildRec(rec, Gen(c, buf)); });
         break;
       case TNode::kGroup:
-        if (m_bCaptures) _Emit(buf, {kOpSave, 0, 0, 2 * node.value, 0});
-        _AddChildRec(rec, _Gen(node.first, buf));
-        if (m_bCaptures) _Emit(buf, {kOpSave, 0, 0, 2 * node.value + 1, 0});
+        if (m_bCaptures) Emit(buf, {kOpSave, 0, 0, 2 * node.value, 0});
+        AddChildRec(rec, Gen(node.first, buf));
+        if (m_bCaptures) Emit(buf, {kOpSave, 0, 0, 2 * node.value + 1, 0});
         break;
       case TNode::kBol:
       case TNode::kEol:
       case TNode::kWordB:
       case TNode::kNotWordB:
-        _EmitAssertion(node, buf);
+        EmitAssertion(node, buf);
         break;
       case TNode::kBackref:
         if (m_bApprox) {
           // Any run of the group's units.
-          const std::uint32_t loop = _LabelHere(buf);
-          const std::uint32_t exit = _Label();
-          const std::uint32_t body = _Label();
-          _Emit(buf, {kOpSplit, 0, 0, body, exit});
-          _Bind(body, buf);
-          _Emit(buf, {kOpClass, 0, 0, m_GroupClass[node.value], 0});
-          _Emit(buf, {kOpJmp, 0, 0, loop, 0});
-          _Bind(exit, buf);
-          _Rec(rec).after = loop;
+          const std::uint32_t loop = LabelHere(buf);
+          const std::uint32_t exit = Label();
+          const std::uint32_t body = Label();
+          Emit(buf, {kOpSplit, 0, 0, body, exit});
+          Bind(body, buf);
+          Emit(buf, {kOpClass, 0, 0, m_GroupClass[node.value], 0});
+          Emit(buf, {kOpJmp, 0, 0, loop, 0});
+          Bind(exit, buf);
+          Rec(rec).after = loop;
         } else {
-          _Emit(buf, {kOpBackref, 0, 0, node.value, 0});
-          _Rec(rec).after = _LabelHere(buf);
+          Emit(buf, {kOpBackref, 0, 0, node.value, 0});
+          Rec(rec).after = LabelHere(buf);
         }
         break;
       case TNode::kLook: {
@@ -431,21 +430,21 @@ class TCompiler {
         const int saved = m_CurLook;
         const auto number = static_cast<std::uint16_t>(m_nLooks++);
         m_CurLook = number;
-        const int body = _NewBuf(m_bApprox ? kApprox : kForward);
-        const std::uint32_t bodyLabel = _LabelHere(body);
+        const int body = NewBuf(m_bApprox ? kApprox : kForward);
+        const std::uint32_t bodyLabel = LabelHere(body);
         m_LookBody.push_back(bodyLabel);
-        _Gen(node.first, body);
-        _Emit(body, {kOpLookEnd, 0, 0, 0, 0});
+        Gen(node.first, body);
+        Emit(body, {kOpLookEnd, 0, 0, 0, 0});
         m_CurLook = saved;
-        const std::uint32_t next = _Label();
-        _Emit(buf, {kOpLook, static_cast<std::uint8_t>(node.flag), number, bodyLabel, next});
-        _Bind(next, buf);
-        _Rec(rec).body = bodyLabel;
-        _Rec(rec).look = number;
+        const std::uint32_t next = Label();
+        Emit(buf, {kOpLook, static_cast<std::uint8_t>(node.flag), number, bodyLabel, next});
+        Bind(next, buf);
+        Rec(rec).body = bodyLabel;
+        Rec(rec).look = number;
         break;
       }
       case TNode::kRepeat:
-        _GenRepeat(node, buf, rec);
+        GenRepeat(node, buf, rec);
         break;
     }
     return rec;
@@ -454,85 +453,85 @@ class TCompiler {
   // The block of an optional pass: the child's code in the state "nothing
   // consumed yet"; consuming jumps into the ordinary code of the child
   // instance `childRec`, reaching the block's end fails. Returns its entry.
-  std::uint32_t _Iteration(const TNode& node, std::int32_t childRec) {
-    const int block = _NewBuf(m_bApprox ? kApprox : kForward);
-    const std::uint32_t entry = _LabelHere(block);
-    _EmitReset(block, node);
-    _GenUnconsumed(childRec, block);
-    _Emit(block, {kOpFail, 0, 0, 0, 0});
+  std::uint32_t Iteration(const TNode& node, std::int32_t childRec) {
+    const int block = NewBuf(m_bApprox ? kApprox : kForward);
+    const std::uint32_t entry = LabelHere(block);
+    EmitReset(block, node);
+    GenUnconsumed(childRec, block);
+    Emit(block, {kOpFail, 0, 0, 0, 0});
     return entry;
   }
 
-  void _SetSplit(int buf, std::size_t split, bool greedy, std::uint32_t body, std::uint32_t exit) {
-    _At(buf, split).a = greedy ? body : exit;
-    _At(buf, split).b = greedy ? exit : body;
+  void SetSplit(int buf, std::size_t split, bool greedy, std::uint32_t body, std::uint32_t exit) {
+    InstAt(buf, split).a = greedy ? body : exit;
+    InstAt(buf, split).b = greedy ? exit : body;
   }
 
-  void _GenRepeat(const TNode& node, int buf, std::int32_t rec) {
+  void GenRepeat(const TNode& node, int buf, std::int32_t rec) {
     const std::int32_t child = node.first;
     if (node.max == 0) return;
     // A unit never matches empty: its passes need no check.
-    const bool unit = _IsUnit(_Node(child).kind);
-    const TInst matcher = unit ? _Matcher(_Node(child)) : TInst{kOpFail, 0, 0, 0, 0};
+    const bool unit = IsUnit(NodeAt(child).kind);
+    const TInst matcher = unit ? Matcher(NodeAt(child)) : TInst{kOpFail, 0, 0, 0, 0};
     // The mandatory passes are not checked for consuming nothing.
     for (std::uint32_t i = 0; i < node.min; ++i) {
-      if (_TooBig()) return;
+      if (TooBig()) return;
       if (unit) {
-        _Emit(buf, matcher);
+        Emit(buf, matcher);
       } else {
-        _EmitReset(buf, node);
-        _AddChildRec(rec, _Gen(child, buf));
+        EmitReset(buf, node);
+        AddChildRec(rec, Gen(child, buf));
       }
     }
     if (node.max == node.min) return;
     // An optional pass that consumes nothing fails: a nullable child runs
     // through its "nothing consumed yet" block first.
-    const bool nullable = !unit && _MatchesEmpty(child);
+    const bool nullable = !unit && MatchesEmpty(child);
     // One optional pass; returns the entry its split takes.
     auto pass = [&]() {
-      const std::uint32_t ordinary = _LabelHere(buf);
+      const std::uint32_t ordinary = LabelHere(buf);
       if (unit) {
-        _Emit(buf, matcher);
+        Emit(buf, matcher);
         return ordinary;
       }
-      if (!nullable) _EmitReset(buf, node);
-      const std::int32_t r = _Gen(child, buf);
-      return nullable ? _Iteration(node, r) : ordinary;
+      if (!nullable) EmitReset(buf, node);
+      const std::int32_t r = Gen(child, buf);
+      return nullable ? Iteration(node, r) : ordinary;
     };
     if (node.max == kInfinite) {
-      const std::uint32_t loop = _LabelHere(buf);
-      const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, 0});
+      const std::uint32_t loop = LabelHere(buf);
+      const std::size_t split = Emit(buf, {kOpSplit, 0, 0, 0, 0});
       const std::uint32_t entry = pass();
-      _Emit(buf, {kOpJmp, 0, 0, loop, 0});
-      const std::uint32_t exit = _LabelHere(buf);
-      _SetSplit(buf, split, node.flag, entry, exit);
-      _Rec(rec).entry = entry;
-      _Rec(rec).afterFirst = loop;
+      Emit(buf, {kOpJmp, 0, 0, loop, 0});
+      const std::uint32_t exit = LabelHere(buf);
+      SetSplit(buf, split, node.flag, entry, exit);
+      Rec(rec).entry = entry;
+      Rec(rec).afterFirst = loop;
       return;
     }
-    const std::uint32_t exit = _Label();
+    const std::uint32_t exit = Label();
     for (std::uint32_t i = node.min; i < node.max; ++i) {
-      if (_TooBig()) return;
-      const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, 0});
+      if (TooBig()) return;
+      const std::size_t split = Emit(buf, {kOpSplit, 0, 0, 0, 0});
       const std::uint32_t entry = pass();
-      _SetSplit(buf, split, node.flag, entry, exit);
+      SetSplit(buf, split, node.flag, entry, exit);
       if (i == node.min) {
-        _Rec(rec).entry = entry;
-        _Rec(rec).afterFirst = _LabelHere(buf);
+        Rec(rec).entry = entry;
+        Rec(rec).afterFirst = LabelHere(buf);
       }
     }
-    _Bind(exit, buf);
+    Bind(exit, buf);
   }
 
   // The code of record `recIndex` in the state "nothing consumed yet" into
   // `buf`, falling through when the instance matched without consuming.
   // A node that always consumes is a jump into its ordinary code.
-  void _GenUnconsumed(std::int32_t recIndex, int buf) {
-    if (_TooBig()) return;
-    const TRec rec = _Rec(recIndex);
-    const TNode& node = _Node(rec.node);
-    if (!_MatchesEmpty(rec.node)) {
-      _Emit(buf, {kOpJmp, 0, 0, rec.start, 0});
+  void GenUnconsumed(std::int32_t recIndex, int buf) {
+    if (TooBig()) return;
+    const TRec rec = Rec(recIndex);
+    const TNode& node = NodeAt(rec.node);
+    if (!MatchesEmpty(rec.node)) {
+      Emit(buf, {kOpJmp, 0, 0, rec.start, 0});
       return;
     }
     switch (node.kind) {
@@ -542,89 +541,89 @@ class TCompiler {
       case TNode::kEol:
       case TNode::kWordB:
       case TNode::kNotWordB:
-        _EmitAssertion(node, buf);
+        EmitAssertion(node, buf);
         return;
       case TNode::kLook: {
         if (m_bApprox && node.flag) return;
-        const std::uint32_t next = _Label();
-        _Emit(buf, {kOpLook, static_cast<std::uint8_t>(node.flag), rec.look, rec.body, next});
-        _Bind(next, buf);
+        const std::uint32_t next = Label();
+        Emit(buf, {kOpLook, static_cast<std::uint8_t>(node.flag), rec.look, rec.body, next});
+        Bind(next, buf);
         return;
       }
       case TNode::kBackref:
         if (m_bApprox) {
           // At least one unit, then on in the ordinary loop; or none.
-          const std::uint32_t end = _Label();
-          const std::uint32_t some = _Label();
-          _Emit(buf, {kOpSplit, 0, 0, some, end});
-          _Bind(some, buf);
-          _Emit(buf, {kOpClass, 0, 0, m_GroupClass[node.value], 0});
-          _Emit(buf, {kOpJmp, 0, 0, rec.after, 0});
-          _Bind(end, buf);
+          const std::uint32_t end = Label();
+          const std::uint32_t some = Label();
+          Emit(buf, {kOpSplit, 0, 0, some, end});
+          Bind(some, buf);
+          Emit(buf, {kOpClass, 0, 0, m_GroupClass[node.value], 0});
+          Emit(buf, {kOpJmp, 0, 0, rec.after, 0});
+          Bind(end, buf);
         } else {
           // A non-empty match has consumed: on into the ordinary code.
-          _Emit(buf, {kOpBackref, 1, 0, node.value, rec.after});
+          Emit(buf, {kOpBackref, 1, 0, node.value, rec.after});
         }
         return;
       case TNode::kConcat:
-        for (std::int32_t c = rec.firstChild; c >= 0; c = _Rec(c).nextSibling)
-          _GenUnconsumed(c, buf);
+        for (std::int32_t c = rec.firstChild; c >= 0; c = Rec(c).nextSibling)
+          GenUnconsumed(c, buf);
         return;
       case TNode::kGroup:
-        if (m_bCaptures) _Emit(buf, {kOpSave, 0, 0, 2 * node.value, 0});
-        _GenUnconsumed(rec.firstChild, buf);
-        if (m_bCaptures) _Emit(buf, {kOpSave, 0, 0, 2 * node.value + 1, 0});
+        if (m_bCaptures) Emit(buf, {kOpSave, 0, 0, 2 * node.value, 0});
+        GenUnconsumed(rec.firstChild, buf);
+        if (m_bCaptures) Emit(buf, {kOpSave, 0, 0, 2 * node.value + 1, 0});
         return;
       case TNode::kAlt: {
-        const std::uint32_t end = _Label();
-        for (std::int32_t c = rec.firstChild; c >= 0; c = _Rec(c).nextSibling) {
-          const TRec childRec = _Rec(c);
-          const bool nullable = _MatchesEmpty(childRec.node);
+        const std::uint32_t end = Label();
+        for (std::int32_t c = rec.firstChild; c >= 0; c = Rec(c).nextSibling) {
+          const TRec childRec = Rec(c);
+          const bool nullable = MatchesEmpty(childRec.node);
           if (childRec.nextSibling >= 0) {
-            const std::uint32_t next = _Label();
-            const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, next});
+            const std::uint32_t next = Label();
+            const std::size_t split = Emit(buf, {kOpSplit, 0, 0, 0, next});
             if (nullable) {
-              _At(buf, split).a = _LabelHere(buf);
-              _GenUnconsumed(c, buf);
-              _Emit(buf, {kOpJmp, 0, 0, end, 0});
+              InstAt(buf, split).a = LabelHere(buf);
+              GenUnconsumed(c, buf);
+              Emit(buf, {kOpJmp, 0, 0, end, 0});
             } else {
-              _At(buf, split).a = childRec.start;
+              InstAt(buf, split).a = childRec.start;
             }
-            _Bind(next, buf);
+            Bind(next, buf);
           } else if (nullable) {
-            _GenUnconsumed(c, buf);
+            GenUnconsumed(c, buf);
           } else {
-            _Emit(buf, {kOpJmp, 0, 0, childRec.start, 0});
+            Emit(buf, {kOpJmp, 0, 0, childRec.start, 0});
           }
         }
-        _Bind(end, buf);
+        Bind(end, buf);
         return;
       }
       case TNode::kRepeat: {
         if (node.max == 0) return;
-        const TNode& child = _Node(node.first);
-        const std::uint32_t end = _Label();
-        if (_IsUnit(child.kind)) {
+        const TNode& child = NodeAt(node.first);
+        const std::uint32_t end = Label();
+        if (IsUnit(child.kind)) {
           // min is 0 here: one unit, then the ordinary code behind the first
           // optional unit; or none, and on in this state.
-          const std::uint32_t some = _Label();
-          _Emit(buf,
-                node.flag ? TInst{kOpSplit, 0, 0, some, end} : TInst{kOpSplit, 0, 0, end, some});
-          _Bind(some, buf);
-          _Emit(buf, _Matcher(child));
-          _Emit(buf, {kOpJmp, 0, 0, rec.afterFirst, 0});
-          _Bind(end, buf);
+          const std::uint32_t some = Label();
+          Emit(buf,
+               node.flag ? TInst{kOpSplit, 0, 0, some, end} : TInst{kOpSplit, 0, 0, end, some});
+          Bind(some, buf);
+          Emit(buf, Matcher(child));
+          Emit(buf, {kOpJmp, 0, 0, rec.afterFirst, 0});
+          Bind(end, buf);
           return;
         }
-        for (std::int32_t c = rec.firstChild; c >= 0; c = _Rec(c).nextSibling) {
-          _EmitReset(buf, node);
-          _GenUnconsumed(c, buf);
+        for (std::int32_t c = rec.firstChild; c >= 0; c = Rec(c).nextSibling) {
+          EmitReset(buf, node);
+          GenUnconsumed(c, buf);
         }
         if (node.max != node.min) {
-          _Emit(buf, node.flag ? TInst{kOpSplit, 0, 0, rec.entry, end}
-                               : TInst{kOpSplit, 0, 0, end, rec.entry});
+          Emit(buf, node.flag ? TInst{kOpSplit, 0, 0, rec.entry, end}
+                              : TInst{kOpSplit, 0, 0, end, rec.entry});
         }
-        _Bind(end, buf);
+        Bind(end, buf);
         return;
       }
       default:
@@ -638,12 +637,12 @@ class TCompiler {
   // end to its start. Order does not matter there (it only asks whether a
   // match can start at a place), so loops are plain: a pass may be empty.
 
-  void _PrepareSiblings() {
+  void PrepareSiblings() {
     m_Prev.assign(m_Tree.nodes.size(), -1);
     m_Last.assign(m_Tree.nodes.size(), -1);
     for (std::size_t i = 0; i < m_Tree.nodes.size(); ++i) {
       std::int32_t prev = -1;
-      for (std::int32_t c = m_Tree.nodes[i].first; c >= 0; c = _Node(c).next) {
+      for (std::int32_t c = m_Tree.nodes[i].first; c >= 0; c = NodeAt(c).next) {
         m_Prev[static_cast<std::size_t>(c)] = prev;
         prev = c;
       }
@@ -651,60 +650,60 @@ class TCompiler {
     }
   }
 
-  void _GenReverse(std::int32_t index, int buf) {
-    const std::uint32_t start = _LabelHere(buf);
+  void GenReverse(std::int32_t index, int buf) {
+    const std::uint32_t start = LabelHere(buf);
     if (m_RevStart[static_cast<std::size_t>(index)] == kUnbound)
       m_RevStart[static_cast<std::size_t>(index)] = start;
     if (m_nEmitted > 3 * m_MaxProgram) return;
-    const TNode& node = _Node(index);
+    const TNode& node = NodeAt(index);
     switch (node.kind) {
       case TNode::kChar:
       case TNode::kAny:
       case TNode::kClass:
-        _Emit(buf, _Matcher(node));
+        Emit(buf, Matcher(node));
         return;
       case TNode::kConcat:
         for (std::int32_t c = m_Last[static_cast<std::size_t>(index)]; c >= 0;
              c = m_Prev[static_cast<std::size_t>(c)])
-          _GenReverse(c, buf);
+          GenReverse(c, buf);
         return;
       case TNode::kAlt:
-        _GenAlt(node, buf, [&](std::int32_t c) { _GenReverse(c, buf); });
+        GenAlt(node, buf, [&](std::int32_t c) { GenReverse(c, buf); });
         return;
       case TNode::kGroup:
-        _GenReverse(node.first, buf);
+        GenReverse(node.first, buf);
         return;
       case TNode::kBol:
       case TNode::kEol:
       case TNode::kWordB:
       case TNode::kNotWordB:
-        _EmitAssertion(node, buf);
+        EmitAssertion(node, buf);
         return;
       case TNode::kRepeat: {
         if (node.max == 0) return;
         for (std::uint32_t i = 0; i < node.min; ++i) {
           if (m_nEmitted > 3 * m_MaxProgram) return;
-          _GenReverse(node.first, buf);
+          GenReverse(node.first, buf);
         }
         if (node.max == node.min) return;
         if (node.max == kInfinite) {
-          const std::uint32_t loop = _LabelHere(buf);
-          const std::uint32_t exit = _Label();
-          const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, exit});
-          _At(buf, split).a = _LabelHere(buf);
-          _GenReverse(node.first, buf);
-          _Emit(buf, {kOpJmp, 0, 0, loop, 0});
-          _Bind(exit, buf);
+          const std::uint32_t loop = LabelHere(buf);
+          const std::uint32_t exit = Label();
+          const std::size_t split = Emit(buf, {kOpSplit, 0, 0, 0, exit});
+          InstAt(buf, split).a = LabelHere(buf);
+          GenReverse(node.first, buf);
+          Emit(buf, {kOpJmp, 0, 0, loop, 0});
+          Bind(exit, buf);
           return;
         }
-        const std::uint32_t exit = _Label();
+        const std::uint32_t exit = Label();
         for (std::uint32_t i = node.min; i < node.max; ++i) {
           if (m_nEmitted > 3 * m_MaxProgram) return;
-          const std::size_t split = _Emit(buf, {kOpSplit, 0, 0, 0, exit});
-          _At(buf, split).a = _LabelHere(buf);
-          _GenReverse(node.first, buf);
+          const std::size_t split = Emit(buf, {kOpSplit, 0, 0, 0, exit});
+          InstAt(buf, split).a = LabelHere(buf);
+          GenReverse(node.first, buf);
         }
-        _Bind(exit, buf);
+        Bind(exit, buf);
         return;
       }
       default:  // empty (lookahead and back-references have no reverse program)
@@ -716,8 +715,8 @@ class TCompiler {
 
   // The pcs the backward pass evaluates, each after the pcs it reaches
   // without consuming (their successors at the same position).
-  void _LookOrder(std::uint32_t lookFirst, std::uint32_t lookEnd, bool withApprox,
-                  std::vector<std::uint32_t>& order) const {
+  void LookOrder(std::uint32_t lookFirst, std::uint32_t lookEnd, bool withApprox,
+                 std::vector<std::uint32_t>& order) const {
     const std::size_t n = m_Program.size();
     std::vector<std::uint8_t> state(n, 0);  // 0 new, 1 open, 2 done
     auto wanted = [&](std::size_t pc) {
@@ -773,7 +772,7 @@ class TCompiler {
     }
   }
 
-  void _UnitClasses(TUnitClasses& out) const {
+  void UnitClasses(TUnitClasses& out) const {
     // The sets that split the alphabet: single units, and classes.
     std::vector<const TUnitSet*> sets;
     std::vector<std::uint32_t> singles;
@@ -892,8 +891,8 @@ class TCompiler {
   // (assertions are passed over). False when a match can end there, the
   // walk meets what it does not follow (lookahead, back-references) or it
   // reaches more than `most` instructions.
-  bool _StepSets(const std::vector<std::uint32_t>& current, TUnitSet& set,
-                 std::vector<std::uint32_t>& next, std::size_t most) const {
+  bool StepSets(const std::vector<std::uint32_t>& current, TUnitSet& set,
+                std::vector<std::uint32_t>& next, std::size_t most) const {
     std::vector<std::uint32_t>& stack = m_WorkC;
     std::vector<std::uint32_t>& seen = m_Seen;
     if (seen.size() != m_Program.size()) seen.assign(m_Program.size(), 0);
@@ -917,7 +916,7 @@ class TCompiler {
           break;
         case kOpAny:
         case kOpClass:
-          set.Union(inst.op == kOpClass ? m_Classes[inst.a] : _InstSet(inst.op, inst.a));
+          set.Union(inst.op == kOpClass ? m_Classes[inst.a] : InstSet(inst.op, inst.a));
           next.push_back(at + 1);
           break;
         case kOpSplit:
@@ -946,13 +945,13 @@ class TCompiler {
 
   // The units that can begin a match, when every match consumes one first
   // and the walk follows all the program does before (else unknown).
-  void _FirstSet(TRegexProgram& program) const {
+  void FirstSet(TRegexProgram& program) const {
     std::size_t pc = program.forward;
     while (pc < m_Program.size() && m_Program[pc].op == kOpSave) ++pc;
     program.anchored = pc < m_Program.size() && m_Program[pc].op == kOpBol;
     TUnitSet set;
     m_WorkA.assign(1, program.forward);
-    if (!_StepSets(m_WorkA, set, m_WorkB, m_Program.size())) return;
+    if (!StepSets(m_WorkA, set, m_WorkB, m_Program.size())) return;
     program.firstKnown = true;
     program.firstHigh = !set.high.empty();
     int count = 0;
@@ -971,13 +970,13 @@ class TCompiler {
   // `pc` (assertions passed over): fewer when a match can be shorter, or
   // where a step would walk over more than 256 instructions (so that the
   // search for a factor stays linear in the pattern).
-  int _PrefixSets(std::uint32_t pc, int limit, TUnitSet* sets) const {
+  int PrefixSets(std::uint32_t pc, int limit, TUnitSet* sets) const {
     std::vector<std::uint32_t>& current = m_WorkA;
     std::vector<std::uint32_t>& next = m_WorkB;
     current.assign(1, pc);
     for (int depth = 0; depth < limit; ++depth) {
       TUnitSet set;
-      if (!_StepSets(current, set, next, 256) || next.empty()) return depth;
+      if (!StepSets(current, set, next, 256) || next.empty()) return depth;
       sets[depth] = std::move(set);
       std::swap(current, next);
     }
@@ -985,12 +984,12 @@ class TCompiler {
   }
 
   // Items of the top-level sequence, groups and nested sequences flattened.
-  void _TopItems(std::int32_t index, std::vector<std::int32_t>& items) const {
-    const TNode& node = _Node(index);
+  void TopItems(std::int32_t index, std::vector<std::int32_t>& items) const {
+    const TNode& node = NodeAt(index);
     if (node.kind == TNode::kConcat) {
-      for (std::int32_t c = node.first; c >= 0; c = _Node(c).next) _TopItems(c, items);
+      for (std::int32_t c = node.first; c >= 0; c = NodeAt(c).next) TopItems(c, items);
     } else if (node.kind == TNode::kGroup) {
-      _TopItems(node.first, items);
+      TopItems(node.first, items);
     } else {
       items.push_back(index);
     }
@@ -1001,11 +1000,11 @@ class TCompiler {
   // first units after it; the place whose sets occur least often in text
   // (units under loops counted as frequent: a text made for the pattern
   // holds many of them) wins, if it is rare enough to be worth a scan.
-  void _Factor(TRegexProgram& program) const {
+  void Factor(TRegexProgram& program) const {
     std::vector<std::int32_t> items;
-    _TopItems(m_Tree.root, items);
+    TopItems(m_Tree.root, items);
     TUnitSet loopUnits;
-    _AddUnits(m_Tree.root, loopUnits, true, false, 0);
+    AddUnits(m_Tree.root, loopUnits, true, false, 0);
     auto frequency = [&](const TUnitSet& set) {
       double f = set.high.empty() ? 0 : 0.3;
       for (int w = 0; w < 4; ++w)
@@ -1027,7 +1026,7 @@ class TCompiler {
       const std::int32_t item = items[j];
       const std::uint32_t startLabel = m_NodeStart[static_cast<std::size_t>(item)];
       TUnitSet sets[4];
-      const int length = startLabel == kUnbound ? 0 : _PrefixSets(_Resolve(startLabel), 4, sets);
+      const int length = startLabel == kUnbound ? 0 : PrefixSets(Resolve(startLabel), 4, sets);
       if (length > 0) {
         // The scan tests units above 0x7F as one: a set holding any holds
         // all (so that the sets are exactly what the scan finds).
@@ -1050,12 +1049,12 @@ class TCompiler {
             best = p;
             bestLength = used;
             for (int i = 0; i < used; ++i) bestSets[i] = sets[i];
-            bestRest = _Resolve(startLabel);
-            bestPre = j == 0 ? kNoPc : _Resolve(m_RevStart[static_cast<std::size_t>(items[j - 1])]);
+            bestRest = Resolve(startLabel);
+            bestPre = j == 0 ? kNoPc : Resolve(m_RevStart[static_cast<std::size_t>(items[j - 1])]);
           }
         }
       }
-      _AddUnits(item, preUnits, false, false, 0);
+      AddUnits(item, preUnits, false, false, 0);
     }
     TFactor& factor = program.factor;
     factor = TFactor{};

@@ -75,8 +75,8 @@ TRegexStatus ICRegex<TChar>::Compile(const TChar* pattern, std::int64_t length) 
 }
 
 template <class TChar>
-TRegexStatus ICRegex<TChar>::_SearchBackrefs(const TChar* text, std::int64_t length,
-                                             std::int64_t& begin, std::int64_t& end) const {
+TRegexStatus ICRegex<TChar>::SearchBackrefs(const TChar* text, std::int64_t length,
+                                            std::int64_t& begin, std::int64_t& end) const {
   TLookTable table;
   std::vector<std::uint64_t> starts;
   ComputeLookTable(m_Program, text, length, table, &starts);
@@ -95,8 +95,8 @@ TRegexStatus ICRegex<TChar>::_SearchBackrefs(const TChar* text, std::int64_t len
 }
 
 template <class TChar>
-TRegexStatus ICRegex<TChar>::_SearchDfa(const TChar* text, std::int64_t length, std::int64_t& begin,
-                                        std::int64_t* end) const {
+TRegexStatus ICRegex<TChar>::SearchDfa(const TChar* text, std::int64_t length, std::int64_t& begin,
+                                       std::int64_t* end) const {
   TLazyDfa<TChar> dfa(m_Program);
   const TFactor& factor = m_Program.factor;
   std::int64_t from = 0;
@@ -133,12 +133,12 @@ TRegexStatus ICRegex<TChar>::_SearchDfa(const TChar* text, std::int64_t length, 
 }
 
 template <class TChar>
-TRegexStatus ICRegex<TChar>::_Search(const TChar* text, std::int64_t length, std::int64_t& begin,
-                                     std::int64_t* end) const {
+TRegexStatus ICRegex<TChar>::SearchCore(const TChar* text, std::int64_t length, std::int64_t& begin,
+                                        std::int64_t* end) const {
   if (!m_bCompiled) return TRegexStatus::BadPattern;
   std::int64_t last = 0;
   if (m_Program.backrefs) {
-    const TRegexStatus status = _SearchBackrefs(text, length, begin, last);
+    const TRegexStatus status = SearchBackrefs(text, length, begin, last);
     if (end != nullptr) *end = last;
     return status;
   }
@@ -149,19 +149,19 @@ TRegexStatus ICRegex<TChar>::_Search(const TChar* text, std::int64_t length, std
     if (end != nullptr) *end = last;
     return ToStatus(found);
   }
-  return _SearchDfa(text, length, begin, end);
+  return SearchDfa(text, length, begin, end);
 }
 
 template <class TChar>
 TRegexStatus ICRegex<TChar>::Search(const TChar* text, std::int64_t length, std::int64_t& begin,
                                     std::int64_t& end) const {
-  return _Search(text, length, begin, &end);
+  return SearchCore(text, length, begin, &end);
 }
 
 template <class TChar>
 TRegexStatus ICRegex<TChar>::Search(const TChar* text, std::int64_t length,
                                     std::int64_t& begin) const {
-  return _Search(text, length, begin, nullptr);
+  return SearchCore(text, length, begin, nullptr);
 }
 
 template <class TChar>

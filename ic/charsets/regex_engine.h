@@ -135,12 +135,12 @@ class ICRegex {
   std::string Dump() const { return m_bCompiled ? m_Program.Dump() : std::string(); }
 
  private:
-  TRegexStatus _Search(const TChar* text, std::int64_t length, std::int64_t& begin,
-                       std::int64_t* end) const;
-  TRegexStatus _SearchDfa(const TChar* text, std::int64_t length, std::int64_t& begin,
+  TRegexStatus SearchCore(const TChar* text, std::int64_t length, std::int64_t& begin,
                           std::int64_t* end) const;
-  TRegexStatus _SearchBackrefs(const TChar* text, std::int64_t length, std::int64_t& begin,
-                               std::int64_t& end) const;
+  TRegexStatus SearchDfa(const TChar* text, std::int64_t length, std::int64_t& begin,
+                         std::int64_t* end) const;
+  TRegexStatus SearchBackrefs(const TChar* text, std::int64_t length, std::int64_t& begin,
+                              std::int64_t& end) const;
 
   ic::regex::TRegexProgram m_Program;
   bool m_bCompiled = false;

@@ -18,7 +18,7 @@ std::int64_t TRegexMask<TChar>::Set(TChar triggerUnit, const TChar* pairText) no
 // pair, and the pass goes on behind them (a trigger right after a trigger is
 // the pair's second unit). A trigger before the terminator takes pair[0] only.
 template <class TChar>
-const TChar* TRegexMask<TChar>::_Apply(const TChar* text, std::int64_t length) {
+const TChar* TRegexMask<TChar>::ApplyToText(const TChar* text, std::int64_t length) {
   const auto units = static_cast<std::size_t>(length) + 1;
   TChar* fresh = new TChar[units];
   std::memcpy(fresh, text, units * sizeof(TChar));

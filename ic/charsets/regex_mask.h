@@ -53,11 +53,11 @@ struct TRegexMask {
   template <class TStorage>
   const TChar* Apply(const ICString<TChar, TStorage>& subject) {
     if (pair == nullptr) return subject.c_str();
-    return _Apply(subject.c_str(), subject.GetLength());
+    return ApplyToText(subject.c_str(), subject.GetLength());
   }
 
   // The masked copy of the `length` units at `text` and their terminator.
-  const TChar* _Apply(const TChar* text, std::int64_t length);
+  const TChar* ApplyToText(const TChar* text, std::int64_t length);
 };
 
 extern template struct TRegexMask<char>;

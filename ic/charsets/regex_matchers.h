@@ -214,12 +214,12 @@ class TFactorScanner {
   template <class TChar>
   bool Matches(const TChar* text, std::int64_t at) const {
     for (int i = 0; i < factor.length; ++i)
-      if (!_Has(i, static_cast<std::make_unsigned_t<TChar>>(text[at + i]))) return false;
+      if (!Has(i, static_cast<std::make_unsigned_t<TChar>>(text[at + i]))) return false;
     return true;
   }
 
  private:
-  bool _Has(int i, std::uint32_t u) const {
+  bool Has(int i, std::uint32_t u) const {
     if (u >= 256) return factor.high[i];
     if (u >= 0x80) return factor.highAll[i];
     return ((factor.sets[i][u >> 6] >> (u & 63)) & 1) != 0;

@@ -158,7 +158,7 @@ class TParser {
 
   TParseStatus Run() {
     std::int32_t root = -1;
-    const TParseStatus status = _Disjunction(0, root);
+    const TParseStatus status = Disjunction(0, root);
     if (status != TParseStatus::Ok) return status;
     if (m_Pos != m_End) return TParseStatus::BadPattern;  // a ')' without '('
     m_Tree.root = root;
@@ -167,31 +167,31 @@ class TParser {
   }
 
  private:
-  bool _AtEnd() const { return m_Pos >= m_End; }
-  std::uint32_t _Peek(std::int64_t ahead = 0) const {
+  bool AtEnd() const { return m_Pos >= m_End; }
+  std::uint32_t Peek(std::int64_t ahead = 0) const {
     return m_Pos + ahead < m_End
                ? static_cast<std::uint32_t>(
                      static_cast<std::make_unsigned_t<TChar>>(m_Pattern[m_Pos + ahead]))
                : 0xFFFFFFFF;
   }
 
-  std::int32_t _New(TNode::TKind kind) {
+  std::int32_t NewNode(TNode::TKind kind) {
     m_Tree.nodes.emplace_back();
     m_Tree.nodes.back().kind = kind;
     return static_cast<std::int32_t>(m_Tree.nodes.size() - 1);
   }
-  TNode& _Node(std::int32_t index) { return m_Tree.nodes[static_cast<std::size_t>(index)]; }
+  TNode& NodeAt(std::int32_t index) { return m_Tree.nodes[static_cast<std::size_t>(index)]; }
 
   // Appends `child` to the children of `parent` whose last child is `last`.
-  void _Append(std::int32_t parent, std::int32_t& last, std::int32_t child) {
+  void Append(std::int32_t parent, std::int32_t& last, std::int32_t child) {
     if (last < 0)
-      _Node(parent).first = child;
+      NodeAt(parent).first = child;
     else
-      _Node(last).next = child;
+      NodeAt(last).next = child;
     last = child;
   }
 
-  TParseStatus _Disjunction(int depth, std::int32_t& out) {
+  TParseStatus Disjunction(int depth, std::int32_t& out) {
     if (depth > m_MaxNesting) return TParseStatus::Limit;
     const std::uint32_t groupLo = m_nGroups + 1;
     std::int32_t first = -1;
@@ -199,137 +199,137 @@ class TParser {
     std::int32_t last = -1;
     for (;;) {
       std::int32_t alternative = -1;
-      const TParseStatus status = _Alternative(depth, alternative);
+      const TParseStatus status = Alternative(depth, alternative);
       if (status != TParseStatus::Ok) return status;
       if (first < 0) {
         first = alternative;
       } else {
         if (alt < 0) {
-          alt = _New(TNode::kAlt);
-          _Append(alt, last, first);
+          alt = NewNode(TNode::kAlt);
+          Append(alt, last, first);
         }
-        _Append(alt, last, alternative);
+        Append(alt, last, alternative);
       }
-      if (_Peek() != '|') break;
+      if (Peek() != '|') break;
       ++m_Pos;
     }
     out = alt >= 0 ? alt : first;
-    _Node(out).groupLo = groupLo;
-    _Node(out).groupHi = m_nGroups + 1;
+    NodeAt(out).groupLo = groupLo;
+    NodeAt(out).groupHi = m_nGroups + 1;
     return TParseStatus::Ok;
   }
 
-  TParseStatus _Alternative(int depth, std::int32_t& out) {
-    out = _New(TNode::kConcat);
+  TParseStatus Alternative(int depth, std::int32_t& out) {
+    out = NewNode(TNode::kConcat);
     std::int32_t last = -1;
-    while (!_AtEnd() && _Peek() != '|' && _Peek() != ')') {
+    while (!AtEnd() && Peek() != '|' && Peek() != ')') {
       std::int32_t term = -1;
-      const TParseStatus status = _Term(depth, term);
+      const TParseStatus status = Term(depth, term);
       if (status != TParseStatus::Ok) return status;
-      _Append(out, last, term);
+      Append(out, last, term);
     }
     return TParseStatus::Ok;
   }
 
   // The disjunction inside a parenthesis and its ')'.
-  TParseStatus _Parenthesized(int depth, std::int32_t& body) {
-    const TParseStatus status = _Disjunction(depth + 1, body);
+  TParseStatus Parenthesized(int depth, std::int32_t& body) {
+    const TParseStatus status = Disjunction(depth + 1, body);
     if (status != TParseStatus::Ok) return status;
-    if (_Peek() != ')') return TParseStatus::BadPattern;
+    if (Peek() != ')') return TParseStatus::BadPattern;
     ++m_Pos;
     return TParseStatus::Ok;
   }
 
   // A node of `kind` over `body`, holding the groups from `groupLo` on.
-  std::int32_t _Wrap(TNode::TKind kind, std::int32_t body, std::uint32_t groupLo) {
-    const std::int32_t node = _New(kind);
-    _Node(node).first = body;
-    _Node(node).groupLo = groupLo;
-    _Node(node).groupHi = m_nGroups + 1;
+  std::int32_t Wrap(TNode::TKind kind, std::int32_t body, std::uint32_t groupLo) {
+    const std::int32_t node = NewNode(kind);
+    NodeAt(node).first = body;
+    NodeAt(node).groupLo = groupLo;
+    NodeAt(node).groupHi = m_nGroups + 1;
     return node;
   }
 
-  static bool _IsQuantifierStart(std::uint32_t u) {
+  static bool IsQuantifierStart(std::uint32_t u) {
     return u == '*' || u == '+' || u == '?' || u == '{';
   }
 
-  TParseStatus _Term(int depth, std::int32_t& out) {
-    const std::uint32_t u = _Peek();
+  TParseStatus Term(int depth, std::int32_t& out) {
+    const std::uint32_t u = Peek();
     // Assertions take no quantifier.
     std::int32_t assertion = -1;
     if (u == '^' || u == '$') {
-      assertion = _New(u == '^' ? TNode::kBol : TNode::kEol);
+      assertion = NewNode(u == '^' ? TNode::kBol : TNode::kEol);
       ++m_Pos;
-    } else if (u == '\\' && (_Peek(1) == 'b' || _Peek(1) == 'B')) {
-      assertion = _New(_Peek(1) == 'b' ? TNode::kWordB : TNode::kNotWordB);
+    } else if (u == '\\' && (Peek(1) == 'b' || Peek(1) == 'B')) {
+      assertion = NewNode(Peek(1) == 'b' ? TNode::kWordB : TNode::kNotWordB);
       m_Pos += 2;
-    } else if (u == '(' && _Peek(1) == '?' && (_Peek(2) == '=' || _Peek(2) == '!')) {
-      const bool negative = _Peek(2) == '!';
+    } else if (u == '(' && Peek(1) == '?' && (Peek(2) == '=' || Peek(2) == '!')) {
+      const bool negative = Peek(2) == '!';
       m_Pos += 3;
       std::int32_t body = -1;
       const std::uint32_t groupLo = m_nGroups + 1;
-      const TParseStatus status = _Parenthesized(depth, body);
+      const TParseStatus status = Parenthesized(depth, body);
       if (status != TParseStatus::Ok) return status;
-      assertion = _Wrap(TNode::kLook, body, groupLo);
-      _Node(assertion).flag = negative;
+      assertion = Wrap(TNode::kLook, body, groupLo);
+      NodeAt(assertion).flag = negative;
       ++m_Tree.looks;
     }
     if (assertion >= 0) {
-      if (_IsQuantifierStart(_Peek())) return TParseStatus::BadPattern;
+      if (IsQuantifierStart(Peek())) return TParseStatus::BadPattern;
       out = assertion;
       return TParseStatus::Ok;
     }
 
     std::int32_t atom = -1;
-    const TParseStatus status = _Atom(depth, atom);
+    const TParseStatus status = Atom(depth, atom);
     if (status != TParseStatus::Ok) return status;
-    if (!_IsQuantifierStart(_Peek())) {
+    if (!IsQuantifierStart(Peek())) {
       out = atom;
       return TParseStatus::Ok;
     }
     std::uint32_t min = 0;
     std::uint32_t max = kInfinite;
-    const std::uint32_t q = _Peek();
+    const std::uint32_t q = Peek();
     ++m_Pos;
     if (q == '+') {
       min = 1;
     } else if (q == '?') {
       max = 1;
     } else if (q == '{') {
-      if (!_ReadCount(min)) return TParseStatus::BadPattern;
+      if (!ReadCount(min)) return TParseStatus::BadPattern;
       max = min;
-      if (_Peek() == ',') {
+      if (Peek() == ',') {
         ++m_Pos;
         max = kInfinite;
-        if (_Peek() != '}' && !_ReadCount(max)) return TParseStatus::BadPattern;
+        if (Peek() != '}' && !ReadCount(max)) return TParseStatus::BadPattern;
       }
-      if (_Peek() != '}') return TParseStatus::BadPattern;
+      if (Peek() != '}') return TParseStatus::BadPattern;
       ++m_Pos;
       if (max < min) return TParseStatus::BadPattern;
     }
     bool greedy = true;
-    if (_Peek() == '?') {
+    if (Peek() == '?') {
       greedy = false;
       ++m_Pos;
     }
-    if (_IsQuantifierStart(_Peek())) return TParseStatus::BadPattern;  // "a**"
-    out = _New(TNode::kRepeat);
-    TNode& node = _Node(out);
+    if (IsQuantifierStart(Peek())) return TParseStatus::BadPattern;  // "a**"
+    out = NewNode(TNode::kRepeat);
+    TNode& node = NodeAt(out);
     node.flag = greedy;
     node.min = min;
     node.max = max;
     node.first = atom;
-    node.groupLo = _Node(atom).groupLo;
-    node.groupHi = _Node(atom).groupHi;
+    node.groupLo = NodeAt(atom).groupLo;
+    node.groupHi = NodeAt(atom).groupHi;
     return TParseStatus::Ok;
   }
 
   // Decimal digits into `value`; false without a digit or above 0xFFFFFFFE.
-  bool _ReadCount(std::uint32_t& value) {
-    if (_Peek() < '0' || _Peek() > '9') return false;
+  bool ReadCount(std::uint32_t& value) {
+    if (Peek() < '0' || Peek() > '9') return false;
     std::uint64_t n = 0;
-    while (_Peek() >= '0' && _Peek() <= '9') {
-      n = n * 10 + (_Peek() - '0');
+    while (Peek() >= '0' && Peek() <= '9') {
+      n = n * 10 + (Peek() - '0');
       if (n >= kInfinite) return false;
       ++m_Pos;
     }
@@ -337,7 +337,7 @@ class TParser {
     return true;
   }
 
-  static int _HexValue(std::uint32_t u) {
+  static int HexValue(std::uint32_t u) {
     if (u >= '0' && u <= '9') return static_cast<int>(u - '0');
     if (u >= 'a' && u <= 'f') return static_cast<int>(u - 'a' + 10);
     if (u >= 'A' && u <= 'F') return static_cast<int>(u - 'A' + 10);
@@ -346,10 +346,10 @@ class TParser {
 
   // After a '\' (m_Pos at the escaped unit): a single unit in `unit`, or a
   // class escape letter in `classLetter` (d D s S w W). False when invalid.
-  bool _Escape(std::uint32_t& unit, std::uint32_t& classLetter, bool inClass) {
+  bool ParseEscape(std::uint32_t& unit, std::uint32_t& classLetter, bool inClass) {
     classLetter = 0;
-    if (_AtEnd()) return false;
-    const std::uint32_t u = _Peek();
+    if (AtEnd()) return false;
+    const std::uint32_t u = Peek();
     ++m_Pos;
     switch (u) {
       case 'd':
@@ -380,11 +380,11 @@ class TParser {
         unit = '\b';
         return true;
       case '0':
-        if (_Peek() >= '0' && _Peek() <= '9') return false;
+        if (Peek() >= '0' && Peek() <= '9') return false;
         unit = 0;
         return true;
       case 'c': {
-        const std::uint32_t letter = _Peek();
+        const std::uint32_t letter = Peek();
         if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return false;
         ++m_Pos;
         unit = letter % 32;
@@ -395,7 +395,7 @@ class TParser {
         const int digits = u == 'x' ? 2 : 4;
         std::uint32_t value = 0;
         for (int i = 0; i < digits; ++i) {
-          const int h = _HexValue(_Peek());
+          const int h = HexValue(Peek());
           if (h < 0) return false;
           value = value * 16 + static_cast<std::uint32_t>(h);
           ++m_Pos;
@@ -405,14 +405,14 @@ class TParser {
         return true;
       }
       default:
-        if (u >= '1' && u <= '9') return false;  // back-references are read by _Atom
+        if (u >= '1' && u <= '9') return false;  // back-references are read by Atom
         unit = u;
         return true;
     }
   }
 
   // Adds the members of a class escape to `set` over 0..kMaxUnit.
-  static void _AddClassEscape(TUnitSet& set, std::uint32_t letter) {
+  static void AddClassEscape(TUnitSet& set, std::uint32_t letter) {
     TUnitSet part;
     const std::uint32_t lower = letter | 0x20;
     if (lower == 'd') {
@@ -436,69 +436,69 @@ class TParser {
     set.Union(part);
   }
 
-  std::int32_t _ClassNode(TUnitSet&& set) {
+  std::int32_t ClassNode(TUnitSet&& set) {
     set.Normalize();
     m_Tree.classes.push_back(std::move(set));
-    const std::int32_t node = _New(TNode::kClass);
-    _Node(node).value = static_cast<std::uint32_t>(m_Tree.classes.size() - 1);
+    const std::int32_t node = NewNode(TNode::kClass);
+    NodeAt(node).value = static_cast<std::uint32_t>(m_Tree.classes.size() - 1);
     return node;
   }
 
-  TParseStatus _Atom(int depth, std::int32_t& out) {
-    const std::uint32_t u = _Peek();
+  TParseStatus Atom(int depth, std::int32_t& out) {
+    const std::uint32_t u = Peek();
     ++m_Pos;
     switch (u) {
       case '.':
-        out = _New(TNode::kAny);
+        out = NewNode(TNode::kAny);
         return TParseStatus::Ok;
       case '(': {
         std::uint32_t group = 0;
-        if (_Peek() == '?') {
-          if (_Peek(1) != ':') return TParseStatus::BadPattern;
+        if (Peek() == '?') {
+          if (Peek(1) != ':') return TParseStatus::BadPattern;
           m_Pos += 2;
         } else {
           group = ++m_nGroups;
           m_OpenGroups.push_back(group);
         }
         std::int32_t body = -1;
-        const TParseStatus status = _Parenthesized(depth, body);
+        const TParseStatus status = Parenthesized(depth, body);
         if (status != TParseStatus::Ok) return status;
         if (group == 0) {
           out = body;
           return TParseStatus::Ok;
         }
         m_OpenGroups.pop_back();
-        out = _Wrap(TNode::kGroup, body, group);
-        _Node(out).value = group;
+        out = Wrap(TNode::kGroup, body, group);
+        NodeAt(out).value = group;
         return TParseStatus::Ok;
       }
       case '[':
-        return _BracketClass(out);
+        return BracketClass(out);
       case '\\': {
-        if (_Peek() >= '1' && _Peek() <= '9') {
+        if (Peek() >= '1' && Peek() <= '9') {
           std::uint64_t n = 0;
-          while (_Peek() >= '0' && _Peek() <= '9') {
-            n = n * 10 + (_Peek() - '0');
+          while (Peek() >= '0' && Peek() <= '9') {
+            n = n * 10 + (Peek() - '0');
             if (n > m_nGroups) return TParseStatus::BadPattern;
             ++m_Pos;
           }
           for (std::uint32_t open : m_OpenGroups)
             if (open == n) return TParseStatus::BadPattern;
           m_Tree.backrefs = true;
-          out = _New(TNode::kBackref);
-          _Node(out).value = static_cast<std::uint32_t>(n);
+          out = NewNode(TNode::kBackref);
+          NodeAt(out).value = static_cast<std::uint32_t>(n);
           return TParseStatus::Ok;
         }
         std::uint32_t unit = 0;
         std::uint32_t letter = 0;
-        if (!_Escape(unit, letter, false)) return TParseStatus::BadPattern;
+        if (!ParseEscape(unit, letter, false)) return TParseStatus::BadPattern;
         if (letter != 0) {
           TUnitSet set;
-          _AddClassEscape(set, letter);
-          out = _ClassNode(std::move(set));
+          AddClassEscape(set, letter);
+          out = ClassNode(std::move(set));
         } else {
-          out = _New(TNode::kChar);
-          _Node(out).value = unit;
+          out = NewNode(TNode::kChar);
+          NodeAt(out).value = unit;
         }
         return TParseStatus::Ok;
       }
@@ -510,15 +510,15 @@ class TParser {
       case '|':
         return TParseStatus::BadPattern;
       default:
-        out = _New(TNode::kChar);
-        _Node(out).value = u;
+        out = NewNode(TNode::kChar);
+        NodeAt(out).value = u;
         return TParseStatus::Ok;
     }
   }
 
   // The POSIX class names a bracket reads as "[:name:]" ("C" locale, ASCII
   // members only), matched without regard to case.
-  static bool _AddPosixClass(TUnitSet& set, const std::string& name) {
+  static bool AddPosixClass(TUnitSet& set, const std::string& name) {
     struct TName {
       const char* name;
       std::uint8_t flags;
@@ -582,34 +582,34 @@ class TParser {
   // "[:name:]" (added to `set`); a collating element "[.name.]" or an
   // equivalence class "[=name=]" of one named unit (an equivalence class adds
   // its unit and, for a letter, the other case to `set`). False when invalid.
-  bool _ClassAtom(std::uint32_t& unit, std::uint32_t& letter, TUnitSet& set, TAtomKind& kind) {
+  bool ClassAtom(std::uint32_t& unit, std::uint32_t& letter, TUnitSet& set, TAtomKind& kind) {
     letter = 0;
     kind = kAtomUnit;
-    const std::uint32_t u = _Peek();
+    const std::uint32_t u = Peek();
     ++m_Pos;
     if (u == '\\') {
-      if (!_Escape(unit, letter, true)) return false;
+      if (!ParseEscape(unit, letter, true)) return false;
       if (letter != 0) kind = kAtomEscape;
       return true;
     }
-    if (!(u == '[' && (_Peek() == ':' || _Peek() == '.' || _Peek() == '='))) {
+    if (!(u == '[' && (Peek() == ':' || Peek() == '.' || Peek() == '='))) {
       unit = u;
       return true;
     }
-    const std::uint32_t mark = _Peek();
+    const std::uint32_t mark = Peek();
     ++m_Pos;
     std::string name;
     for (;;) {
-      if (_AtEnd()) return false;
-      if (_Peek() == mark && _Peek(1) == ']') break;
-      if (_Peek() > 0x7F) return false;
-      name += static_cast<char>(_Peek());
+      if (AtEnd()) return false;
+      if (Peek() == mark && Peek(1) == ']') break;
+      if (Peek() > 0x7F) return false;
+      name += static_cast<char>(Peek());
       ++m_Pos;
     }
     m_Pos += 2;
     if (mark == ':') {
       kind = kAtomPosix;
-      return _AddPosixClass(set, name);
+      return AddPosixClass(set, name);
     }
     for (std::uint32_t c = 0; c < 128; ++c) {
       if (name != kCollatingNames[c]) continue;
@@ -626,43 +626,43 @@ class TParser {
     return false;
   }
 
-  TParseStatus _BracketClass(std::int32_t& out) {
+  TParseStatus BracketClass(std::int32_t& out) {
     bool negated = false;
-    if (_Peek() == '^') {
+    if (Peek() == '^') {
       negated = true;
       ++m_Pos;
     }
     TUnitSet set;
     for (;;) {
-      if (_AtEnd()) return TParseStatus::BadPattern;
-      if (_Peek() == ']') {
+      if (AtEnd()) return TParseStatus::BadPattern;
+      if (Peek() == ']') {
         ++m_Pos;
         break;
       }
       std::uint32_t first = 0;
       std::uint32_t letter = 0;
       TAtomKind kind = kAtomUnit;
-      if (!_ClassAtom(first, letter, set, kind)) return TParseStatus::BadPattern;
-      if (_Peek() == '-' && _Peek(1) != ']' && m_Pos + 1 < m_End) {
+      if (!ClassAtom(first, letter, set, kind)) return TParseStatus::BadPattern;
+      if (Peek() == '-' && Peek(1) != ']' && m_Pos + 1 < m_End) {
         // A range: from a unit or a collating element to a plain unit.
         ++m_Pos;
         std::uint32_t last = 0;
         std::uint32_t lastLetter = 0;
         TAtomKind lastKind = kAtomUnit;
         TUnitSet ignored;
-        if (!_ClassAtom(last, lastLetter, ignored, lastKind)) return TParseStatus::BadPattern;
+        if (!ClassAtom(last, lastLetter, ignored, lastKind)) return TParseStatus::BadPattern;
         if ((kind != kAtomUnit && kind != kAtomCollating) || lastKind != kAtomUnit || last < first)
           return TParseStatus::BadPattern;
         set.AddRange(first, last);
       } else if (kind == kAtomEscape) {
-        _AddClassEscape(set, letter);
+        AddClassEscape(set, letter);
       } else if (kind == kAtomUnit || kind == kAtomCollating) {
         set.AddRange(first, first);
       }
     }
     set.Normalize();
     if (negated) set.Complement(kMaxUnit);
-    out = _ClassNode(std::move(set));
+    out = ClassNode(std::move(set));
     return TParseStatus::Ok;
   }
 

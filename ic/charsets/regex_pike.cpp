@@ -133,7 +133,7 @@ class TPike {
   // Adds the thread at `pc0` (begun at `start`) and every instruction it
   // reaches without consuming at position `pos`, in preference order.
   void Add(TThreadList& list, std::uint32_t pc0, std::int64_t start, std::int64_t pos) {
-    const TPlace place{pos == 0, pos == m_Length, _IsWordAt(pos - 1), _IsWordAt(pos)};
+    const TPlace place{pos == 0, pos == m_Length, IsWordAt(pos - 1), IsWordAt(pos)};
     FollowEmpty(
         m_Program, pc0, place, m_Stack,
         [&](std::uint32_t pc) {
@@ -156,14 +156,14 @@ class TPike {
     for (std::int64_t p = from;; ++p) {
       if (!matched && (!anchored || p == from)) {
         if (current.size == 0 && skip) {
-          while (p < m_Length && !_MayBegin(_UnitAt(p))) ++p;
+          while (p < m_Length && !MayBegin(UnitAt(p))) ++p;
           if (p >= m_Length) break;
         }
         if (!m_Program.anchored || p == 0) Add(current, m_Program.forward, p, p);
       }
       if (current.size == 0) break;
       const bool atEnd = p >= m_Length;
-      const std::uint32_t u = atEnd ? 0 : _UnitAt(p);
+      const std::uint32_t u = atEnd ? 0 : UnitAt(p);
       next.size = 0;
       for (std::uint32_t i = 0; i < current.size; ++i) {
         const std::uint32_t pc = current.pcs[i];
@@ -193,7 +193,7 @@ class TPike {
     Add(current, m_Program.forward, 0, 0);
     for (std::int64_t p = 0; p < m_Length; ++p) {
       if (current.size == 0) return false;
-      const std::uint32_t u = _UnitAt(p);
+      const std::uint32_t u = UnitAt(p);
       next.size = 0;
       for (std::uint32_t i = 0; i < current.size; ++i) {
         const TInst& inst = insts[current.pcs[i]];
@@ -209,11 +209,11 @@ class TPike {
   }
 
  private:
-  std::uint32_t _UnitAt(std::int64_t i) const {
+  std::uint32_t UnitAt(std::int64_t i) const {
     return static_cast<std::uint32_t>(static_cast<TUnit>(m_Text[i]));
   }
-  bool _IsWordAt(std::int64_t i) const { return i >= 0 && i < m_Length && IsWordUnit(_UnitAt(i)); }
-  bool _MayBegin(std::uint32_t u) const {
+  bool IsWordAt(std::int64_t i) const { return i >= 0 && i < m_Length && IsWordUnit(UnitAt(i)); }
+  bool MayBegin(std::uint32_t u) const {
     if (u >= 256) return m_Program.firstHigh;
     return ((m_Program.firstLow[u >> 6] >> (u & 63)) & 1) != 0;
   }

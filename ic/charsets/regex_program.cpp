@@ -144,7 +144,7 @@ bool TRegexProgram::ClassHas(std::uint32_t k, std::uint32_t u) const {
   return RangesHave(ranges + index[k], (index[k + 1] - index[k]) / 2, u);
 }
 
-std::uint32_t TRegexProgram::_HighUnitClass(std::uint32_t u) const {
+std::uint32_t TRegexProgram::HighUnitClass(std::uint32_t u) const {
   const auto* starts = reinterpret_cast<const std::uint32_t*>(m_Block.data() + m_HighStartAt);
   const auto* ids = reinterpret_cast<const std::uint16_t*>(m_Block.data() + m_HighClassAt);
   // The last interval that starts at or below u.

@@ -165,7 +165,7 @@ class TRegexProgram {
   std::uint32_t UnitClassCount() const { return m_nUnitClasses; }
   std::uint32_t UnitClassOf(std::uint32_t u) const {
     if (u < 256) return UnitClassLow()[u];
-    return _HighUnitClass(u);
+    return HighUnitClass(u);
   }
   const std::uint16_t* UnitClassLow() const {
     return reinterpret_cast<const std::uint16_t*>(m_Block.data() + m_UnitLowAt);
@@ -216,7 +216,7 @@ class TRegexProgram {
   TFactor factor;
 
  private:
-  std::uint32_t _HighUnitClass(std::uint32_t u) const;
+  std::uint32_t HighUnitClass(std::uint32_t u) const;
 
   std::vector<std::byte> m_Block;
   std::uint32_t m_nInsts = 0;

@@ -117,7 +117,7 @@ std::int64_t TFactorScanner::Find(const char16_t* text, std::int64_t length,
   if (from < 0) from = 0;
   for (std::int64_t p = from; p + k <= length; ++p) {
     int i = 0;
-    while (i < k && _Has(i, text[p + i])) ++i;
+    while (i < k && Has(i, text[p + i])) ++i;
     if (i == k) return p;
   }
   return -1;

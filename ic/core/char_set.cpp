@@ -25,7 +25,7 @@ typename ICCharSet<TChar>::TMember ICCharSet<TChar>::FoldMember(TMember value) {
 }
 
 template <class TChar>
-void ICCharSet<TChar>::_BuildList(const TChar* setText, bool forceCopy) {
+void ICCharSet<TChar>::BuildList(const TChar* setText, bool forceCopy) {
   if constexpr (sizeof(TChar) == 1) {
     // UTF-8: one member per decoded sequence; the list is always the set's own.
     TMember* list =
@@ -56,7 +56,7 @@ ICCharSet<TChar>::ICCharSet(const TChar* setText, bool foldCase, bool forceCopy)
     : m_pMembers(m_Inline), m_Fold(foldCase) {
   m_Inline[0] = 0;
   if (setText == nullptr || setText[0] == 0) return;
-  _BuildList(setText, forceCopy);
+  BuildList(setText, forceCopy);
   m_Single = m_pMembers[0] == 0 || m_pMembers[1] == 0;
 }
 

@@ -132,7 +132,7 @@ class ICCharSet {
   static bool TranslationGrows(const ICCharSet& source, const ICCharSet& target);
 
  private:
-  void _BuildList(const TChar* setText, bool forceCopy);
+  void BuildList(const TChar* setText, bool forceCopy);
 
   TMember m_Inline[kInlineSlots];
   const TMember* m_pMembers;
