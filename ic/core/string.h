@@ -1768,11 +1768,12 @@ class ICString {
   // the stored length (a zero unit is a character), and those past the last
   // character are the end; kEnd is refused unless it equals the length.
   std::int64_t EditOffset(TPosition position) const;
-  // Edit core. `result`, built in a fresh block, takes the string's place:
-  // TUniqueStorage frees its block and takes the new one (an ICStringInline
-  // object copies the text in and the new block is freed); TSharedStorage
-  // releases its block; TLightStorage frees a block it owns. `result` ends
-  // empty.
+  // `result`, a block just built, takes the string's place by this policy's
+  // move rule (ic/core/string_storage.ipp): TUniqueStorage frees its block and
+  // takes the new one (an ICStringInline object copies the text in and the new
+  // block is freed); TSharedStorage releases its share and takes the block;
+  // TLightStorage frees an own block, takes the new one and sets its heap
+  // flag. `result` ends empty.
   void TakeResult(ICString<TChar, TUniqueStorage>&& result);
   // Edit core. Points the string at a fresh block of `total` code units that
   // `write(chars, oldText)` fills (its first `total` units and the
@@ -2112,7 +2113,7 @@ class ICString {
   // Escapes the string's whole text (zero units included) for XML as
   // _EscapeXml does and returns the string. When nothing needs escaping the
   // string is left exactly as it was (same block, sharing or borrowing, nothing
-  // allocated); otherwise the escaped block takes its place (TakeFreshBlock).
+  // allocated); otherwise the escaped block takes its place (TakeResult).
   ICString& EscapeXml(bool attributeMode, const TChar* extraSet);
   // A new string holding the XML form of the NUL-terminated `text` (null: the
   // empty string). When nothing needs escaping it is a copy of `text`, and in
@@ -2163,12 +2164,6 @@ class ICString {
   // AssignHtml over the units [text, end); a zero unit inside becomes "&#0;".
   void AssignHtmlRange(const TChar* text, const TChar* end, bool lineBreaksAsBR);
 
-  // Makes `fresh`, a block just built, take this string's place by this
-  // policy's move rule: TUniqueStorage frees its block and takes `fresh`'s
-  // (copies the text when either belongs to an ICStringInline object);
-  // TSharedStorage releases its share and takes the block; TLightStorage frees
-  // an own block, takes `fresh`'s and sets its heap flag. `fresh` ends empty.
-  void TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh);
 
   // The appender of the escapers (ic/textservices/escape_writer.ipp).
   class TEscapeWriter;

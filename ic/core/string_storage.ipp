@@ -456,9 +456,3 @@ inline void ICString<TChar, TStorage>::TakeResult(ICString<TChar, TUniqueStorage
   // ICStringInline copies included.
   *this = std::move(result);
 }
-
-template <class TChar, class TStorage>
-void ICString<TChar, TStorage>::TakeFreshBlock(ICString<TChar, TUniqueStorage>&& fresh) {
-  // Each policy's move assignment from a TUniqueStorage string is the rule.
-  *this = std::move(fresh);
-}

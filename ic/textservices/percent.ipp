@@ -225,7 +225,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::PercentEncodeCore(std::uin
     written = d::PercentEncodeUnits(m_pData, length, target, escaped, keepEscapes);
   }
   out._SetStringEnd(written);
-  TakeFreshBlock(std::move(out));
+  TakeResult(std::move(out));
   return *this;
 }
 

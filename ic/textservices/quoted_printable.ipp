@@ -110,6 +110,6 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::EncodeQuotedPrintable() re
     written += 2;
   }
   if (written > 0) out._SetStringEnd(written);
-  TakeFreshBlock(std::move(out));
+  TakeResult(std::move(out));
   return *this;
 }

@@ -237,7 +237,7 @@ ICString<TChar, TStorage>& ICString<TChar, TStorage>::EscapeXml(bool attributeMo
   ICString<TChar, TUniqueStorage> escaped;
   const std::int64_t length = GetLength();
   if (_EscapeXml(m_pData, m_pData + length, escaped, attributeMode, extraSet)) {
-    TakeFreshBlock(std::move(escaped));
+    TakeResult(std::move(escaped));
   }
   return *this;
 }
@@ -250,6 +250,6 @@ ICString<TChar, TStorage> ICString<TChar, TStorage>::EscapeXml(const TChar* text
   ICString<TChar, TUniqueStorage> escaped;
   if (!_EscapeXml(text, escaped, attributeMode, extraSet)) return ICString(text);
   ICString result;
-  result.TakeFreshBlock(std::move(escaped));
+  result.TakeResult(std::move(escaped));
   return result;
 }
