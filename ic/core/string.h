@@ -1382,8 +1382,6 @@ class ICString {
   // units) or the tail at `p` (assigned, or borrowed by a light `out`).
   void AssignWholeTo(ICString& out) const;
   void AssignTailTo(ICString& out, const TChar* p) const;
-  // A TLightStorage string that borrows the text at `p` (length uncounted).
-  static ICString BorrowText(const TChar* p) requires kLight;
 
   // The suffix tests' bodies: the whole text ends with the `suffixLength` code
   // units at `suffix` (folded to lower case when `ignoreCase`), or with the
@@ -1768,13 +1766,6 @@ class ICString {
   // the stored length (a zero unit is a character), and those past the last
   // character are the end; kEnd is refused unless it equals the length.
   std::int64_t EditOffset(TPosition position) const;
-  // `result`, a block just built, takes the string's place by this policy's
-  // move rule (ic/core/string_storage.ipp): TUniqueStorage frees its block and
-  // takes the new one (an ICStringInline object copies the text in and the new
-  // block is freed); TSharedStorage releases its share and takes the block;
-  // TLightStorage frees an own block, takes the new one and sets its heap
-  // flag. `result` ends empty.
-  void TakeResult(ICString<TChar, TUniqueStorage>&& result);
   // Edit core. Points the string at a fresh block of `total` code units that
   // `write(chars, oldText)` fills (its first `total` units and the
   // terminator) while the old text is still there, then releases the old
@@ -2614,6 +2605,15 @@ class ICString {
   friend inline std::wistream& operator>>(std::wistream& in,
                                           ICString<char16_t, TUniqueStorage>& target);
 
+  // `result`, a block just built, takes the string's place by this policy's
+  // move rule: TUniqueStorage frees its block and
+  // takes the new one (an ICStringInline object copies the text in and the new
+  // block is freed); TSharedStorage releases its share and takes the block;
+  // TLightStorage frees an own block, takes the new one and sets its heap
+  // flag. `result` ends empty.
+  void TakeResult(ICString<TChar, TUniqueStorage>&& result);
+  // A TLightStorage string that borrows the text at `p` (length uncounted).
+  static ICString BorrowText(const TChar* p) requires kLight;
   // TLightStorage: frees a block the string owns (TNullData and borrowed or
   // inline text are left alone) without changing the data pointer.
   void FreeOwnedBlock() requires kLight;
